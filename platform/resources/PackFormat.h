@@ -7,7 +7,15 @@
 
 namespace platform::pack {
 
-enum class Kind : std::uint8_t { String = 1, Menu = 2, Accelerators = 3, Dialog = 4, Bitmap = 5, Icon = 6, Version = 7 };
+enum class Kind : std::uint8_t {
+  String = 1,
+  Menu = 2,
+  Accelerators = 3,
+  Dialog = 4,
+  Bitmap = 5,
+  Icon = 6,
+  Version = 7,
+};
 
 // The first pack version that may hold each kind: Version entries came with version 2.
 constexpr std::uint32_t FirstPackVersionOf(Kind kind) { return kind == Kind::Version ? 2 : 1; }

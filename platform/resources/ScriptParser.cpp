@@ -260,7 +260,7 @@ private:
     return true;
   }
 
-  // BLOCK "name" {, the name in Windows-1252; false when the next token is not BLOCK.
+  // BLOCK "name": the name in Windows-1252, and the token it was read from for the errors about it.
   bool BlockHeader(std::string& name, const Token*& nameToken) {
     const Token& t = Take();
     if (t.kind != TokenKind::Word || t.text != "BLOCK") return Fail(t, "expected BLOCK or '}'");
@@ -283,7 +283,8 @@ private:
       *seen = true;
       if (!VersionNumbers(t.text == "FILEVERSION" ? info.fileVersion : info.productVersion)) return false;
     }
-    if (!file || !product) return Fail(Peek(), std::string("VERSIONINFO without ") + (file ? "PRODUCTVERSION" : "FILEVERSION"));
+    if (!file || !product)
+      return Fail(Peek(), std::string("VERSIONINFO without ") + (file ? "PRODUCTVERSION" : "FILEVERSION"));
     int open = 0;
     bool strings = false;
     if (!Open("VERSIONINFO", open)) return false;

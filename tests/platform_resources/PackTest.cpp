@@ -269,14 +269,16 @@ INSTANTIATE_TEST_SUITE_P(
                 Body({Entry(pack::Kind::Version, 1, VersionPayload({{"040C04E4", {"Date", "1", "date", "2"}}}))}),
                 "corrupt pack: malformed entry 1"},
         BadBody{"VersionEntryTwice",
-                Body({Entry(pack::Kind::Version, 1, VersionPayload({})), Entry(pack::Kind::Version, 1, VersionPayload({}))}),
+                Body({Entry(pack::Kind::Version, 1, VersionPayload({})),
+                      Entry(pack::Kind::Version, 1, VersionPayload({}))}),
                 "corrupt pack: duplicate entry 1"}),
     [](const testing::TestParamInfo<BadBody>& info) { return std::string(info.param.name); });
 
 TEST(ResourcePack, VersionEntryInAVersion1PackIsRefused) {
   ResourceSet loaded;
   std::string error;
-  EXPECT_FALSE(LoadResourcePack(PackOfBody(Body({Entry(pack::Kind::Version, 1, VersionPayload({}))}), 1), loaded, error));
+  const std::string body = Body({Entry(pack::Kind::Version, 1, VersionPayload({}))});
+  EXPECT_FALSE(LoadResourcePack(PackOfBody(body, 1), loaded, error));
   EXPECT_EQ(error, "corrupt pack: entry kind 7 in a version 1 pack");
 }
 

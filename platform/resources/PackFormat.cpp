@@ -27,6 +27,11 @@ std::uint32_t Crc32(std::string_view bytes) {
 
 void PutU8(std::string& out, std::uint8_t value) { out += static_cast<char>(value); }
 
+void PutU16(std::string& out, std::uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
 void PutU32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
@@ -49,6 +54,13 @@ bool Reader::U8(std::uint8_t& value) {
   std::string_view b;
   if (!Bytes(1, b)) return false;
   value = static_cast<std::uint8_t>(b[0]);
+  return true;
+}
+
+bool Reader::U16(std::uint16_t& value) {
+  std::string_view b;
+  if (!Bytes(2, b)) return false;
+  value = static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8);
   return true;
 }
 

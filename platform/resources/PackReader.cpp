@@ -68,6 +68,30 @@ bool ReadDialog(Reader& in, DialogTemplate& d) {
   return true;
 }
 
+bool ReadNumbers(Reader& in, VersionInfo::Numbers& numbers) {
+  for (std::uint16_t& n : numbers)
+    if (!in.U16(n)) return false;
+  return true;
+}
+
+// Names repeated within their list would make the lookup by name ambiguous.
+bool ReadVersion(Reader& in, VersionInfo& info) {
+  std::uint32_t blocks = 0;
+  if (!ReadNumbers(in, info.fileVersion) || !ReadNumbers(in, info.productVersion) || !in.U32(blocks)) return false;
+  for (std::uint32_t i = 0; i < blocks; ++i) {
+    VersionInfo::Block block;
+    std::uint32_t values = 0;
+    if (!in.Text(block.name) || info.FindBlock(block.name) || !in.U32(values)) return false;
+    for (std::uint32_t j = 0; j < values; ++j) {
+      VersionInfo::Value value;
+      if (!in.Text(value.name) || block.Find(value.name) || !in.Text(value.text)) return false;
+      block.values.push_back(std::move(value));
+    }
+    info.blocks.push_back(std::move(block));
+  }
+  return true;
+}
+
 // Stores one entry; false with a reason when the payload does not match its kind.
 bool ReadEntry(Kind kind, int id, std::string_view payload, ResourceSet& set, std::string& error) {
   Reader in(payload);
@@ -104,6 +128,13 @@ bool ReadEntry(Kind kind, int id, std::string_view payload, ResourceSet& set, st
     fresh = parsed && in.AtEnd() && set.dialogs.emplace(id, std::move(dialog)).second;
     break;
   }
+  case Kind::Version: {
+    VersionInfo info;
+    parsed = ReadVersion(in, info);
+    fresh = parsed && in.AtEnd() && !set.version;
+    if (fresh) set.version = std::move(info);
+    break;
+  }
   default:
     error = "unknown entry kind " + std::to_string(static_cast<int>(kind));
     return false;
@@ -125,7 +156,7 @@ bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string&
   header.U32(version);
   header.U32(bodySize);
   header.U32(crc);
-  if (version != kPackVersion) {
+  if (version < kOldestPackVersion || version > kPackVersion) {
     error = "unsupported pack version " + std::to_string(version);
     return false;
   }
@@ -149,6 +180,10 @@ bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string&
     std::uint32_t size = 0;
     std::string_view payload;
     if (!in.U8(kind) || !in.I32(id) || !in.U32(size) || !in.Bytes(size, payload)) break;
+    if (version < FirstPackVersionOf(static_cast<Kind>(kind))) {
+      error = "corrupt pack: entry kind " + std::to_string(kind) + " in a version " + std::to_string(version) + " pack";
+      return false;
+    }
     if (!ReadEntry(static_cast<Kind>(kind), id, payload, set, error)) {
       error = "corrupt pack: " + error;
       return false;

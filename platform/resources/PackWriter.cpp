@@ -59,6 +59,26 @@ std::string DialogPayload(const DialogTemplate& dialog) {
   return out;
 }
 
+void PutNumbers(std::string& out, const VersionInfo::Numbers& numbers) {
+  for (std::uint16_t n : numbers) PutU16(out, n);
+}
+
+std::string VersionPayload(const VersionInfo& info) {
+  std::string out;
+  PutNumbers(out, info.fileVersion);
+  PutNumbers(out, info.productVersion);
+  PutU32(out, static_cast<std::uint32_t>(info.blocks.size()));
+  for (const VersionInfo::Block& block : info.blocks) {
+    PutText(out, block.name);
+    PutU32(out, static_cast<std::uint32_t>(block.values.size()));
+    for (const VersionInfo::Value& value : block.values) {
+      PutText(out, value.name);
+      PutText(out, value.text);
+    }
+  }
+  return out;
+}
+
 void PutEntry(std::string& body, Kind kind, int id, std::string_view payload) {
   PutU8(body, static_cast<std::uint8_t>(kind));
   PutI32(body, id);
@@ -70,7 +90,8 @@ void PutEntry(std::string& body, Kind kind, int id, std::string_view payload) {
 std::string WriteResourcePack(const ResourceSet& resources) {
   std::string body;
   std::size_t count = resources.strings.size() + resources.menus.size() + resources.accelerators.size() +
-                      resources.dialogs.size() + resources.bitmaps.size() + resources.icons.size();
+                      resources.dialogs.size() + resources.bitmaps.size() + resources.icons.size() +
+                      (resources.version ? 1 : 0);
   PutU32(body, static_cast<std::uint32_t>(count));
   for (const auto& [id, text] : resources.strings) PutEntry(body, Kind::String, id, text);
   for (const auto& [id, menu] : resources.menus) {
@@ -82,9 +103,10 @@ std::string WriteResourcePack(const ResourceSet& resources) {
   for (const auto& [id, dialog] : resources.dialogs) PutEntry(body, Kind::Dialog, id, DialogPayload(dialog));
   for (const auto& [id, bytes] : resources.bitmaps) PutEntry(body, Kind::Bitmap, id, bytes);
   for (const auto& [id, bytes] : resources.icons) PutEntry(body, Kind::Icon, id, bytes);
+  if (resources.version) PutEntry(body, Kind::Version, kVersionEntryId, VersionPayload(*resources.version));
 
   std::string pack(kPackMagic);
-  PutU32(pack, kPackVersion);
+  PutU32(pack, resources.version ? FirstPackVersionOf(Kind::Version) : kOldestPackVersion);
   PutU32(pack, static_cast<std::uint32_t>(body.size()));
   PutU32(pack, Crc32(body));
   return pack + body;

@@ -1,5 +1,6 @@
 #pragma once
-// A program's resources: string tables, menus, accelerators, dialog templates and bitmaps, read
+// A program's resources: string tables, menus, accelerators, dialog templates, bitmaps and the
+// version resource, read
 // from a resource script (plain text, UTF-8, close to a Windows .rc file) and carried inside the
 // program as a pack built at build time. Language files are packs of the same kind in a file.
 // Texts here are Windows-1252 bytes, converted from the script's UTF-8 when the pack is built.
@@ -8,7 +9,10 @@
 // Script.h parses a script (rcpack runs it at build time), Pack.h writes the pack that
 // LoadResourcePack reads back.
 
+#include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +66,27 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
+// The version resource: the fixed part's file and product versions (most significant number first)
+// and the string blocks of "StringFileInfo", each named by language and code page ("040C04E4").
+// Block and value names match without regard to case, as Windows matches them.
+struct VersionInfo {
+  using Numbers = std::array<std::uint16_t, 4>;
+  struct Value {
+    std::string name;   // "ProductName", "LegalCopyright", "Date"...
+    std::string text;
+  };
+  struct Block {
+    std::string name;
+    std::vector<Value> values;
+    const Value* Find(std::string_view valueName) const;
+  };
+  const Block* FindBlock(std::string_view blockName) const;
+
+  Numbers fileVersion{};
+  Numbers productVersion{};
+  std::vector<Block> blocks;
+};
+
 class ResourceSet {
 public:
   // The text of string id, or "" when the table lacks it.
@@ -81,7 +106,20 @@ public:
   std::map<int, DialogTemplate> dialogs;
   std::map<int, std::string> bitmaps;
   std::map<int, std::string> icons;
+  std::optional<VersionInfo> version;
 };
+
+// What ReadVersionInfo answers: the value, and the file and product versions written
+// "%u,%u,%u,%u" ("2,0,0,39"). All three are empty when the set has no version resource.
+struct VersionTexts {
+  std::string value;
+  std::string fileVersion;
+  std::string productVersion;
+};
+
+// Looks up "\StringFileInfo\" + block + "\" + valueName in the set's version resource; an absent
+// block or value gives an empty value.
+VersionTexts ReadVersionInfo(const ResourceSet& module, std::string_view block, std::string_view valueName);
 
 // Loads a pack (the bytes rcpack wrote). False with a reason when the bytes are not a valid pack.
 bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string& error);

@@ -3,6 +3,7 @@
 #include "platform/resources/VirtualKeys.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform {
@@ -33,6 +34,7 @@ public:
                 : k == "DIALOG"       ? Dialog()
                 : k == "BITMAP"       ? Image(out_.bitmaps, "bitmap")
                 : k == "ICON"         ? Image(out_.icons, "icon")
+                : k == "VERSIONINFO"  ? Version(keyword)
                                       : Fail(keyword, "unknown keyword '" + k + "'");
       if (!ok) return false;
     }
@@ -244,6 +246,102 @@ private:
     if (!IsImage(bytes)) return Fail(path, "\"" + path.text + "\" is neither a PNG nor a BMP image");
     images[id] = std::move(bytes);
     return true;
+  }
+
+  bool VersionNumbers(VersionInfo::Numbers& numbers) {
+    for (std::uint16_t& n : numbers) {
+      int value = 0;
+      SkipComma();
+      const Token& at = Peek();
+      if (!Number(value, "four version numbers")) return false;
+      if (value < 0 || value > 0xFFFF) return Fail(at, "version number out of range (0 to 65535)");
+      n = static_cast<std::uint16_t>(value);
+    }
+    return true;
+  }
+
+  // BLOCK "name": the name in Windows-1252, and the token it was read from for the errors about it.
+  bool BlockHeader(std::string& name, const Token*& nameToken) {
+    const Token& t = Take();
+    if (t.kind != TokenKind::Word || t.text != "BLOCK") return Fail(t, "expected BLOCK or '}'");
+    nameToken = &Peek();
+    return Text(name, "the block name");
+  }
+
+  bool Version(const Token& keyword) {
+    if (out_.version) return Fail(keyword, "duplicate VERSIONINFO");
+    VersionInfo info;
+    bool file = false, product = false;
+    while (Peek().kind != TokenKind::OpenBrace) {
+      const Token& t = Take();
+      bool* seen = t.kind != TokenKind::Word      ? nullptr
+                   : t.text == "FILEVERSION"    ? &file
+                   : t.text == "PRODUCTVERSION" ? &product
+                                                : nullptr;
+      if (!seen) return Fail(t, "expected FILEVERSION, PRODUCTVERSION or '{'");
+      if (*seen) return Fail(t, "duplicate " + t.text);
+      *seen = true;
+      if (!VersionNumbers(t.text == "FILEVERSION" ? info.fileVersion : info.productVersion)) return false;
+    }
+    if (!file || !product)
+      return Fail(Peek(), std::string("VERSIONINFO without ") + (file ? "PRODUCTVERSION" : "FILEVERSION"));
+    int open = 0;
+    bool strings = false;
+    if (!Open("VERSIONINFO", open)) return false;
+    for (bool closed = false;;) {
+      if (!AtClose(open, closed)) return false;
+      if (closed) break;
+      std::string name;
+      const Token* at = nullptr;
+      if (!BlockHeader(name, at)) return false;
+      if (name != "StringFileInfo") return Fail(*at, "unknown block \"" + name + "\" (StringFileInfo expected)");
+      if (strings) return Fail(*at, "duplicate block \"StringFileInfo\"");
+      strings = true;
+      if (!StringFileInfo(info)) return false;
+    }
+    out_.version = std::move(info);
+    return true;
+  }
+
+  // A language and code page, as "040C04E4" names French (0x040C) in Windows-1252 (0x04E4).
+  static bool IsLanguageBlockName(std::string_view name) {
+    return name.size() == 8 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  }
+
+  bool StringFileInfo(VersionInfo& info) {
+    int open = 0;
+    if (!Open("BLOCK \"StringFileInfo\"", open)) return false;
+    for (bool closed = false;;) {
+      if (!AtClose(open, closed)) return false;
+      if (closed) return true;
+      VersionInfo::Block block;
+      const Token* at = nullptr;
+      if (!BlockHeader(block.name, at)) return false;
+      if (!IsLanguageBlockName(block.name))
+        return Fail(*at, "block \"" + block.name + "\" is not a language and code page in 8 hexadecimal digits");
+      if (info.FindBlock(block.name)) return Fail(*at, "duplicate block \"" + block.name + "\"");
+      if (!StringValues(block)) return false;
+      info.blocks.push_back(std::move(block));
+    }
+  }
+
+  bool StringValues(VersionInfo::Block& block) {
+    int open = 0;
+    if (!Open(("BLOCK \"" + block.name + "\"").c_str(), open)) return false;
+    for (bool closed = false;;) {
+      if (!AtClose(open, closed)) return false;
+      if (closed) return true;
+      const Token& t = Take();
+      if (t.kind != TokenKind::Word || t.text != "VALUE") return Fail(t, "expected VALUE or '}'");
+      const Token& at = Peek();
+      VersionInfo::Value value;
+      if (!Text(value.name, "the value name")) return false;
+      if (value.name.empty()) return Fail(at, "empty value name");
+      if (block.Find(value.name)) return Fail(at, "duplicate value \"" + value.name + "\"");
+      if (!Text(value.text, "the value text")) return false;
+      block.values.push_back(std::move(value));
+    }
   }
 
   std::vector<Token> tokens_;

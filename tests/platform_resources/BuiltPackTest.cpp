@@ -2,7 +2,9 @@
 // files, written out as a file.
 #include "platform/resources/Pack.h"
 #include "resources/ColorohmResources.h"
+#include "resources/KavelRepairResources.h"
 #include "resources/SampleResources.h"
+#include "resources/TallyraResources.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,10 @@ TEST(BuiltPack, EmbeddedSampleHoldsEveryBlock) {
   ASSERT_NE(set.FindBitmap(310), nullptr);
   EXPECT_EQ(*set.FindBitmap(310), ReadFile(SAMPLE_FOLDER "/dot.png"));
   ASSERT_NE(set.FindIcon(128), nullptr);
+  const VersionTexts version = ReadVersionInfo(set, "040C04E4", "ProductName");
+  EXPECT_EQ(version.value, "\xC9" "chantillon");
+  EXPECT_EQ(version.fileVersion, "2,0,0,39");
+  EXPECT_EQ(version.productVersion, "2,0,1,0");
 }
 
 TEST(BuiltPack, PackFileMatchesTheEmbeddedPack) {
@@ -54,6 +60,48 @@ TEST(BuiltPack, ColorohmStringsAreWindows1252) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(set.HasString(id));
     EXPECT_EQ(set.String(id), text);
+  }
+}
+
+// A language file carries no version resource: it stays a version 1 pack that every reader takes.
+TEST(BuiltPack, ColorohmLanguageFileStillLoads) {
+  const std::string bytes = ReadFile(COLOROHM_LANGUAGE_FILE);
+  ResourceSet set;
+  std::string error;
+  ASSERT_TRUE(LoadResourcePack(bytes, set, error)) << error;
+  EXPECT_EQ(set.String(2), "English");
+  EXPECT_FALSE(set.version);
+  EXPECT_EQ(bytes.substr(4, 4), std::string("\x01\0\0\0", 4));
+}
+
+struct ProgramVersion {
+  const char* program;
+  const ResourceSet& (*resources)();
+  const char* fileVersion;
+  const char* productVersion;
+  std::vector<std::pair<const char*, const char*>> values;
+};
+
+TEST(BuiltPack, ProgramsCarryTheirVersionResources) {
+  const ProgramVersion programs[] = {
+      {"Colorohm", ColorohmResources, "2,0,0,39", "2,0,0,39",
+       {{"ProductName", "Colorohm"}, {"Date", "07/11/2004"}, {"LegalCopyright", "Copyright \xA9 2004 Solvane"}}},
+      {"Tallyra", TallyraResources, "1,4,0,46", "1,4,0,46",
+       {{"ProductName", "Mentiva"}, {"Date", "9 mai 2004"}, {"LegalCopyright", "Copyright \xA9 2004 Solvane"}}},
+      {"KavelRepair", KavelRepairResources, "1,0,0,129", "1,0,0,2",
+       {{"ProductName", "KavelRepair"},
+        {"InternalName", "KavelRepair.exe"},
+        {"OriginalFilename", "KavelRepair.exe"},
+        {"FileDescription", "D\xE9tectez et r\xE9parez les erreurs emp\xEA" "chant le bon fonctionnement des "
+                            "applications Solvane."}}}};
+  for (const ProgramVersion& p : programs) {
+    for (const auto& [name, text] : p.values) {
+      SCOPED_TRACE(std::string(p.program) + " " + name);
+      const VersionTexts version = ReadVersionInfo(p.resources(), "040C04E4", name);
+      EXPECT_EQ(version.value, text);
+      EXPECT_EQ(version.fileVersion, p.fileVersion);
+      EXPECT_EQ(version.productVersion, p.productVersion);
+    }
   }
 }
 

@@ -29,13 +29,19 @@ ResourceSet SampleSet() {
   set.dialogs[182] = dialog;
   set.bitmaps[310] = std::string("\x89PNG\r\n\x1a\n\0\xFF", 10);
   set.icons[128] = "BM";
+  VersionInfo version;
+  version.fileVersion = {2, 0, 0xFFFF, 39};
+  version.productVersion = {1, 0x100, 0, 2};
+  version.blocks = {{"040C04E4", {{"ProductName", "Colorohm"}, {"Date", ""}, {"LegalCopyright", "\xA9 2004"}}},
+                    {"040904B0", {}}};
+  set.version = version;
   return set;
 }
 
 // A pack around a hand-made body, with a correct header, to reach the entry checks.
-std::string PackOfBody(const std::string& body) {
+std::string PackOfBody(const std::string& body, std::uint32_t version = kPackVersion) {
   std::string pack(kPackMagic);
-  pack::PutU32(pack, kPackVersion);
+  pack::PutU32(pack, version);
   pack::PutU32(pack, static_cast<std::uint32_t>(body.size()));
   pack::PutU32(pack, pack::Crc32(body));
   return pack + body;
@@ -77,6 +83,33 @@ TEST(ResourcePack, RoundTripKeepsEveryField) {
   EXPECT_EQ(loaded.FindDialog(182)->controls.at(0).styles.at(1), "NOTICKS");
   EXPECT_EQ(*loaded.FindBitmap(310), original.bitmaps.at(310));
   EXPECT_EQ(*loaded.FindIcon(128), "BM");
+  ASSERT_TRUE(loaded.version);
+  EXPECT_EQ(loaded.version->fileVersion, original.version->fileVersion);
+  EXPECT_EQ(loaded.version->productVersion, original.version->productVersion);
+  EXPECT_EQ(ReadVersionInfo(loaded, "040C04E4", "LegalCopyright").value, "\xA9 2004");
+  EXPECT_EQ(ReadVersionInfo(loaded, "040C04E4", "ProductName").fileVersion, "2,0,65535,39");
+  EXPECT_EQ(loaded.version->blocks.at(1).name, "040904B0");
+}
+
+TEST(ResourcePack, OnlyASetWithAVersionResourceNeedsVersion2) {
+  ResourceSet set = SampleSet();
+  EXPECT_EQ(WriteResourcePack(set).substr(4, 4), std::string("\x02\0\0\0", 4));
+  set.version.reset();
+  const std::string pack = WriteResourcePack(set);
+  EXPECT_EQ(pack.substr(4, 4), std::string("\x01\0\0\0", 4)) << "language files stay readable by older readers";
+  ResourceSet loaded;
+  std::string error;
+  ASSERT_TRUE(LoadResourcePack(pack, loaded, error)) << error;
+  EXPECT_FALSE(loaded.version);
+  EXPECT_EQ(loaded.String(149), "I (Amp\xE8re)");
+}
+
+TEST(ResourcePack, Version2PackWithoutVersionEntryLoads) {
+  ResourceSet loaded;
+  std::string error;
+  ASSERT_TRUE(LoadResourcePack(PackOfBody(Body({Entry(pack::Kind::String, 1, "a")}), 2), loaded, error)) << error;
+  EXPECT_EQ(loaded.String(1), "a");
+  EXPECT_FALSE(loaded.version);
 }
 
 TEST(ResourcePack, EmptySetRoundTrips) {
@@ -135,9 +168,14 @@ TEST(ResourcePack, HeaderFaultsHaveTheirReasons) {
   EXPECT_EQ(error, "not a resource pack");
 
   std::string newer = pack;
-  newer[4] = 2;
+  newer[4] = 3;
   EXPECT_FALSE(LoadResourcePack(newer, loaded, error));
-  EXPECT_EQ(error, "unsupported pack version 2");
+  EXPECT_EQ(error, "unsupported pack version 3");
+
+  std::string zero = pack;
+  zero[4] = 0;
+  EXPECT_FALSE(LoadResourcePack(zero, loaded, error));
+  EXPECT_EQ(error, "unsupported pack version 0");
 
   EXPECT_FALSE(LoadResourcePack(pack.substr(0, pack.size() - 1), loaded, error));
   EXPECT_EQ(error, "truncated pack");
@@ -174,6 +212,18 @@ struct BadBody {
 
 class ResourcePackBodies : public testing::TestWithParam<BadBody> {};
 
+// A version payload: both fixed versions, then blocks of (name, values of (name, text)).
+std::string VersionPayload(const std::vector<std::pair<std::string, std::vector<std::string>>>& blocks) {
+  std::string out(16, '\0');
+  pack::PutU32(out, static_cast<std::uint32_t>(blocks.size()));
+  for (const auto& [name, texts] : blocks) {
+    pack::PutText(out, name);
+    pack::PutU32(out, static_cast<std::uint32_t>(texts.size() / 2));
+    for (const std::string& text : texts) pack::PutText(out, text);
+  }
+  return out;
+}
+
 TEST_P(ResourcePackBodies, AreRejectedDespiteAValidChecksum) {
   ResourceSet loaded;
   std::string error;
@@ -207,8 +257,30 @@ INSTANTIATE_TEST_SUITE_P(
                 Body({Entry(pack::Kind::Dialog, 2, std::string(36, '\0')), Entry(pack::Kind::Dialog, 2, std::string(36, '\0'))}),
                 "corrupt pack: duplicate entry 2"},
         BadBody{"AcceleratorShort", Body({Entry(pack::Kind::Accelerators, 3, U32(1) + "abc")}),
-                "corrupt pack: malformed entry 3"}),
+                "corrupt pack: malformed entry 3"},
+        BadBody{"VersionFixedPartShort", Body({Entry(pack::Kind::Version, 1, std::string(15, '\0'))}),
+                "corrupt pack: malformed entry 1"},
+        BadBody{"VersionWithTrailingBytes", Body({Entry(pack::Kind::Version, 1, VersionPayload({}) + "x")}),
+                "corrupt pack: malformed entry 1"},
+        BadBody{"VersionBlockTwiceInAnyCase",
+                Body({Entry(pack::Kind::Version, 1, VersionPayload({{"040C04E4", {}}, {"040c04e4", {}}}))}),
+                "corrupt pack: malformed entry 1"},
+        BadBody{"VersionValueTwiceInAnyCase",
+                Body({Entry(pack::Kind::Version, 1, VersionPayload({{"040C04E4", {"Date", "1", "date", "2"}}}))}),
+                "corrupt pack: malformed entry 1"},
+        BadBody{"VersionEntryTwice",
+                Body({Entry(pack::Kind::Version, 1, VersionPayload({})),
+                      Entry(pack::Kind::Version, 1, VersionPayload({}))}),
+                "corrupt pack: duplicate entry 1"}),
     [](const testing::TestParamInfo<BadBody>& info) { return std::string(info.param.name); });
+
+TEST(ResourcePack, VersionEntryInAVersion1PackIsRefused) {
+  ResourceSet loaded;
+  std::string error;
+  const std::string body = Body({Entry(pack::Kind::Version, 1, VersionPayload({}))});
+  EXPECT_FALSE(LoadResourcePack(PackOfBody(body, 1), loaded, error));
+  EXPECT_EQ(error, "corrupt pack: entry kind 7 in a version 1 pack");
+}
 
 TEST(ResourcePack, MenusNestedToTheLimitLoad) {
   ResourceSet loaded;

@@ -164,6 +164,69 @@ TEST(ResourceScript, ReadsBitmapsAndIconsAsFileBytes) {
   EXPECT_EQ(set.FindBitmap(128), nullptr);
 }
 
+TEST(ResourceScript, ReadsTheVersionResource) {
+  ResourceSet set;
+  std::string error;
+  ASSERT_TRUE(Parse(R"rc(VERSIONINFO
+    PRODUCTVERSION 1 0 0 2
+    FILEVERSION    65535, 0, 0x10, 129
+{
+    BLOCK "StringFileInfo"
+    {
+        BLOCK "040C04E4"
+        {
+            VALUE "ProductName", "Réparation"
+            VALUE "Date"         "07/11/2004"
+            VALUE "Comments"     ""
+        }
+        BLOCK "040904b0" { VALUE "ProductName" "Repair" }
+    }
+})rc", set, error)) << error;
+  ASSERT_TRUE(set.version);
+  EXPECT_EQ(set.version->fileVersion, (VersionInfo::Numbers{65535, 0, 16, 129}));
+  EXPECT_EQ(set.version->productVersion, (VersionInfo::Numbers{1, 0, 0, 2}));
+
+  struct Lookup {
+    const char* block;
+    const char* name;
+    const char* value;
+  };
+  const Lookup lookups[] = {{"040C04E4", "ProductName", "R\xE9paration"},
+                            {"040c04e4", "productname", "R\xE9paration"},
+                            {"040C04E4", "Date", "07/11/2004"},
+                            {"040C04E4", "Comments", ""},
+                            {"040C04E4", "LegalCopyright", ""},
+                            {"040904B0", "ProductName", "Repair"},
+                            {"040904B0", "Date", ""},
+                            {"04070000", "ProductName", ""},
+                            {"040C04E", "ProductName", ""}};
+  for (const Lookup& l : lookups) {
+    SCOPED_TRACE(std::string(l.block) + " " + l.name);
+    const VersionTexts texts = ReadVersionInfo(set, l.block, l.name);
+    EXPECT_EQ(texts.value, l.value);
+    EXPECT_EQ(texts.fileVersion, "65535,0,16,129");
+    EXPECT_EQ(texts.productVersion, "1,0,0,2");
+  }
+}
+
+TEST(ResourceScript, WithoutVersionResourceEveryVersionTextIsEmpty) {
+  ResourceSet set;
+  std::string error;
+  ASSERT_TRUE(Parse("STRINGTABLE { 1 \"a\" }\nVERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}", set, error))
+      << error;
+  ASSERT_TRUE(set.version);
+  EXPECT_TRUE(set.version->blocks.empty());
+  EXPECT_EQ(ReadVersionInfo(set, "040C04E4", "ProductName").fileVersion, "1,0,0,0");
+
+  ResourceSet plain;
+  ASSERT_TRUE(Parse("STRINGTABLE { 1 \"a\" }", plain, error)) << error;
+  EXPECT_FALSE(plain.version);
+  const VersionTexts texts = ReadVersionInfo(plain, "040C04E4", "ProductName");
+  EXPECT_EQ(texts.value, "");
+  EXPECT_EQ(texts.fileVersion, "");
+  EXPECT_EQ(texts.productVersion, "");
+}
+
 struct BadScript {
   const char* name;
   const char* source;
@@ -222,7 +285,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"DialogShortRect", "DIALOG 1 0, 0, 10 \"a\" {}", "test.rc:1: expected height"},
         BadScript{"DialogUnknownOption", "DIALOG 1 0 0 1 1 \"a\" CAPTION {}", "test.rc:1: expected FONT, STYLE or '{'"},
         BadScript{"DialogStrayLine", "DIALOG 1 0 0 1 1 \"a\" {\n CONTROL 1 \"Edit\" \"\" 0 0 1 1\n \"x\" }",
-                  "test.rc:3: expected CONTROL or '}'"}),
+                  "test.rc:3: expected CONTROL or '}'"},
+        BadScript{"VersionTwice", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}\n\n"
+                                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}",
+                  "test.rc:3: duplicate VERSIONINFO"},
+        BadScript{"VersionWithId", "VERSIONINFO 1\nFILEVERSION 1,0,0,0 {}",
+                  "test.rc:1: expected FILEVERSION, PRODUCTVERSION or '{'"},
+        BadScript{"VersionFixedPartTwice", "VERSIONINFO\n FILEVERSION 1,0,0,0\n FILEVERSION 2,0,0,0 {}",
+                  "test.rc:3: duplicate FILEVERSION"},
+        BadScript{"VersionWithoutProductVersion", "VERSIONINFO\n FILEVERSION 1,0,0,0\n{\n}",
+                  "test.rc:3: VERSIONINFO without PRODUCTVERSION"},
+        BadScript{"VersionWithoutFileVersion", "VERSIONINFO PRODUCTVERSION 1,0,0,0 {}",
+                  "test.rc:1: VERSIONINFO without FILEVERSION"},
+        BadScript{"VersionThreeNumbers", "VERSIONINFO\n FILEVERSION 2,0,39\n PRODUCTVERSION 1,0,0,0 {}",
+                  "test.rc:3: expected four version numbers"},
+        BadScript{"VersionNumberTooLarge", "VERSIONINFO\n FILEVERSION 2,0,0,65536 PRODUCTVERSION 1,0,0,0 {}",
+                  "test.rc:2: version number out of range (0 to 65535)"},
+        BadScript{"VersionNumberNegative", "VERSIONINFO FILEVERSION 2,0,0,0 PRODUCTVERSION 1,-1,0,0 {}",
+                  "test.rc:1: version number out of range (0 to 65535)"},
+        BadScript{"VersionUnknownBlock", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                         " BLOCK \"VarFileInfo\" { VALUE \"Translation\", 0x40C, 1252 }\n}",
+                  "test.rc:2: unknown block \"VarFileInfo\" (StringFileInfo expected)"},
+        BadScript{"VersionStringFileInfoTwice", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                                " BLOCK \"StringFileInfo\" {}\n BLOCK \"StringFileInfo\" {}\n}",
+                  "test.rc:3: duplicate block \"StringFileInfo\""},
+        BadScript{"VersionValueOutsideABlock", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                               " VALUE \"ProductName\" \"a\"\n}",
+                  "test.rc:2: expected BLOCK or '}'"},
+        BadScript{"VersionBlockNotALanguage", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                              " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C\" {}\n }\n}",
+                  "test.rc:3: block \"040C\" is not a language and code page in 8 hexadecimal digits"},
+        BadScript{"VersionLanguageBlockTwice", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                               " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {}\n"
+                                               "  BLOCK \"040c04e4\" {}\n }\n}",
+                  "test.rc:4: duplicate block \"040c04e4\""},
+        BadScript{"VersionValueTwiceInAnyCase", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                                " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                                                "   VALUE \"Date\" \"1\"\n   VALUE \"DATE\" \"2\"\n  }\n }\n}",
+                  "test.rc:5: duplicate value \"DATE\""},
+        BadScript{"VersionValueWithoutText", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                             " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                                             "   VALUE \"Date\"\n  }\n }\n}",
+                  "test.rc:5: expected the value text in double quotes"},
+        BadScript{"VersionValueEmptyName", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                           " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                                           "   VALUE \"\" \"x\"\n  }\n }\n}",
+                  "test.rc:4: empty value name"},
+        BadScript{"VersionValueOutsideWindows1252", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                                    " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                                                    "   VALUE \"Date\" \"10 Ω\"\n  }\n }\n}",
+                  "test.rc:4: text is not UTF-8 that Windows-1252 can hold"},
+        BadScript{"VersionBlockUnclosed", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                                          " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                                          "   VALUE \"Date\" \"1\"\n }\n}",
+                  "test.rc:6: missing '}' for the block opened at line 1"}),
     [](const testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
 // A temporary folder of its own, removed at the end.

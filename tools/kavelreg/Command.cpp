@@ -1,11 +1,11 @@
 #include "tools/kavelreg/Command.h"
 
 #include "platform/files/Files.h"
+#include "platform/registry/KeyName.h"
+#include "platform/registry/RegFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/ResultText.h"
 #include "platform/text/Text.h"
-#include "tools/kavelreg/KeyName.h"
-#include "tools/kavelreg/RegFile.h"
-#include "tools/kavelreg/ResultText.h"
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +15,8 @@
 namespace kavelreg {
 namespace {
 
+using platform::KeyName;
+using platform::RegFileError;
 using platform::RegResult;
 using platform::ValueType;
 
@@ -141,13 +143,13 @@ private:
       out_ << Shown(data, type) << '\n';
       return kExitOk;
     }
-    out_ << Utf8(FullKeyName(key.hive, handle.Path())) << '\n';
+    out_ << Utf8(platform::FullKeyName(key.hive, handle.Path())) << '\n';
     for (int i = 0; handle.EnumValue(i, name, data, type) == RegResult::Ok; ++i) {
       out_ << "    " << (name.empty() ? std::string("(default)") : Utf8(name)) << "    "
            << TypeName(type) << "    " << Shown(data, type) << '\n';
     }
     for (int i = 0; handle.EnumKey(i, name) == RegResult::Ok; ++i)
-      out_ << Utf8(FullKeyName(key.hive, handle.Path() + "\\" + name)) << '\n';
+      out_ << Utf8(platform::FullKeyName(key.hive, handle.Path() + "\\" + name)) << '\n';
     return kExitOk;
   }
 
@@ -191,7 +193,7 @@ private:
       return kExitFailed;
     }
     RegFileError error;
-    if (ImportRegFile(store_, bytes, error)) return kExitOk;
+    if (platform::ImportRegFile(store_, bytes, error)) return kExitOk;
     err_ << "kavelreg: " << file;
     if (error.line > 0) err_ << ':' << error.line;
     err_ << ": " << Utf8(error.message) << "; nothing was imported\n";
@@ -201,7 +203,7 @@ private:
   int Export(const KeyName& key, const std::string& file) {
     std::string bytes;
     RegFileError error;
-    if (!ExportRegFile(store_, key.hive, key.path, bytes, error)) {
+    if (!platform::ExportRegFile(store_, key.hive, key.path, bytes, error)) {
       err_ << "kavelreg: " << options_.words[1] << ": " << Utf8(error.message) << '\n';
       return kExitFailed;
     }
@@ -219,7 +221,7 @@ private:
   }
 
   int Failed(const std::string& what, RegResult result) {
-    err_ << "kavelreg: " << what << ": " << Utf8(ResultText(result, store_)) << '\n';
+    err_ << "kavelreg: " << what << ": " << Utf8(platform::ResultText(result, store_)) << '\n';
     return kExitFailed;
   }
 
@@ -241,7 +243,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   KeyName key;
   const bool hasKey =
       problem.empty() && CheckShape(options, problem) && options.words[0] != "import";
-  if (hasKey && !ParseKeyName(platform::Cp1252FromUtf8(options.words[1]), key))
+  if (hasKey && !platform::ParseKeyName(platform::Cp1252FromUtf8(options.words[1]), key))
     problem = "unknown root key in " + options.words[1];
   if (!problem.empty()) {
     err << "kavelreg: " << problem << '\n' << kUsage;

@@ -1,14 +1,12 @@
-#include "tools/kavelreg/KeyName.h"
-#include "tools/kavelreg/RegFile.h"
-#include "tools/kavelreg/ResultText.h"
+#include "platform/registry/RegFile.h"
+
+#include "platform/registry/KeyName.h"
+#include "platform/registry/ResultText.h"
 
 #include <cstdio>
 
-namespace kavelreg {
+namespace platform {
 namespace {
-
-using platform::RegResult;
-using platform::ValueType;
 
 constexpr std::string_view kLineEnd = "\r\n";
 // The registry editor breaks hex lists after the byte that takes a line past this width.
@@ -78,7 +76,7 @@ class Exporter {
 public:
   Exporter(std::string& out, RegFileError& error) : out_(out), error_(error) {}
 
-  RegResult Key(const platform::RegKey& key) {
+  RegResult Key(const RegKey& key) {
     if (HasLineBreak(key.Path())) return Refuse("a key name holds a line break: " + key.Path());
     out_ += "[" + FullKeyName(key.GetHive(), key.Path()) + "]";
     out_ += kLineEnd;
@@ -93,8 +91,8 @@ public:
     if (result != RegResult::NotFound) return result;
     out_ += kLineEnd;
     for (index = 0; (result = key.EnumKey(index, name)) == RegResult::Ok; ++index) {
-      platform::RegKey sub;
-      result = key.OpenSubKey(name, platform::KeyAccess::Read, sub);
+      RegKey sub;
+      result = key.OpenSubKey(name, KeyAccess::Read, sub);
       if (result == RegResult::Ok) result = Key(sub);
       if (result != RegResult::Ok) return result;
     }
@@ -113,7 +111,7 @@ private:
 
 } // namespace
 
-bool ExportRegFile(platform::RegistryStore& store, platform::Hive hive, std::string_view path,
+bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path,
                    std::string& bytes, RegFileError& error) {
   error = RegFileError();
   bytes = "REGEDIT4";
@@ -121,12 +119,12 @@ bool ExportRegFile(platform::RegistryStore& store, platform::Hive hive, std::str
   bytes += kLineEnd;
   Exporter exporter(bytes, error);
   const RegResult result = store.InReadTransaction([&] {
-    platform::RegKey key;
-    const RegResult opened = store.OpenKey(hive, path, platform::KeyAccess::Read, key);
+    RegKey key;
+    const RegResult opened = store.OpenKey(hive, path, KeyAccess::Read, key);
     return opened == RegResult::Ok ? exporter.Key(key) : opened;
   });
   if (result != RegResult::Ok && error.message.empty()) error.message = ResultText(result, store);
   return result == RegResult::Ok;
 }
 
-} // namespace kavelreg
+} // namespace platform

@@ -17,7 +17,7 @@ struct RegFileEntry {
   Kind kind = Kind::Key;
   int line = 0;
   Hive hive = Hive::LocalMachine;
-  std::string path;  // the section's key
+  std::string path;  // key entries only; values belong to the key entry before them
   std::string name;  // value entries only
   std::string data;
   ValueType type = ValueType::String;
@@ -36,6 +36,8 @@ bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries,
 bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& error);
 
 // The file for the key at `path` and everything below it, keys depth-first in enumeration order.
+// A key below `path` that holds no value but has subkeys gets no section of its own: the sections
+// of its subkeys, which name it in their paths, recreate it on import.
 bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path,
                    std::string& bytes, RegFileError& error);
 

@@ -129,11 +129,14 @@ public:
         continue;
       }
       std::string logical(line);
-      // Long hex lists go on over lines ending in a backslash.
-      while (IsContinuedHex(logical)) {
-        logical.pop_back();
-        if (++i == lines.size()) return Fail(number, "the file ends inside a continued line");
-        logical += Trim(lines[i]);
+      // Long hex lists go on over lines ending in a backslash. Whether the line holds a hex list
+      // is decided once: the continued lines only add bytes to it.
+      if (IsHexValue(logical)) {
+        while (logical.back() == '\\') {
+          logical.pop_back();
+          if (++i == lines.size()) return Fail(number, "the file ends inside a continued line");
+          logical += Trim(lines[i]);
+        }
       }
       if (!Value(logical, number)) return false;
     }
@@ -141,16 +144,15 @@ public:
   }
 
 private:
-  // A hex value line that ends in the continuation backslash.
-  static bool IsContinuedHex(std::string_view line) {
+  // A value line whose data is a hex list.
+  static bool IsHexValue(std::string_view line) {
     std::string_view rest = line;
     std::string name;
     if (!rest.empty() && rest.front() == '@') rest.remove_prefix(1);
     else if (!ReadQuoted(rest, name)) return false;
     rest = TrimLeft(rest);
     if (rest.empty() || rest.front() != '=') return false;
-    const std::string data = ToLowerCp1252(TrimLeft(rest.substr(1)));
-    return data.starts_with("hex") && !rest.empty() && rest.back() == '\\';
+    return ToLowerCp1252(TrimLeft(rest.substr(1)).substr(0, 3)) == "hex";
   }
 
   bool Section(std::string_view line, int number) {
@@ -182,8 +184,9 @@ private:
 
   bool Value(std::string_view line, int number) {
     if (!inKey_) return Fail(number, "a value line must follow a [key] line");
-    RegFileEntry entry = section_;
+    RegFileEntry entry;
     entry.line = number;
+    entry.hive = section_.hive;
     std::string_view rest = line;
     if (rest.front() == '@') {
       rest.remove_prefix(1);

@@ -94,7 +94,7 @@ std::string TypeName(ValueType type) {
     case ValueType::Dword: return "REG_DWORD";
     case ValueType::MultiString: return "REG_MULTI_SZ";
   }
-  return "REG_" + std::to_string(static_cast<int>(type));
+  return "REG_" + std::to_string(static_cast<std::uint32_t>(type));
 }
 
 // Data as a reader sees them: texts up to their first NUL, a dword as its number, the rest in hex.
@@ -135,21 +135,26 @@ private:
     platform::RegKey handle;
     RegResult result = store_.OpenKey(key.hive, key.path, platform::KeyAccess::Read, handle);
     if (result != RegResult::Ok) return Failed("key " + options_.words[1], result);
-    std::string name, data;
-    ValueType type{};
     if (options_.value) {
+      std::string data;
+      ValueType type{};
       result = handle.QueryValue(Cp1252(*options_.value), data, type);
       if (result != RegResult::Ok) return Failed("value " + ValueLabel(), result);
       out_ << Shown(data, type) << '\n';
       return kExitOk;
     }
-    out_ << Utf8(platform::FullKeyName(key.hive, handle.Path())) << '\n';
-    for (int i = 0; handle.EnumValue(i, name, data, type) == RegResult::Ok; ++i) {
-      out_ << "    " << (name.empty() ? std::string("(default)") : Utf8(name)) << "    "
-           << TypeName(type) << "    " << Shown(data, type) << '\n';
+    std::vector<platform::RegValue> values;
+    std::vector<std::string> subkeys;
+    result = handle.ReadValues(values);
+    if (result == RegResult::Ok) result = handle.ReadSubKeyNames(subkeys);
+    if (result != RegResult::Ok) return Failed("key " + options_.words[1], result);
+    const std::string name = Utf8(platform::FullKeyName(key.hive, handle.Path()));
+    out_ << name << '\n';
+    for (const platform::RegValue& value : values) {
+      out_ << "    " << (value.name.empty() ? std::string("(default)") : Utf8(value.name))
+           << "    " << TypeName(value.type) << "    " << Shown(value.data, value.type) << '\n';
     }
-    for (int i = 0; handle.EnumKey(i, name) == RegResult::Ok; ++i)
-      out_ << Utf8(platform::FullKeyName(key.hive, handle.Path() + "\\" + name)) << '\n';
+    for (const std::string& subkey : subkeys) out_ << name << '\\' << Utf8(subkey) << '\n';
     return kExitOk;
   }
 
@@ -233,7 +238,8 @@ private:
 
 } // namespace
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               std::uint64_t* work) {
   Options options;
   std::string problem;
   if (ParseOptions(args, options, problem) && options.help) {
@@ -255,7 +261,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         << Utf8(store.LastError()) << '\n';
     return kExitFailed;
   }
-  return Runner(store, options, out, err).Run(hasKey ? &key : nullptr);
+  const int code = Runner(store, options, out, err).Run(hasKey ? &key : nullptr);
+  if (work) *work = store.Work();
+  return code;
 }
 
 } // namespace kavelreg

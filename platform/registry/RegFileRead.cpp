@@ -107,7 +107,7 @@ bool ReadData(std::string_view text, RegFileEntry& entry) {
   } else if (prefix != "hex") {
     return false;
   }
-  entry.type = static_cast<ValueType>(static_cast<int>(type));
+  entry.type = static_cast<ValueType>(static_cast<std::uint32_t>(type));
   return ReadHexList(rest, entry.data);
 }
 

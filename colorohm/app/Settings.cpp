@@ -11,30 +11,18 @@ namespace {
 // Section and value names are written here in UTF-8 and stored in Windows-1252.
 class Exchanger {
 public:
-  Exchanger(platform::RegistryStore& store, Exchange mode) : store_(store), mode_(mode) {}
+  Exchanger(platform::RegistryStore& store, Exchange mode) : values_(store, kSettingsKey, mode) {}
 
   void Text(std::string_view section, std::string_view name, std::string& value) {
-    platform::RegKey key;
-    const std::string path = std::string(kSettingsKey) + "\\" + platform::Cp1252FromUtf8(section);
-    if (store_.CreateKey(platform::Hive::LocalMachine, path, key) != platform::RegResult::Ok) return;
-    const std::string valueName = platform::Cp1252FromUtf8(name);
-    if (mode_ == Exchange::Save) {
-      key.SetValue(valueName, value);
-      return;
-    }
-    std::string data;
-    if (key.QueryValue(valueName, data) == platform::RegResult::Ok) value = data;
+    values_.Text(platform::Cp1252FromUtf8(section), platform::Cp1252FromUtf8(name), value);
   }
-
   void Integer(std::string_view section, std::string_view name, int& value) {
-    std::string text = std::to_string(value);
-    Text(section, name, text);
-    value = platform::AtoiPrefix(text);
+    values_.Integer(platform::Cp1252FromUtf8(section), platform::Cp1252FromUtf8(name), value);
   }
+  platform::RegResult Result() const { return values_.Result(); }
 
 private:
-  platform::RegistryStore& store_;
-  Exchange mode_;
+  platform::ValueExchanger values_;
 };
 
 std::string Numbered(const char* format, int n) {
@@ -80,7 +68,8 @@ void ExchangeSettings(platform::RegistryStore& store, SettingsRecord& record, Ex
       x.Integer(last, Numbered("Bande %i", i + 1), working.bande[i]);
     for (int i = 0; i < kGroupSettings; ++i)
       x.Integer(last, Numbered("Groupe %i", i + 1), working.groupe[i]);
-    return platform::RegResult::Ok;
+    // A failed write undoes the whole save: the store keeps the previous one whole.
+    return x.Result();
   });
   if (mode == Exchange::Load && result == platform::RegResult::Ok) record = working;
 }

@@ -8,6 +8,7 @@
 
 #include "maintenance/common/WinVersion.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/Values.h"
 
 #include <array>
 #include <string>
@@ -50,11 +51,12 @@ int DefaultStyleAffichage(maintenance::WinVersionCode version, bool themeActive)
 // Every value at its default, with the given default look.
 SettingsRecord DefaultSettings(int styleAffichage);
 
-enum class Exchange { Load, Save };
+using Exchange = platform::Exchange;
 
 // Walks the values in their fixed order and reads (missing values keep what they hold) or writes
 // each. The walk is one transaction of the store, so another copy of the program never sees half
-// of a save; a store that cannot be written leaves the record untouched and saves nothing.
+// of a save; a store that cannot be written, or a value it refuses, leaves the record untouched
+// and saves nothing, without a word.
 void ExchangeSettings(platform::RegistryStore& store, SettingsRecord& record, Exchange mode);
 
 // A band count outside 0..2 becomes 2 (six bands).

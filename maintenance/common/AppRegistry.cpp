@@ -7,14 +7,6 @@
 
 namespace maintenance {
 
-bool ReadStringValue(const platform::RegKey& key, std::string_view name, std::string& out) {
-  out.clear();
-  std::string data;
-  if (key.QueryValue(name, data) != platform::RegResult::Ok) return false;
-  out = data.substr(0, data.find('\0'));
-  return true;
-}
-
 platform::RegKey OpenAppKey(platform::RegistryStore& store, std::string_view path) {
   platform::RegKey key;
   if (store.OpenKey(platform::Hive::LocalMachine, path, platform::KeyAccess::Full, key) !=

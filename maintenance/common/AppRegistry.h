@@ -12,16 +12,15 @@
 
 #include "maintenance/common/AppTable.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/Values.h"
 
 namespace maintenance {
 
 inline constexpr std::string_view kRepairRootKey = "Software\\Apps Kavel\\KavelRepair";
 inline constexpr std::string_view kUpdateRootKey = "Software\\Apps Kavel\\KavelUpdate";
 
-// Reads one string value (the default value when name is empty) into out, which is emptied
-// first. False when the value does not exist; the text ends at its first NUL; the value's type is
-// ignored.
-bool ReadStringValue(const platform::RegKey& key, std::string_view name, std::string& out);
+// The suite's one string-value reader (platform/registry/Values.h).
+using platform::ReadStringValue;
 
 // Opens a key under HKEY_LOCAL_MACHINE with full access; the null key when that fails, so a key
 // that cannot be opened for writing counts as absent.

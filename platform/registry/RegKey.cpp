@@ -18,13 +18,13 @@ RegResult RegKey::QueryValue(std::string_view name, std::string& data, ValueType
   if (!IsValidValueName(name)) return RegResult::InvalidName;
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    Statement query(impl.db, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    Statement query(impl.db, impl.work, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
     query.BindInt(1, id);
     query.BindBytes(2, ToUpperCp1252(name));
     const int code = query.Step();
     if (code == SQLITE_DONE) return RegResult::NotFound;
     if (code != SQLITE_ROW) return impl.Fail(code);
-    type = static_cast<ValueType>(query.Int(0));
+    type = StoredType(query.Int(0));
     data = query.Bytes(1);
     return RegResult::Ok;
   });
@@ -37,14 +37,14 @@ RegResult RegKey::SetValue(std::string_view name, std::string_view data, ValueTy
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, true, [&](std::int64_t id) {
     // An update in place keeps the name's first spelling and the value's place in enumeration.
-    Statement upsert(impl.db,
+    Statement upsert(impl.db, impl.work,
                      "INSERT INTO vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
                      " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type,"
                      " data = excluded.data");
     upsert.BindInt(1, id);
     upsert.BindBytes(2, name);
     upsert.BindBytes(3, ToUpperCp1252(name));
-    upsert.BindInt(4, static_cast<int>(type));
+    upsert.BindInt(4, static_cast<std::uint32_t>(type));
     upsert.BindBytes(5, data);
     const int code = upsert.Step();
     return code == SQLITE_DONE ? RegResult::Ok : impl.Fail(code);
@@ -57,7 +57,7 @@ RegResult RegKey::DeleteValue(std::string_view name) {
   if (!IsValidValueName(name)) return RegResult::InvalidName;
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, true, [&](std::int64_t id) {
-    Statement remove(impl.db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    Statement remove(impl.db, impl.work, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     remove.BindInt(1, id);
     remove.BindBytes(2, ToUpperCp1252(name));
     const int code = remove.Step();
@@ -70,7 +70,7 @@ RegResult RegKey::EnumKey(int index, std::string& name) const {
   if (!store_ || index < 0) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    Statement query(impl.db,
+    Statement query(impl.db, impl.work,
                     "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
     query.BindInt(1, id);
     query.BindInt(2, index);
@@ -87,7 +87,7 @@ RegResult RegKey::EnumValue(int index, std::string& name, std::string& data,
   if (!store_ || index < 0) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    Statement query(impl.db,
+    Statement query(impl.db, impl.work,
                     "SELECT name, type, data FROM vals WHERE key = ?1"
                     " ORDER BY id LIMIT 1 OFFSET ?2");
     query.BindInt(1, id);
@@ -96,9 +96,28 @@ RegResult RegKey::EnumValue(int index, std::string& name, std::string& data,
     if (code == SQLITE_DONE) return RegResult::NotFound;
     if (code != SQLITE_ROW) return impl.Fail(code);
     name = query.Bytes(0);
-    type = static_cast<ValueType>(query.Int(1));
+    type = StoredType(query.Int(1));
     data = query.Bytes(2);
     return RegResult::Ok;
+  });
+}
+
+RegResult RegKey::ReadValues(std::vector<RegValue>& values) const {
+  values.clear();
+  if (!store_) return RegResult::NotFound;
+  RegistryStore::Impl& impl = *store_->impl_;
+  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) { return impl.Values(id, values); });
+}
+
+RegResult RegKey::ReadSubKeyNames(std::vector<std::string>& names) const {
+  names.clear();
+  if (!store_) return RegResult::NotFound;
+  RegistryStore::Impl& impl = *store_->impl_;
+  std::vector<std::pair<std::int64_t, std::string>> children;
+  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
+    const RegResult result = impl.Children(id, children);
+    for (auto& child : children) names.push_back(std::move(child.second));
+    return result;
   });
 }
 

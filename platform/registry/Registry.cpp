@@ -42,6 +42,7 @@ const std::string& RegistryStore::Path() const { return impl_->path; }
 bool RegistryStore::IsUsable() const { return impl_->usable; }
 bool RegistryStore::IsReadOnly() const { return impl_->readOnly; }
 const std::string& RegistryStore::LastError() const { return impl_->lastError; }
+std::uint64_t RegistryStore::Work() const { return impl_->work; }
 
 RegResult RegistryStore::OpenKey(Hive hive, std::string_view path, KeyAccess access,
                                  RegKey& out) {
@@ -81,13 +82,13 @@ RegResult RegistryStore::CreateKey(Hive hive, std::string_view path, RegKey& out
 RegResult RegistryStore::DeleteKey(Hive hive, std::string_view path) {
   return impl_->AtKey(hive, path, true, [&](std::int64_t id) {
     if (id == HiveRootId(hive)) return RegResult::InvalidName;
-    Statement child(impl_->db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    Statement child(impl_->db, impl_->work, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
     child.BindInt(1, id);
     const int code = child.Step();
     if (code == SQLITE_ROW) return RegResult::HasSubkeys;
     if (code != SQLITE_DONE) return impl_->Fail(code);
     for (const char* sql : {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}) {
-      Statement remove(impl_->db, sql);
+      Statement remove(impl_->db, impl_->work, sql);
       remove.BindInt(1, id);
       if (const int removed = remove.Step(); removed != SQLITE_DONE) return impl_->Fail(removed);
     }
@@ -106,11 +107,42 @@ RegResult RegistryStore::DeleteTree(Hive hive, std::string_view path) {
           "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
           " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
           " DELETE FROM keys WHERE id IN tree"}) {
-      Statement remove(impl_->db, sql);
+      Statement remove(impl_->db, impl_->work, sql);
       remove.BindInt(1, id);
       if (const int removed = remove.Step(); removed != SQLITE_DONE) return impl_->Fail(removed);
     }
     return RegResult::Ok;
+  });
+}
+
+RegResult RegistryStore::ReadTree(Hive hive, std::string_view path,
+                                  std::vector<RegTreeKey>& keys) {
+  keys.clear();
+  return impl_->Read([&] {
+    struct Pending {
+      std::int64_t id;
+      std::size_t depth;
+      std::string name;
+    };
+    std::vector<Pending> pending(1);
+    RegResult result = impl_->Resolve(hive, path, pending[0].id, &pending[0].name);
+    std::vector<std::pair<std::int64_t, std::string>> children;
+    // Depth-first without recursion: a deep tree must not exhaust the stack.
+    while (result == RegResult::Ok && !pending.empty()) {
+      Pending next = std::move(pending.back());
+      pending.pop_back();
+      RegTreeKey key;
+      key.depth = next.depth;
+      key.name = std::move(next.name);
+      result = impl_->Values(next.id, key.values);
+      if (result == RegResult::Ok) result = impl_->Children(next.id, children);
+      key.hasSubkeys = !children.empty();
+      keys.push_back(std::move(key));
+      for (auto child = children.rbegin(); child != children.rend(); ++child)
+        pending.push_back({child->first, next.depth + 1, std::move(child->second)});
+    }
+    if (result != RegResult::Ok) keys.clear();
+    return result;
   });
 }
 

@@ -14,17 +14,26 @@
 // NotFound. Each call is one SQLite transaction of its own unless it runs inside InTransaction.
 // Nothing here throws.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 enum class Hive { LocalMachine, ClassesRoot };
 enum class KeyAccess { Read, Full };
 
-// Value types kept for faithful export; readers ignore them, as the programs do.
-enum class ValueType { String = 1, ExpandString = 2, Binary = 3, Dword = 4, MultiString = 7 };
+// Value types kept for faithful export; readers ignore them, as the programs do. Any 32-bit
+// unsigned number is a type and comes back as it was given.
+enum class ValueType : std::uint32_t {
+  String = 1,
+  ExpandString = 2,
+  Binary = 3,
+  Dword = 4,
+  MultiString = 7,
+};
 
 enum class RegResult {
   Ok,
@@ -36,6 +45,20 @@ enum class RegResult {
 };
 
 class RegKey;
+
+struct RegValue {
+  std::string name;
+  std::string data;
+  ValueType type = ValueType::String;
+};
+
+// One key of a subtree as ReadTree lists it.
+struct RegTreeKey {
+  std::size_t depth = 0;  // 0 for the key read, 1 for its subkeys, and so on
+  std::string name;       // at depth 0 the key's full path, below it the key's own name
+  bool hasSubkeys = false;
+  std::vector<RegValue> values;  // in creation order
+};
 
 class RegistryStore {
 public:
@@ -56,6 +79,9 @@ public:
   bool IsReadOnly() const;
   // Human-readable reason of the last StoreError (for kavelreg's messages).
   const std::string& LastError() const;
+  // SQLite virtual-machine steps run so far: the store's work, by which benchmarks and tests see
+  // how the cost of an operation grows with its input.
+  std::uint64_t Work() const;
 
   // Path components are separated by '\'; leading and trailing separators are ignored.
   RegResult OpenKey(Hive hive, std::string_view path, KeyAccess access, RegKey& out);
@@ -71,6 +97,10 @@ public:
   // Runs `reads` as one read transaction, so that they all see the same state of the store;
   // writes inside it answer AccessDenied.
   RegResult InReadTransaction(const std::function<RegResult()>& reads);
+
+  // The key at `path` and every key below it, each key before its subkeys and subkeys in
+  // enumeration order, read in one transaction at a cost that grows with the subtree's size.
+  RegResult ReadTree(Hive hive, std::string_view path, std::vector<RegTreeKey>& keys);
 
 private:
   friend class RegKey;
@@ -98,6 +128,10 @@ public:
   // NotFound once index passes the last subkey or value.
   RegResult EnumKey(int index, std::string& name) const;
   RegResult EnumValue(int index, std::string& name, std::string& data, ValueType& type) const;
+  // Every value in creation order, or every subkey name in enumeration order, in one call:
+  // listing a whole key this way costs what the key holds, where indexes cost that per index.
+  RegResult ReadValues(std::vector<RegValue>& values) const;
+  RegResult ReadSubKeyNames(std::vector<std::string>& names) const;
 
   RegResult OpenSubKey(std::string_view subPath, KeyAccess access, RegKey& out) const;
   RegResult CreateSubKey(std::string_view subPath, RegKey& out) const;

@@ -4,10 +4,18 @@
 
 namespace platform {
 
-Statement::Statement(sqlite3* db, const char* sql)
-    : prepareCode_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+Statement::Statement(sqlite3* db, std::uint64_t& work, const char* sql)
+    : work_(work), prepareCode_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  CountWork();
+  sqlite3_finalize(stmt_);
+}
+
+void Statement::CountWork() {
+  if (stmt_) work_ += static_cast<std::uint64_t>(
+                 sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_VM_STEP, /*resetFlg=*/1));
+}
 
 void Statement::BindInt(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 
@@ -20,6 +28,7 @@ void Statement::BindBytes(int index, std::string_view bytes) {
 int Statement::Step() { return stmt_ ? sqlite3_step(stmt_) : prepareCode_; }
 
 void Statement::Reset() {
+  CountWork();
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A prepared SQLite statement that finalizes itself. Texts travel as blobs so that names and data
-// keep every byte and compare bytewise.
+// keep every byte and compare bytewise. The virtual-machine steps it runs are added to `work`.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ namespace platform {
 
 class Statement {
 public:
-  Statement(sqlite3* db, const char* sql);
+  Statement(sqlite3* db, std::uint64_t& work, const char* sql);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -30,7 +30,10 @@ public:
   std::string Bytes(int column) const;
 
 private:
+  void CountWork();
+
   sqlite3_stmt* stmt_ = nullptr;
+  std::uint64_t& work_;
   int prepareCode_;
 };
 

@@ -38,9 +38,15 @@ void RegistryStore::Impl::Open() {
     return;
   }
   struct stat info {};
+  // stat follows links, so a link to a device is judged by the device. SQLite would open a
+  // device, a pipe or a socket as a file and create its journal beside it.
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
       lastError = "is a folder, not a store file";
+      return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      lastError = "is not a regular file";
       return;
     }
     // A file without any write permission bit counts as read-only even for root, as the
@@ -106,14 +112,14 @@ RegResult RegistryStore::Impl::CheckSchema() {
 }
 
 RegResult RegistryStore::Impl::ReadSchema(bool& empty, std::int64_t& version) {
-  Statement tables(db, "SELECT count(*), sum(name = 'meta') FROM sqlite_master"
+  Statement tables(db, work, "SELECT count(*), sum(name = 'meta') FROM sqlite_master"
                        " WHERE type = 'table'");
   const int code = tables.Step();
   if (code != SQLITE_ROW) return Fail(code);
   empty = tables.Int(0) == 0;
   version = 0;
   if (tables.Int(1) == 0) return RegResult::Ok;
-  Statement meta(db, "SELECT value FROM meta WHERE name = 'schema_version'");
+  Statement meta(db, work, "SELECT value FROM meta WHERE name = 'schema_version'");
   const int metaCode = meta.Step();
   if (metaCode == SQLITE_ROW) version = meta.Int(0);
   else if (metaCode != SQLITE_DONE) return Fail(metaCode);
@@ -181,7 +187,7 @@ RegResult RegistryStore::Impl::Resolve(Hive hive, std::string_view keyPath, std:
   if (!SplitKeyPath(keyPath, parts)) return RegResult::InvalidName;
   id = HiveRootId(hive);
   std::string stored;
-  Statement find(db, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
+  Statement find(db, work, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
   if (find.PrepareCode() != SQLITE_OK) return Fail(find.PrepareCode());
   for (std::string_view part : parts) {
     find.Reset();
@@ -204,8 +210,8 @@ RegResult RegistryStore::Impl::Create(Hive hive, std::string_view keyPath, std::
   if (!SplitKeyPath(keyPath, parts)) return RegResult::InvalidName;
   id = HiveRootId(hive);
   storedPath.clear();
-  Statement find(db, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
-  Statement insert(db, "INSERT INTO keys(parent, name, fold) VALUES (?1, ?2, ?3)");
+  Statement find(db, work, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
+  Statement insert(db, work, "INSERT INTO keys(parent, name, fold) VALUES (?1, ?2, ?3)");
   if (find.PrepareCode() != SQLITE_OK) return Fail(find.PrepareCode());
   if (insert.PrepareCode() != SQLITE_OK) return Fail(insert.PrepareCode());
   for (std::string_view part : parts) {
@@ -231,6 +237,31 @@ RegResult RegistryStore::Impl::Create(Hive hive, std::string_view keyPath, std::
     storedPath += part;
   }
   return RegResult::Ok;
+}
+
+RegResult RegistryStore::Impl::Values(std::int64_t id, std::vector<RegValue>& values) {
+  values.clear();
+  Statement query(db, work, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+  query.BindInt(1, id);
+  int code;
+  while ((code = query.Step()) == SQLITE_ROW) {
+    values.push_back({query.Bytes(0), query.Bytes(2), StoredType(query.Int(1))});
+  }
+  return code == SQLITE_DONE ? RegResult::Ok : Fail(code);
+}
+
+RegResult RegistryStore::Impl::Children(
+    std::int64_t id, std::vector<std::pair<std::int64_t, std::string>>& children) {
+  children.clear();
+  Statement query(db, work, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY fold");
+  query.BindInt(1, id);
+  int code;
+  while ((code = query.Step()) == SQLITE_ROW) children.emplace_back(query.Int(0), query.Bytes(1));
+  return code == SQLITE_DONE ? RegResult::Ok : Fail(code);
+}
+
+ValueType StoredType(std::int64_t column) {
+  return static_cast<ValueType>(static_cast<std::uint32_t>(column));
 }
 
 } // namespace platform

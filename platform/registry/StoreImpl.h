@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -19,6 +21,7 @@ struct RegistryStore::Impl {
   std::string lastError;
   int depth = 0;  // > 0 while a transaction is open
   bool writing = false;  // the open transaction may write
+  std::uint64_t work = 0;  // virtual-machine steps of every statement run
 
   void Open();
   void Close();
@@ -38,6 +41,9 @@ struct RegistryStore::Impl {
                   const std::function<RegResult(std::int64_t)>& body);
   // As Resolve, creating what is missing; inside a write transaction.
   RegResult Create(Hive hive, std::string_view path, std::int64_t& id, std::string& storedPath);
+  // The values of key `id` in creation order; its subkeys (id, name) in enumeration order.
+  RegResult Values(std::int64_t id, std::vector<RegValue>& values);
+  RegResult Children(std::int64_t id, std::vector<std::pair<std::int64_t, std::string>>& children);
 
 private:
   RegResult CheckSchema();
@@ -47,5 +53,8 @@ private:
 
 // The fixed ids of the hives' root keys.
 std::int64_t HiveRootId(Hive hive);
+
+// A type column as the unsigned 32-bit type it was written from.
+ValueType StoredType(std::int64_t column);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "tallyra/core/SettingsStore.h"
 
+#include "platform/registry/Values.h"
 #include "platform/text/Text.h"
 #include "tallyra/core/RecordWriter.h"
 
@@ -26,9 +27,22 @@ int ReadNumber(platform::RegistryStore& store, std::string_view name) {
   return SettingNumber(RegReadString(store, Name(name)));
 }
 
-void WriteNumber(platform::RegistryStore& store, std::string_view name, int value) {
-  RegWriteString(store, Name(name), NumberText(value));
-}
+// The settings key's texts as RegWriteString writes them: an empty text becomes one blank.
+class SettingsWriter {
+public:
+  explicit SettingsWriter(platform::RegistryStore& store)
+      : values_(store, std::string(kSettingsKey), platform::Exchange::Save) {}
+
+  void Text(std::string_view utf8Name, std::string text) {
+    if (text.empty()) text = " ";
+    values_.Text("", Name(utf8Name), text);
+  }
+  void Number(std::string_view utf8Name, int value) { Text(utf8Name, NumberText(value)); }
+  RegResult Result() const { return values_.Result(); }
+
+private:
+  platform::ValueExchanger values_;
+};
 
 // Valid UTF-8 holding at least one character beyond ASCII.
 bool IsMultibyteUtf8(std::string_view text) {
@@ -74,10 +88,9 @@ std::string RegReadString(platform::RegistryStore& store, std::string_view name)
   std::string data;
   if (store.OpenKey(platform::Hive::LocalMachine, kSettingsKey, platform::KeyAccess::Read, key) !=
           RegResult::Ok ||
-      key.QueryValue(name, data) != RegResult::Ok) {
+      !platform::ReadStringValue(key, name, data)) {
     return {};
   }
-  data.resize(data.find('\0') == std::string::npos ? data.size() : data.find('\0'));
   return std::string(platform::Trim(data));
 }
 
@@ -109,17 +122,19 @@ Settings ReadSettings(platform::RegistryStore& store) {
 void SaveSettings(platform::RegistryStore& store, const Settings& settings,
                   const std::string& exePath) {
   store.InTransaction([&] {
-    RegWriteString(store, Name(kPremierDemarrage), "non");
-    RegWriteString(store, Name(kChemin), StoredPath(settings.dataPath));
-    WriteNumber(store, kTypeNote, static_cast<int>(settings.scoreUnit));
-    WriteNumber(store, kAffichage, settings.sortOrder);
-    WriteNumber(store, kBarreOutils, settings.showToolbar);
-    WriteNumber(store, kBarreEtat, settings.showStatusBar);
-    WriteNumber(store, kBarreAplatie, settings.flatToolbar);
-    WriteNumber(store, kTextesBarre, settings.toolbarCaptions);
-    WriteNumber(store, kPleinEcran, settings.windowState);
-    RegWriteString(store, Name(kCheminExe), StoredPath(exePath));
-    return RegResult::Ok;
+    SettingsWriter writer(store);
+    writer.Text(kPremierDemarrage, "non");
+    writer.Text(kChemin, StoredPath(settings.dataPath));
+    writer.Number(kTypeNote, static_cast<int>(settings.scoreUnit));
+    writer.Number(kAffichage, settings.sortOrder);
+    writer.Number(kBarreOutils, settings.showToolbar);
+    writer.Number(kBarreEtat, settings.showStatusBar);
+    writer.Number(kBarreAplatie, settings.flatToolbar);
+    writer.Number(kTextesBarre, settings.toolbarCaptions);
+    writer.Number(kPleinEcran, settings.windowState);
+    writer.Text(kCheminExe, StoredPath(exePath));
+    // A failed write undoes the whole save: the store keeps the previous one whole.
+    return writer.Result();
   });
 }
 

@@ -28,7 +28,7 @@ bool RegWriteString(platform::RegistryStore& store, std::string_view name, std::
 // First start (no "Premier démarrage") gives the defaults, the data file path excepted.
 Settings ReadSettings(platform::RegistryStore& store);
 // Writes every setting, then "Chemin EXE" = exePath, in one transaction of the store: a store
-// that cannot be written keeps its previous values whole.
+// that cannot be written, or that refuses any one value, keeps its previous values whole.
 void SaveSettings(platform::RegistryStore& store, const Settings& settings,
                   const std::string& exePath);
 

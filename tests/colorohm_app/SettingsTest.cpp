@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -38,6 +40,18 @@ protected:
                         platform::KeyAccess::Read, key) == platform::RegResult::Ok)
       key.QueryValue(name, data);
     return data;
+  }
+  // From now on the store refuses to write the value `name` (Windows-1252), as a full disk or a
+  // failing device would refuse a write in the middle of a save.
+  void RefuseWritesOf(const std::string& name) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ / "reg.db").c_str(), &db), SQLITE_OK);
+    const std::string when = " ON vals WHEN NEW.name = CAST('" + name + "' AS BLOB)"
+                             " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    const std::string sql = "CREATE TRIGGER refuse_insert BEFORE INSERT" + when +
+                            "CREATE TRIGGER refuse_update BEFORE UPDATE" + when;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
   }
   SettingsRecord Load() {
     SettingsRecord record = DefaultSettings(0);
@@ -126,6 +140,24 @@ TEST_F(SettingsTest, ReadOnlyStoreKeepsDefaultsAndSavesNothing) {
   changed.nombreBandes = 0;
   ExchangeSettings(*store_, changed, Exchange::Save);
   EXPECT_EQ(Get("G\xE9n\xE9ral", "Nombre bandes"), "1");
+}
+
+TEST_F(SettingsTest, SaveRefusedHalfWayKeepsThePreviousSaveWhole) {
+  SettingsRecord first = DefaultSettings(0);
+  first.nombreBandes = 1;
+  first.langue = "English";
+  first.posX = 10;
+  ExchangeSettings(*store_, first, Exchange::Save);
+  RefuseWritesOf("Langue");
+
+  SettingsRecord second = first;
+  second.nombreBandes = 0;
+  second.langue = "Deutsch";
+  second.posX = 99;
+  ExchangeSettings(*store_, second, Exchange::Save);
+  EXPECT_EQ(Get("G\xE9n\xE9ral", "Nombre bandes"), "1") << "written before the refused value";
+  EXPECT_EQ(Get("Dernier \xE9tat", "PosX"), "10") << "written after it";
+  EXPECT_EQ(Load(), first);
 }
 
 TEST(DefaultStyleAffichageTest, ClassicBeforeXpElseByTheme) {

@@ -160,6 +160,24 @@ TEST_F(CommandTest, ExportThenImportRestoresAKey) {
   EXPECT_EQ(Run({"query", "HKLM\\Software\\New"}).code, 1);
 }
 
+TEST_F(CommandTest, TypesAreUnsignedAndWrittenBackAsTheyCame) {
+  const std::string file = folder_.File("types.reg");
+  std::ofstream(file) << "REGEDIT4\r\n\r\n[HKLM\\Software\\Types]\r\n"
+                         "\"max\"=hex(ffffffff):01\r\n\"high\"=hex(80000000):\r\n\r\n";
+  ASSERT_EQ(Run({"import", file}).code, 0);
+  const Outcome query = Run({"query", "HKLM\\Software\\Types"});
+  EXPECT_EQ(query.out,
+            "HKEY_LOCAL_MACHINE\\Software\\Types\n"
+            "    max    REG_4294967295    01\n"
+            "    high    REG_2147483648    \n");
+  const std::string again = folder_.File("again.reg");
+  ASSERT_EQ(Run({"export", "HKLM\\Software\\Types", again}).code, 0);
+  std::ifstream in(again, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Types]\r\n"
+            "\"max\"=hex(ffffffff):01\r\n\"high\"=hex(80000000):\r\n\r\n");
+}
+
 // The installed program, not only its core: exit codes reach the shell.
 TEST_F(CommandTest, ProgramReportsExitCodes) {
   const std::string program = KAVELREG_PROGRAM;

@@ -1,4 +1,4 @@
-#include "tools/kavelreg/RegFile.h"
+#include "platform/registry/RegFile.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -6,9 +6,9 @@
 
 #include <sys/stat.h>
 
-using kavelreg::ExportRegFile;
-using kavelreg::ImportRegFile;
-using kavelreg::RegFileError;
+using platform::ExportRegFile;
+using platform::ImportRegFile;
+using platform::RegFileError;
 using platform::Hive;
 using platform::KeyAccess;
 using platform::RegistryStore;

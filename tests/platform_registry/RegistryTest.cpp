@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -254,6 +256,34 @@ TEST_F(RegistryTest, UnusableStoreAnswersStoreErrorEverywhere) {
   std::getline(check, first);
   EXPECT_EQ(first, "this is not a database, only some text long enough to matter")
       << "the file must be left as it was";
+}
+
+TEST_F(RegistryTest, StoreLinkedToADeviceIsRefusedAndNothingIsCreatedBesideIt) {
+  namespace fs = std::filesystem;
+  const std::string pipe = folder_.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::string> targets = {"/dev/null", "/dev/zero", pipe};
+  for (const std::string& target : targets) {
+    const fs::path link = folder_.File("linked");
+    fs::remove(link);
+    fs::create_symlink(target, link);
+    const bool journalBefore = fs::exists(target + "-journal");
+    {
+      RegistryStore store(link.string());
+      EXPECT_FALSE(store.IsUsable()) << target;
+      RegKey key;
+      EXPECT_EQ(store.CreateKey(Hive::LocalMachine, "Software", key), RegResult::StoreError);
+    }
+    if (!journalBefore && fs::exists(target + "-journal")) {
+      ADD_FAILURE() << "created " << target << "-journal";
+      fs::remove(target + "-journal");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"linked", "pipe"})) << target;
+  }
 }
 
 TEST_F(RegistryTest, TransactionKeepsAllOrNothing) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <string>
 
@@ -31,6 +33,18 @@ protected:
       return "<missing>";
     }
     return data;
+  }
+  // From now on the store refuses to write the value `utf8Name`, as a full disk or a failing
+  // device would refuse a write in the middle of a save.
+  void RefuseWritesOf(std::string_view utf8Name) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder_.File("registry.db").c_str(), &db), SQLITE_OK);
+    const std::string when = " ON vals WHEN NEW.name = CAST('" + Cp(utf8Name) + "' AS BLOB)"
+                             " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    const std::string sql = "CREATE TRIGGER refuse_insert BEFORE INSERT" + when +
+                            "CREATE TRIGGER refuse_update BEFORE UPDATE" + when;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
   }
   void Put(std::string_view utf8Name, std::string_view data) {
     platform::RegKey key;
@@ -128,6 +142,22 @@ TEST_F(SettingsStoreTest, PathsOutsideWindows1252SurviveTheStore) {
   EXPECT_EQ(ReadSettings(*store_).dataPath, "/home/Юлия/mt.dat");
   EXPECT_EQ(StoredPath("/home/Zoé"), "/home/Zo\xE9");
   EXPECT_EQ(PathFromStore("/home/Zo\xE9"), "/home/Zoé");
+}
+
+TEST_F(SettingsStoreTest, SaveRefusedHalfWayKeepsThePreviousSaveWhole) {
+  Settings first;
+  first.sortOrder = 3;
+  first.windowState = 2;
+  SaveSettings(*store_, first, "/opt/Tallyra");
+  RefuseWritesOf("Barre outils aplatie");
+
+  Settings second = first;
+  second.sortOrder = 9;
+  second.windowState = 1;
+  SaveSettings(*store_, second, "/opt/Tallyra2");
+  EXPECT_EQ(Raw("Affichage"), " 3") << "written before the refused value";
+  EXPECT_EQ(Raw("Plein écran"), " 2") << "written after it";
+  EXPECT_EQ(Raw("Chemin EXE"), "/opt/Tallyra");
 }
 
 TEST_F(SettingsStoreTest, UnusableStoreGivesDefaultsAndSavesNothing) {

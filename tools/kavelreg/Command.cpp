@@ -1,11 +1,11 @@
 #include "tools/kavelreg/Command.h"
 
 #include "platform/files/Files.h"
+#include "platform/registry/KeyName.h"
+#include "platform/registry/RegFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/ResultText.h"
 #include "platform/text/Text.h"
-#include "tools/kavelreg/KeyName.h"
-#include "tools/kavelreg/RegFile.h"
-#include "tools/kavelreg/ResultText.h"
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +15,8 @@
 namespace kavelreg {
 namespace {
 
+using platform::KeyName;
+using platform::RegFileError;
 using platform::RegResult;
 using platform::ValueType;
 
@@ -92,7 +94,7 @@ std::string TypeName(ValueType type) {
     case ValueType::Dword: return "REG_DWORD";
     case ValueType::MultiString: return "REG_MULTI_SZ";
   }
-  return "REG_" + std::to_string(static_cast<int>(type));
+  return "REG_" + std::to_string(static_cast<std::uint32_t>(type));
 }
 
 // Data as a reader sees them: texts up to their first NUL, a dword as its number, the rest in hex.
@@ -133,21 +135,26 @@ private:
     platform::RegKey handle;
     RegResult result = store_.OpenKey(key.hive, key.path, platform::KeyAccess::Read, handle);
     if (result != RegResult::Ok) return Failed("key " + options_.words[1], result);
-    std::string name, data;
-    ValueType type{};
     if (options_.value) {
+      std::string data;
+      ValueType type{};
       result = handle.QueryValue(Cp1252(*options_.value), data, type);
       if (result != RegResult::Ok) return Failed("value " + ValueLabel(), result);
       out_ << Shown(data, type) << '\n';
       return kExitOk;
     }
-    out_ << Utf8(FullKeyName(key.hive, handle.Path())) << '\n';
-    for (int i = 0; handle.EnumValue(i, name, data, type) == RegResult::Ok; ++i) {
-      out_ << "    " << (name.empty() ? std::string("(default)") : Utf8(name)) << "    "
-           << TypeName(type) << "    " << Shown(data, type) << '\n';
+    std::vector<platform::RegValue> values;
+    std::vector<std::string> subkeys;
+    result = handle.ReadValues(values);
+    if (result == RegResult::Ok) result = handle.ReadSubKeyNames(subkeys);
+    if (result != RegResult::Ok) return Failed("key " + options_.words[1], result);
+    const std::string name = Utf8(platform::FullKeyName(key.hive, handle.Path()));
+    out_ << name << '\n';
+    for (const platform::RegValue& value : values) {
+      out_ << "    " << (value.name.empty() ? std::string("(default)") : Utf8(value.name))
+           << "    " << TypeName(value.type) << "    " << Shown(value.data, value.type) << '\n';
     }
-    for (int i = 0; handle.EnumKey(i, name) == RegResult::Ok; ++i)
-      out_ << Utf8(FullKeyName(key.hive, handle.Path() + "\\" + name)) << '\n';
+    for (const std::string& subkey : subkeys) out_ << name << '\\' << Utf8(subkey) << '\n';
     return kExitOk;
   }
 
@@ -191,7 +198,7 @@ private:
       return kExitFailed;
     }
     RegFileError error;
-    if (ImportRegFile(store_, bytes, error)) return kExitOk;
+    if (platform::ImportRegFile(store_, bytes, error)) return kExitOk;
     err_ << "kavelreg: " << file;
     if (error.line > 0) err_ << ':' << error.line;
     err_ << ": " << Utf8(error.message) << "; nothing was imported\n";
@@ -201,7 +208,7 @@ private:
   int Export(const KeyName& key, const std::string& file) {
     std::string bytes;
     RegFileError error;
-    if (!ExportRegFile(store_, key.hive, key.path, bytes, error)) {
+    if (!platform::ExportRegFile(store_, key.hive, key.path, bytes, error)) {
       err_ << "kavelreg: " << options_.words[1] << ": " << Utf8(error.message) << '\n';
       return kExitFailed;
     }
@@ -219,7 +226,7 @@ private:
   }
 
   int Failed(const std::string& what, RegResult result) {
-    err_ << "kavelreg: " << what << ": " << Utf8(ResultText(result, store_)) << '\n';
+    err_ << "kavelreg: " << what << ": " << Utf8(platform::ResultText(result, store_)) << '\n';
     return kExitFailed;
   }
 
@@ -231,7 +238,8 @@ private:
 
 } // namespace
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               std::uint64_t* work) {
   Options options;
   std::string problem;
   if (ParseOptions(args, options, problem) && options.help) {
@@ -241,7 +249,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   KeyName key;
   const bool hasKey =
       problem.empty() && CheckShape(options, problem) && options.words[0] != "import";
-  if (hasKey && !ParseKeyName(platform::Cp1252FromUtf8(options.words[1]), key))
+  if (hasKey && !platform::ParseKeyName(platform::Cp1252FromUtf8(options.words[1]), key))
     problem = "unknown root key in " + options.words[1];
   if (!problem.empty()) {
     err << "kavelreg: " << problem << '\n' << kUsage;
@@ -253,7 +261,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         << Utf8(store.LastError()) << '\n';
     return kExitFailed;
   }
-  return Runner(store, options, out, err).Run(hasKey ? &key : nullptr);
+  const int code = Runner(store, options, out, err).Run(hasKey ? &key : nullptr);
+  if (work) *work = store.Work();
+  return code;
 }
 
 } // namespace kavelreg

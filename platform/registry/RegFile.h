@@ -10,17 +10,17 @@
 #include <string_view>
 #include <vector>
 
-namespace kavelreg {
+namespace platform {
 
 struct RegFileEntry {
   enum class Kind { Key, DeleteTree, SetValue, DeleteValue };
   Kind kind = Kind::Key;
   int line = 0;
-  platform::Hive hive = platform::Hive::LocalMachine;
-  std::string path;  // the section's key
+  Hive hive = Hive::LocalMachine;
+  std::string path;  // key entries only; values belong to the key entry before them
   std::string name;  // value entries only
   std::string data;
-  platform::ValueType type = platform::ValueType::String;
+  ValueType type = ValueType::String;
 };
 
 struct RegFileError {
@@ -33,10 +33,12 @@ bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries,
                   RegFileError& error);
 
 // Parses and applies a file in one transaction: on any error the store is left unchanged.
-bool ImportRegFile(platform::RegistryStore& store, std::string_view bytes, RegFileError& error);
+bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& error);
 
 // The file for the key at `path` and everything below it, keys depth-first in enumeration order.
-bool ExportRegFile(platform::RegistryStore& store, platform::Hive hive, std::string_view path,
+// A key below `path` that holds no value but has subkeys gets no section of its own: the sections
+// of its subkeys, which name it in their paths, recreate it on import.
+bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path,
                    std::string& bytes, RegFileError& error);
 
-} // namespace kavelreg
+} // namespace platform

@@ -1,14 +1,13 @@
-#include "tools/kavelreg/KeyName.h"
-#include "tools/kavelreg/RegFile.h"
-#include "tools/kavelreg/ResultText.h"
+#include "platform/registry/RegFile.h"
+
+#include "platform/registry/KeyName.h"
+#include "platform/registry/ResultText.h"
 
 #include <cstdio>
+#include <vector>
 
-namespace kavelreg {
+namespace platform {
 namespace {
-
-using platform::RegResult;
-using platform::ValueType;
 
 constexpr std::string_view kLineEnd = "\r\n";
 // The registry editor breaks hex lists after the byte that takes a line past this width.
@@ -74,59 +73,65 @@ void AppendValue(std::string& out, std::string_view name, std::string_view data,
   }
 }
 
-class Exporter {
-public:
-  Exporter(std::string& out, RegFileError& error) : out_(out), error_(error) {}
-
-  RegResult Key(const platform::RegKey& key) {
-    if (HasLineBreak(key.Path())) return Refuse("a key name holds a line break: " + key.Path());
-    out_ += "[" + FullKeyName(key.GetHive(), key.Path()) + "]";
-    out_ += kLineEnd;
-    std::string name, data;
-    ValueType type{};
-    RegResult result = RegResult::Ok;
-    int index = 0;
-    for (; (result = key.EnumValue(index, name, data, type)) == RegResult::Ok; ++index) {
-      if (HasLineBreak(name)) return Refuse("a value name holds a line break: " + name);
-      AppendValue(out_, name, data, type);
-    }
-    if (result != RegResult::NotFound) return result;
-    out_ += kLineEnd;
-    for (index = 0; (result = key.EnumKey(index, name)) == RegResult::Ok; ++index) {
-      platform::RegKey sub;
-      result = key.OpenSubKey(name, platform::KeyAccess::Read, sub);
-      if (result == RegResult::Ok) result = Key(sub);
-      if (result != RegResult::Ok) return result;
-    }
-    return result == RegResult::NotFound ? RegResult::Ok : result;
-  }
-
-private:
-  RegResult Refuse(std::string message) {
-    error_.message = "cannot be written to a REGEDIT4 file, " + std::move(message);
-    return RegResult::InvalidName;
-  }
-
-  std::string& out_;
-  RegFileError& error_;
-};
+RegResult Refuse(RegFileError& error, std::string message) {
+  error.message = "cannot be written to a REGEDIT4 file, " + std::move(message);
+  return RegResult::InvalidName;
+}
 
 } // namespace
 
-bool ExportRegFile(platform::RegistryStore& store, platform::Hive hive, std::string_view path,
-                   std::string& bytes, RegFileError& error) {
+bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path, std::string& bytes,
+                   RegFileError& error) {
   error = RegFileError();
-  bytes = "REGEDIT4";
-  bytes += kLineEnd;
-  bytes += kLineEnd;
-  Exporter exporter(bytes, error);
-  const RegResult result = store.InReadTransaction([&] {
-    platform::RegKey key;
-    const RegResult opened = store.OpenKey(hive, path, platform::KeyAccess::Read, key);
-    return opened == RegResult::Ok ? exporter.Key(key) : opened;
-  });
-  if (result != RegResult::Ok && error.message.empty()) error.message = ResultText(result, store);
-  return result == RegResult::Ok;
+  bytes.clear();
+  std::vector<RegTreeKey> keys;
+  RegResult result = store.ReadTree(hive, path, keys);
+  std::string out = "REGEDIT4";
+  out += kLineEnd;
+  out += kLineEnd;
+  // keyPath is the path of the current key; ends[d] is its length at depth d, so each key's path
+  // is its parent's plus one name and is never rebuilt from the root.
+  std::string keyPath;
+  std::vector<std::size_t> ends;
+  for (const RegTreeKey& key : keys) {
+    if (result != RegResult::Ok) break;
+    if (HasLineBreak(key.name)) {
+      result = Refuse(error, "a key name holds a line break: " + key.name);
+      break;
+    }
+    if (key.depth > 0) {
+      ends.resize(key.depth);
+      keyPath.resize(ends.back());
+      if (!keyPath.empty()) keyPath += '\\';
+    }
+    keyPath += key.name;
+    ends.push_back(keyPath.size());
+    // Every section names its key in full, so a key without values whose subkeys have sections
+    // is recreated by them; leaving it out keeps a deep tree's file linear in its depth.
+    if (key.depth > 0 && key.values.empty() && key.hasSubkeys) continue;
+    out += '[';
+    out += HiveName(hive);
+    if (!keyPath.empty()) {
+      out += '\\';
+      out += keyPath;
+    }
+    out += ']';
+    out += kLineEnd;
+    for (const RegValue& value : key.values) {
+      if (HasLineBreak(value.name)) {
+        result = Refuse(error, "a value name holds a line break: " + value.name);
+        break;
+      }
+      AppendValue(out, value.name, value.data, value.type);
+    }
+    out += kLineEnd;
+  }
+  if (result != RegResult::Ok) {
+    if (error.message.empty()) error.message = ResultText(result, store);
+    return false;
+  }
+  bytes = std::move(out);
+  return true;
 }
 
-} // namespace kavelreg
+} // namespace platform

@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace kavelreg {
+namespace platform {
 
 // A short English explanation of a store answer; StoreError carries the store's own reason.
-std::string ResultText(platform::RegResult result, const platform::RegistryStore& store);
+std::string ResultText(RegResult result, const RegistryStore& store);
 
-} // namespace kavelreg
+} // namespace platform

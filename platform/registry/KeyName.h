@@ -1,15 +1,15 @@
 #pragma once
-// Full key names as kavelreg and .reg files write them: a hive name, then the path.
+// Full key names as .reg files and kavelreg write them: a hive name, then the path.
 
 #include "platform/registry/Registry.h"
 
 #include <string>
 #include <string_view>
 
-namespace kavelreg {
+namespace platform {
 
 struct KeyName {
-  platform::Hive hive = platform::Hive::LocalMachine;
+  Hive hive = Hive::LocalMachine;
   std::string path;  // without the hive, may be empty
 };
 
@@ -18,9 +18,9 @@ struct KeyName {
 bool ParseKeyName(std::string_view text, KeyName& out);
 
 // "HKEY_LOCAL_MACHINE" or "HKEY_CLASSES_ROOT".
-std::string_view HiveName(platform::Hive hive);
+std::string_view HiveName(Hive hive);
 
 // The hive's name followed by the path, if any.
-std::string FullKeyName(platform::Hive hive, std::string_view path);
+std::string FullKeyName(Hive hive, std::string_view path);
 
-} // namespace kavelreg
+} // namespace platform

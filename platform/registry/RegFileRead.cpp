@@ -1,13 +1,12 @@
+#include "platform/registry/RegFile.h"
+
+#include "platform/registry/KeyName.h"
 #include "platform/registry/KeyPath.h"
+#include "platform/registry/ResultText.h"
 #include "platform/text/Text.h"
-#include "tools/kavelreg/KeyName.h"
-#include "tools/kavelreg/RegFile.h"
-#include "tools/kavelreg/ResultText.h"
 
-namespace kavelreg {
+namespace platform {
 namespace {
-
-using platform::ValueType;
 
 // The file's lines without their line ends; a final line end opens no extra line.
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
@@ -65,12 +64,12 @@ bool ReadHexNumber(std::string_view text, std::size_t maxDigits, unsigned long& 
 // "xx,xx,..." (possibly empty) into bytes.
 bool ReadHexList(std::string_view text, std::string& out) {
   out.clear();
-  text = platform::Trim(text);
+  text = Trim(text);
   if (text.empty()) return true;
   for (;;) {
     const std::size_t comma = text.find(',');
     unsigned long byte = 0;
-    if (!ReadHexNumber(platform::Trim(text.substr(0, comma)), 2, byte)) return false;
+    if (!ReadHexNumber(Trim(text.substr(0, comma)), 2, byte)) return false;
     out += static_cast<char>(byte);
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
@@ -79,7 +78,7 @@ bool ReadHexList(std::string_view text, std::string& out) {
 
 // The data after '=': a quoted text, -, dword:, hex: or hex(N):.
 bool ReadData(std::string_view text, RegFileEntry& entry) {
-  text = platform::Trim(text);
+  text = Trim(text);
   if (text == "-") {
     entry.kind = RegFileEntry::Kind::DeleteValue;
     return true;
@@ -87,15 +86,15 @@ bool ReadData(std::string_view text, RegFileEntry& entry) {
   entry.kind = RegFileEntry::Kind::SetValue;
   if (!text.empty() && text.front() == '"') {
     entry.type = ValueType::String;
-    return ReadQuoted(text, entry.data) && platform::Trim(text).empty();
+    return ReadQuoted(text, entry.data) && Trim(text).empty();
   }
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string prefix = platform::ToLowerCp1252(platform::Trim(text.substr(0, colon)));
+  const std::string prefix = ToLowerCp1252(Trim(text.substr(0, colon)));
   const std::string_view rest = text.substr(colon + 1);
   if (prefix == "dword") {
     unsigned long value = 0;
-    if (!ReadHexNumber(platform::Trim(rest), 8, value)) return false;
+    if (!ReadHexNumber(Trim(rest), 8, value)) return false;
     entry.type = ValueType::Dword;
     entry.data.clear();
     for (int i = 0; i < 4; ++i) entry.data += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -108,7 +107,7 @@ bool ReadData(std::string_view text, RegFileEntry& entry) {
   } else if (prefix != "hex") {
     return false;
   }
-  entry.type = static_cast<ValueType>(static_cast<int>(type));
+  entry.type = static_cast<ValueType>(static_cast<std::uint32_t>(type));
   return ReadHexList(rest, entry.data);
 }
 
@@ -119,22 +118,25 @@ public:
 
   bool Parse(std::string_view bytes) {
     const std::vector<std::string_view> lines = SplitLines(bytes);
-    if (lines.empty() || platform::TrimRight(lines[0]) != "REGEDIT4")
+    if (lines.empty() || TrimRight(lines[0]) != "REGEDIT4")
       return Fail(1, "the file does not start with the line REGEDIT4");
     for (std::size_t i = 1; i < lines.size(); ++i) {
       const int number = static_cast<int>(i) + 1;
-      const std::string_view line = platform::Trim(lines[i]);
+      const std::string_view line = Trim(lines[i]);
       if (line.empty() || line.front() == ';') continue;
       if (line.front() == '[') {
         if (!Section(line, number)) return false;
         continue;
       }
       std::string logical(line);
-      // Long hex lists go on over lines ending in a backslash.
-      while (IsContinuedHex(logical)) {
-        logical.pop_back();
-        if (++i == lines.size()) return Fail(number, "the file ends inside a continued line");
-        logical += platform::Trim(lines[i]);
+      // Long hex lists go on over lines ending in a backslash. Whether the line holds a hex list
+      // is decided once: the continued lines only add bytes to it.
+      if (IsHexValue(logical)) {
+        while (logical.back() == '\\') {
+          logical.pop_back();
+          if (++i == lines.size()) return Fail(number, "the file ends inside a continued line");
+          logical += Trim(lines[i]);
+        }
       }
       if (!Value(logical, number)) return false;
     }
@@ -142,21 +144,20 @@ public:
   }
 
 private:
-  // A hex value line that ends in the continuation backslash.
-  static bool IsContinuedHex(std::string_view line) {
+  // A value line whose data is a hex list.
+  static bool IsHexValue(std::string_view line) {
     std::string_view rest = line;
     std::string name;
     if (!rest.empty() && rest.front() == '@') rest.remove_prefix(1);
     else if (!ReadQuoted(rest, name)) return false;
-    rest = platform::TrimLeft(rest);
+    rest = TrimLeft(rest);
     if (rest.empty() || rest.front() != '=') return false;
-    const std::string data = platform::ToLowerCp1252(platform::TrimLeft(rest.substr(1)));
-    return data.starts_with("hex") && !rest.empty() && rest.back() == '\\';
+    return ToLowerCp1252(TrimLeft(rest.substr(1)).substr(0, 3)) == "hex";
   }
 
   bool Section(std::string_view line, int number) {
     const std::size_t close = line.rfind(']');
-    if (close == std::string_view::npos || !platform::Trim(line.substr(close + 1)).empty())
+    if (close == std::string_view::npos || !Trim(line.substr(close + 1)).empty())
       return Fail(number, "a key line must end with ]");
     std::string_view text = line.substr(1, close - 1);
     RegFileEntry entry;
@@ -170,7 +171,7 @@ private:
     if (!ParseKeyName(text, key))
       return Fail(number, "unknown root key (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT expected)");
     std::vector<std::string_view> parts;
-    if (!platform::SplitKeyPath(key.path, parts)) return Fail(number, "invalid key name");
+    if (!SplitKeyPath(key.path, parts)) return Fail(number, "invalid key name");
     if (entry.kind == RegFileEntry::Kind::DeleteTree && parts.empty())
       return Fail(number, "a whole hive cannot be removed");
     entry.hive = key.hive;
@@ -183,8 +184,9 @@ private:
 
   bool Value(std::string_view line, int number) {
     if (!inKey_) return Fail(number, "a value line must follow a [key] line");
-    RegFileEntry entry = section_;
+    RegFileEntry entry;
     entry.line = number;
+    entry.hive = section_.hive;
     std::string_view rest = line;
     if (rest.front() == '@') {
       rest.remove_prefix(1);
@@ -192,9 +194,9 @@ private:
     } else if (!ReadQuoted(rest, entry.name)) {
       return Fail(number, "unrecognised line: a value name in double quotes or @ expected");
     }
-    rest = platform::TrimLeft(rest);
+    rest = TrimLeft(rest);
     if (rest.empty() || rest.front() != '=') return Fail(number, "= expected after the value name");
-    if (!platform::IsValidValueName(entry.name)) return Fail(number, "value name too long");
+    if (!IsValidValueName(entry.name)) return Fail(number, "value name too long");
     if (!ReadData(rest.substr(1), entry))
       return Fail(number, "bad value data: \"text\", -, dword:, hex: or hex(N): expected");
     entries_.push_back(std::move(entry));
@@ -223,39 +225,39 @@ bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries,
   return parser.Parse(bytes);
 }
 
-bool ImportRegFile(platform::RegistryStore& store, std::string_view bytes, RegFileError& error) {
+bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& error) {
   std::vector<RegFileEntry> entries;
   if (!ParseRegFile(bytes, entries, error)) return false;
-  const platform::RegResult result = store.InTransaction([&] {
-    platform::RegKey key;
+  const RegResult result = store.InTransaction([&] {
+    RegKey key;
     for (const RegFileEntry& entry : entries) {
-      platform::RegResult step = platform::RegResult::Ok;
+      RegResult step = RegResult::Ok;
       switch (entry.kind) {
         case RegFileEntry::Kind::Key: step = store.CreateKey(entry.hive, entry.path, key); break;
         case RegFileEntry::Kind::DeleteTree:
           step = store.DeleteTree(entry.hive, entry.path);
-          if (step == platform::RegResult::NotFound) step = platform::RegResult::Ok;
+          if (step == RegResult::NotFound) step = RegResult::Ok;
           break;
         case RegFileEntry::Kind::SetValue:
           step = key.SetValue(entry.name, entry.data, entry.type);
           break;
         case RegFileEntry::Kind::DeleteValue:
           step = key.DeleteValue(entry.name);
-          if (step == platform::RegResult::NotFound) step = platform::RegResult::Ok;
+          if (step == RegResult::NotFound) step = RegResult::Ok;
           break;
       }
-      if (step != platform::RegResult::Ok) {
+      if (step != RegResult::Ok) {
         error.line = entry.line;
         error.message = ResultText(step, store);
         return step;
       }
     }
-    return platform::RegResult::Ok;
+    return RegResult::Ok;
   });
-  if (result != platform::RegResult::Ok && error.message.empty()) {
+  if (result != RegResult::Ok && error.message.empty()) {
     error.message = ResultText(result, store);
   }
-  return result == platform::RegResult::Ok;
+  return result == RegResult::Ok;
 }
 
-} // namespace kavelreg
+} // namespace platform

@@ -5,7 +5,7 @@
 // blocks, not only those available to the user), sound input devices from ALSA's capture PCMs.
 //
 // The screen depth needs a display, which this library does not reach: the program hands in a
-// function that reads it (ScreenDepth.h for programs with a QGuiApplication).
+// function that reads it (ui/ScreenDepth.h for programs with a QGuiApplication).
 
 #include <cstdint>
 #include <functional>

@@ -171,9 +171,10 @@ uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs, MeasurePriority pr
 #endif
 }
 
-uint64_t FreeDiskBytes() {
+uint64_t FreeDiskBytes(const std::string& cp1252Folder) {
+  const std::string path = cp1252Folder.empty() ? "." : FileSystemPath(cp1252Folder);
   struct statvfs info {};
-  if (statvfs(".", &info) != 0) return 0;
+  if (statvfs(path.c_str(), &info) != 0) return 0;
   return static_cast<uint64_t>(info.f_bfree) * info.f_frsize;
 }
 
@@ -230,7 +231,9 @@ uint64_t LinuxMachineProbes::TotalMemoryBytes() { return maintenance::TotalMemor
 
 uint32_t LinuxMachineProbes::CpuMHz() { return MeasureCpuMHz(1, 50, MeasurePriority::RealTime); }
 
-uint64_t LinuxMachineProbes::FreeDiskBytes() { return maintenance::FreeDiskBytes(); }
+uint64_t LinuxMachineProbes::FreeDiskBytes(const std::string& folder) {
+  return maintenance::FreeDiskBytes(folder);
+}
 
 unsigned LinuxMachineProbes::ScreenBitsPerPixel() { return screenDepth_ ? screenDepth_() : 0; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The probes measured on the running Linux machine. Windows-only facts have no Linux reading:
 // the Windows version reads as unknown and the browser version as 0.0.0. Libraries are loaded
-// with dlopen, memory comes from sysinfo, free space from statvfs of the current directory (free
+// with dlopen, memory comes from sysinfo, free space from statvfs of the folder given (free
 // blocks, not only those available to the user), sound input devices from ALSA's capture PCMs.
 //
 // The screen depth needs a display, which this library does not reach: the program hands in a
@@ -41,8 +41,9 @@ enum class MeasurePriority { Unchanged, RealTime };
 // Without a time-stamp counter the cpufreq maximum stands in.
 uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs, MeasurePriority priority);
 
-// Free bytes of the current directory's file system; 0 when the query fails.
-uint64_t FreeDiskBytes();
+// Free bytes of the file system holding the folder (the current directory when empty), free
+// blocks rather than those available to the user; 0 when the query fails.
+uint64_t FreeDiskBytes(const std::string& cp1252Folder);
 
 unsigned SoundInputDevices();
 
@@ -59,7 +60,7 @@ public:
   bool HtmlHelpRegistered() override;
   uint64_t TotalMemoryBytes() override;
   uint32_t CpuMHz() override;
-  uint64_t FreeDiskBytes() override;
+  uint64_t FreeDiskBytes(const std::string& folder) override;
   unsigned ScreenBitsPerPixel() override;
   unsigned SoundInputDevices() override;
 

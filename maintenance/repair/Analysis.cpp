@@ -47,7 +47,7 @@ constexpr Requirement kRequirements[] = {
 // value is the upper-cased rest of the line; writtenValue the same bytes in the case the file
 // has them, which a library name needs on a case-sensitive file system.
 bool Passes(Test test, std::string_view value, std::string_view writtenValue,
-            MachineProbes& probes) {
+            const std::string& diskFolder, MachineProbes& probes) {
   // Thresholds are unsigned: a negative number reads as a huge one.
   const auto number = [value] { return static_cast<uint32_t>(platform::AtoiPrefix(value)); };
   switch (test) {
@@ -58,7 +58,7 @@ bool Passes(Test test, std::string_view value, std::string_view writtenValue,
     case Test::Vc6Runtime: return HasVc6Runtime(probes);
     case Test::Vc7Runtime: return HasVc7Runtime(probes);
     case Test::HtmlHelp: return HasHtmlHelp(probes);
-    case Test::FreeDisk: return HasFreeDiskMB(probes, number());
+    case Test::FreeDisk: return HasFreeDiskMB(probes, diskFolder, number());
     case Test::Colours: return HasColours(probes, number());
     case Test::CpuFrequency: return HasCpuMHz(probes, number());
     case Test::Memory: return HasMemoryMB(probes, number());
@@ -71,14 +71,15 @@ bool Passes(Test test, std::string_view value, std::string_view writtenValue,
   return true;
 }
 
-void AnalyseLine(std::string_view line, int appIndex, ErrorList& errors, MachineProbes& probes) {
+void AnalyseLine(std::string_view line, int appIndex, const std::string& diskFolder,
+                 ErrorList& errors, MachineProbes& probes) {
   const std::string normalised = NormaliseRequirementLine(line);
   for (const Requirement& requirement : kRequirements) {
     if (!normalised.starts_with(requirement.key)) continue;
     // Upper-casing keeps every byte in place, so the trimmed line lines up with the normalised one.
     const std::string_view written = platform::Trim(line).substr(requirement.key.size());
     const std::string_view value = std::string_view(normalised).substr(requirement.key.size());
-    if (!Passes(requirement.test, value, written, probes))
+    if (!Passes(requirement.test, value, written, diskFolder, probes))
       AddError(errors, appIndex, requirement.title, DescriptionId(requirement.title), "");
     return;
   }
@@ -102,7 +103,7 @@ void AnalyseApplications(const AppTable& table, ErrorList& errors, bool singleAp
     }
     std::string line;
     while (!full() && reader.ReadLine(line))
-      AnalyseLine(line, i, errors, probes);
+      AnalyseLine(line, i, table.diskFolder, errors, probes);
   }
 }
 

@@ -41,11 +41,11 @@ TEST(ProbePredicatesTest, MemoryAndDiskCountWholeMegabytes) {
   EXPECT_FALSE(HasMemoryMB(machine, 256));
 
   machine.freeDiskBytes = (1ull << 20) * 100 - 1;
-  EXPECT_TRUE(HasFreeDiskMB(machine, 99));
-  EXPECT_FALSE(HasFreeDiskMB(machine, 100));
+  EXPECT_TRUE(HasFreeDiskMB(machine, "", 99));
+  EXPECT_FALSE(HasFreeDiskMB(machine, "", 100));
   // Past 4 G megabytes the high part alone makes it pass.
   machine.freeDiskBytes = 1ull << 52;
-  EXPECT_TRUE(HasFreeDiskMB(machine, 4294967295u));
+  EXPECT_TRUE(HasFreeDiskMB(machine, "", 4294967295u));
 }
 
 TEST(ProbePredicatesTest, ZeroThresholdPassesEveryNumericProbe) {
@@ -55,7 +55,7 @@ TEST(ProbePredicatesTest, ZeroThresholdPassesEveryNumericProbe) {
   machine.cpuMHz = 0;
   machine.bitsPerPixel = 0;
   EXPECT_TRUE(HasMemoryMB(machine, 0));
-  EXPECT_TRUE(HasFreeDiskMB(machine, 0));
+  EXPECT_TRUE(HasFreeDiskMB(machine, "", 0));
   EXPECT_TRUE(HasCpuMHz(machine, 0));
   EXPECT_TRUE(HasColours(machine, 0));
 }
@@ -185,13 +185,14 @@ uint64_t MemTotalKb() {
 TEST(LinuxProbesTest, RealMachineReadings) {
   const uint64_t memory = TotalMemoryBytes();
   const uint32_t mhz = MeasureCpuMHz(1, 50, MeasurePriority::RealTime);
-  const uint64_t disk = FreeDiskBytes();
+  const uint64_t disk = FreeDiskBytes("");
   const unsigned sound = SoundInputDevices();
   std::cout << "memory " << (memory >> 20) << " MB, processor " << mhz << " MHz, free disk "
             << (disk >> 20) << " MB, sound capture devices " << sound << "\n";
 
   EXPECT_EQ(memory >> 10, MemTotalKb());
   EXPECT_GT(disk, 0u);
+  EXPECT_EQ(FreeDiskBytes("/solvane-absent-folder"), 0u);
   EXPECT_EQ(sound, CaptureDevicesListedByTheKernel());
   const std::vector<double> reported = ReportedMHz();
   if (reported.empty()) GTEST_SKIP() << "the system reports no frequency to compare with";

@@ -140,6 +140,14 @@ TEST_F(AnalysisTest, ErrorsFollowTheLinesOfTheFileAndEveryLineProbesAgain) {
   EXPECT_EQ(machine.cpuMeasurements, 2);
 }
 
+TEST_F(AnalysisTest, FreeSpaceIsMeasuredInTheFolderTheTableKeeps) {
+  AddApp("DISQUEMINI=1\n");
+  AddApp("DISQUEMINI=1\n");
+  table.diskFolder = folder.Path();
+  Analyse();
+  EXPECT_EQ(machine.diskFoldersMeasured, (std::vector<std::string>{folder.Path(), folder.Path()}));
+}
+
 TEST_F(AnalysisTest, EveryKeyFailsOnABareMachineInLineOrder) {
   machine.libraries.clear();
   machine.htmlHelpRegistered = false;

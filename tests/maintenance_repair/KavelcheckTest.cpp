@@ -172,6 +172,21 @@ TEST_F(KavelcheckTest, BadUsage) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
 }
 
+TEST_F(KavelcheckTest, StorePathThatCannotBeExaminedIsRefusedNotACrash) {
+  const ProgramRun run = RunProgram({KAVELCHECK_PATH, "--store", std::string(5000, 'x')});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(KavelcheckTest, ProbesStartedInARemovedFolderStillPrint) {
+  const std::string gone = folder.MakeFolder("gone");
+  const ProgramRun run = RunProgram(
+      {"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" --probes", "sh", gone,
+       KAVELCHECK_PATH});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("free disk (.): "), std::string::npos) << run.out;
+}
+
 TEST_F(KavelcheckTest, ProbesPrintTheMachinesReadings) {
   const ProgramRun run = RunProgram({KAVELCHECK_PATH, "--store", store, "--probes"});
   EXPECT_EQ(run.exitCode, 0);

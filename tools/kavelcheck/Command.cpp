@@ -111,7 +111,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (!options.storeGiven) options.storePath = platform::RegistryStore::DefaultPath();
   // Only a store that exists is opened: checking must not create one.
   std::unique_ptr<platform::RegistryStore> store;
-  if (std::filesystem::exists(options.storePath)) {
+  std::error_code error;
+  if (std::filesystem::exists(options.storePath, error)) {
     store = std::make_unique<platform::RegistryStore>(options.storePath);
   } else if (options.storeGiven) {
     err << "kavelcheck: no store at " << options.storePath << "\n";

@@ -3,8 +3,6 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <link.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <time.h>
@@ -120,27 +118,6 @@ uint64_t CyclesAround(Routine routine, unsigned waitMs) {
   routine(waitMs);
   return __rdtsc() - before;
 }
-
-// Raises the calling thread to the highest real-time priority while it lives, when allowed.
-class RealTimeScope {
-public:
-  RealTimeScope() {
-    if (pthread_getschedparam(pthread_self(), &policy_, &param_) != 0) return;
-    sched_param realTime {};
-    realTime.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    changed_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
-  }
-  ~RealTimeScope() {
-    if (changed_) pthread_setschedparam(pthread_self(), policy_, &param_);
-  }
-  RealTimeScope(const RealTimeScope&) = delete;
-  RealTimeScope& operator=(const RealTimeScope&) = delete;
-
-private:
-  int policy_ = SCHED_OTHER;
-  sched_param param_ {};
-  bool changed_ = false;
-};
 #else
 uint32_t CpuFreqMaximumMHz() {
   std::ifstream file("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
@@ -152,18 +129,15 @@ uint32_t CpuFreqMaximumMHz() {
 
 } // namespace
 
-uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs, MeasurePriority priority) {
+uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs) {
   if (repetitions == 0 || waitMs == 0) return 0;
 #ifdef SOLVANE_HAS_TSC
-  std::unique_ptr<RealTimeScope> realTime;
-  if (priority == MeasurePriority::RealTime) realTime = std::make_unique<RealTimeScope>();
   uint64_t waitTotal = 0;
   uint64_t overheadTotal = 0;
   for (unsigned i = 0; i < repetitions; ++i) {
     waitTotal += CyclesAround(BusyWait, waitMs);
     overheadTotal += CyclesAround(Overhead, waitMs);
   }
-  realTime.reset();
   const int64_t cycles = static_cast<int64_t>(waitTotal - overheadTotal);
   return static_cast<uint32_t>(cycles / repetitions / waitMs / 1000);
 #else
@@ -229,7 +203,7 @@ bool LinuxMachineProbes::HtmlHelpRegistered() {
 
 uint64_t LinuxMachineProbes::TotalMemoryBytes() { return maintenance::TotalMemoryBytes(); }
 
-uint32_t LinuxMachineProbes::CpuMHz() { return MeasureCpuMHz(1, 50, MeasurePriority::RealTime); }
+uint32_t LinuxMachineProbes::CpuMHz() { return MeasureCpuMHz(1, 50); }
 
 uint64_t LinuxMachineProbes::FreeDiskBytes(const std::string& folder) {
   return maintenance::FreeDiskBytes(folder);

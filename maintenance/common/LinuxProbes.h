@@ -33,13 +33,11 @@ bool IsHtmlHelpRegistered(platform::RegistryStore& store);
 
 uint64_t TotalMemoryBytes();
 
-enum class MeasurePriority { Unchanged, RealTime };
-
 // Processor frequency in MHz: time-stamp-counter cycles over a busy wait timed by the monotonic
-// clock, less the cycles of the same code without the wait. RealTime runs the measurement under
-// SCHED_FIFO when the system allows it (put back afterwards). 0 when repetitions or waitMs is 0.
-// Without a time-stamp counter the cpufreq maximum stands in.
-uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs, MeasurePriority priority);
+// clock, less the cycles of the same code without the wait. The priority is left as it is: a
+// real-time busy wait would hold a processor away from everything else. 0 when repetitions or
+// waitMs is 0. Without a time-stamp counter the cpufreq maximum stands in.
+uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs);
 
 // Free bytes of the file system holding the folder (the current directory when empty), free
 // blocks rather than those available to the user; 0 when the query fails.

@@ -45,7 +45,7 @@ bool HasMemoryMB(MachineProbes& probes, uint32_t megabytes) {
   return (probes.TotalMemoryBytes() >> 20) >= megabytes;
 }
 
-bool HasCpuMHz(MachineProbes& probes, uint32_t mhz) { return probes.CpuMHz() >= mhz; }
+bool HasCpuMHz(uint32_t measuredMHz, uint32_t mhz) { return measuredMHz >= mhz; }
 
 bool HasFreeDiskMB(MachineProbes& probes, const std::string& folder, uint32_t megabytes) {
   return (probes.FreeDiskBytes(folder) >> 20) >= megabytes;

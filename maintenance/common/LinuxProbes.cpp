@@ -1,8 +1,6 @@
 #include "maintenance/common/LinuxProbes.h"
 
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <time.h>
@@ -19,24 +17,12 @@
 #endif
 
 #include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/SharedLibrary.h"
 #include "platform/text/Text.h"
 
 namespace maintenance {
 
 namespace {
-
-struct LibraryCloser {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-using Library = std::unique_ptr<void, LibraryCloser>;
-
-// Kept mapped after the handle closes: libraries such as Qt's cannot be unloaded cleanly (what
-// their initialisers allocated would be lost), and a second probe then costs nothing.
-Library LoadLibrary(const std::string& cp1252Name) {
-  if (cp1252Name.empty()) return Library();
-  return Library(dlopen(platform::Utf8FromCp1252(cp1252Name).c_str(),
-                        RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE));
-}
 
 // "libfoo.so.6.4.2" -> 6.4; 0 without a version after ".so.".
 uint32_t VersionFromFileName(const std::string& fileName) {
@@ -58,15 +44,17 @@ bool GetBrowserVersion(BrowserVersion& version) {
   return false;
 }
 
-bool CanLoadLibrary(const std::string& name) { return LoadLibrary(name) != nullptr; }
+bool CanLoadLibrary(const std::string& cp1252Name) {
+  std::string path;
+  return FindSharedLibrary(FileSystemPath(cp1252Name), LibrarySearchPath::OfThisProcess(), path);
+}
 
-uint32_t GetDllVersion(const std::string& name) {
-  Library library = LoadLibrary(name);
-  if (!library) return 0;
-  link_map* map = nullptr;
-  if (dlinfo(library.get(), RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return 0;
+uint32_t GetDllVersion(const std::string& cp1252Name) {
+  std::string path;
+  if (!FindSharedLibrary(FileSystemPath(cp1252Name), LibrarySearchPath::OfThisProcess(), path))
+    return 0;
   std::error_code error;
-  const std::filesystem::path file = std::filesystem::canonical(map->l_name, error);
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
   return error ? 0 : VersionFromFileName(file.filename().string());
 }
 

@@ -1,7 +1,7 @@
 #include "maintenance/common/AppRegistry.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/text/Text.h"
 
@@ -21,11 +21,13 @@ std::string FileSystemPath(std::string_view cp1252Path) {
 
 namespace {
 
-bool MakeCurrentDirectory(const std::string& folder) {
-  if (folder.empty()) return false;
-  std::error_code error;
-  std::filesystem::current_path(FileSystemPath(folder), error);
-  return !error;
+// What the folder needs to become a current directory: to be a folder that may be entered.
+bool CanEnterFolder(const std::string& cp1252Folder) {
+  if (cp1252Folder.empty()) return false;
+  const std::string path = FileSystemPath(cp1252Folder);
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -44,8 +46,9 @@ bool LoadAppRecord(platform::RegistryStore& store, AppTable& table, std::string_
   ReadStringValue(key, "Version", record.versionText);
   ReadStringValue(key, "Icon", record.iconFile);
 
-  if (!MakeCurrentDirectory(folder)) return false;
+  if (!CanEnterFolder(folder)) return false;
   table.records[table.count++] = std::move(record);
+  table.diskFolder = std::move(folder);
   return true;
 }
 

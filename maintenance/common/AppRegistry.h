@@ -1,11 +1,12 @@
 #pragma once
 // Finding the installed applications in the settings store. Each application has a subkey under
 // the wizard's own key (Software\Apps Kavel\KavelRepair or ...\KavelUpdate); a subkey becomes a
-// record when it has a default value and its "Chemin" names an existing folder.
+// record when it has a default value and its "Chemin" names an existing folder that could be made
+// the current directory.
 //
-// Loading a record makes that folder the process's current directory and leaves it there: after
-// enumeration the current directory is the folder of the last application accepted, which is the
-// folder whose disk the free-space probe measures.
+// The folder of the last application accepted is kept in the table (AppTable::diskFolder): it is
+// the folder whose disk the free-space probe measures. The process's current directory is never
+// changed.
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ platform::RegKey OpenAppKey(platform::RegistryStore& store, std::string_view pat
 
 // Loads the application at keyPath into the next free record. readCheckFile is set by the repair
 // wizard, which alone uses "FichierConfig". A full table ignores the surplus and answers false
-// without touching the current directory.
+// without changing diskFolder.
 bool LoadAppRecord(platform::RegistryStore& store, AppTable& table, std::string_view keyPath,
                    bool readCheckFile);
 

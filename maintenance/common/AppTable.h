@@ -22,6 +22,9 @@ struct AppRecord {
 struct AppTable {
   std::array<AppRecord, kAppTableCapacity> records;
   int count = 0;
+  // "Chemin" of the last application accepted (Windows-1252): the folder whose disk the
+  // free-space requirement measures. Empty until an application is accepted.
+  std::string diskFolder;
 
   bool IsFull() const { return count >= kAppTableCapacity; }
 };

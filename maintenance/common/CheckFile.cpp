@@ -2,26 +2,18 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/RegularFile.h"
 #include "platform/text/Text.h"
 
 namespace maintenance {
 
 bool CheckFileReader::Open(std::string_view cp1252Path) {
   file_.reset();
-  // Non-blocking so that a named pipe cannot hold the open; it is refused just below.
-  const int fd = ::open(FileSystemPath(cp1252Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenRegularFile(FileSystemPath(cp1252Path));
   if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file_.reset(::fdopen(fd, "r"));
   if (!file_) ::close(fd);
   return file_ != nullptr;

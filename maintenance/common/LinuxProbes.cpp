@@ -1,10 +1,6 @@
 #include "maintenance/common/LinuxProbes.h"
 
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
-#include <link.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <time.h>
@@ -21,24 +17,12 @@
 #endif
 
 #include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/SharedLibrary.h"
 #include "platform/text/Text.h"
 
 namespace maintenance {
 
 namespace {
-
-struct LibraryCloser {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-using Library = std::unique_ptr<void, LibraryCloser>;
-
-// Kept mapped after the handle closes: libraries such as Qt's cannot be unloaded cleanly (what
-// their initialisers allocated would be lost), and a second probe then costs nothing.
-Library LoadLibrary(const std::string& cp1252Name) {
-  if (cp1252Name.empty()) return Library();
-  return Library(dlopen(platform::Utf8FromCp1252(cp1252Name).c_str(),
-                        RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE));
-}
 
 // "libfoo.so.6.4.2" -> 6.4; 0 without a version after ".so.".
 uint32_t VersionFromFileName(const std::string& fileName) {
@@ -60,15 +44,17 @@ bool GetBrowserVersion(BrowserVersion& version) {
   return false;
 }
 
-bool CanLoadLibrary(const std::string& name) { return LoadLibrary(name) != nullptr; }
+bool CanLoadLibrary(const std::string& cp1252Name) {
+  std::string path;
+  return FindSharedLibrary(FileSystemPath(cp1252Name), LibrarySearchPath::OfThisProcess(), path);
+}
 
-uint32_t GetDllVersion(const std::string& name) {
-  Library library = LoadLibrary(name);
-  if (!library) return 0;
-  link_map* map = nullptr;
-  if (dlinfo(library.get(), RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return 0;
+uint32_t GetDllVersion(const std::string& cp1252Name) {
+  std::string path;
+  if (!FindSharedLibrary(FileSystemPath(cp1252Name), LibrarySearchPath::OfThisProcess(), path))
+    return 0;
   std::error_code error;
-  const std::filesystem::path file = std::filesystem::canonical(map->l_name, error);
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
   return error ? 0 : VersionFromFileName(file.filename().string());
 }
 
@@ -120,27 +106,6 @@ uint64_t CyclesAround(Routine routine, unsigned waitMs) {
   routine(waitMs);
   return __rdtsc() - before;
 }
-
-// Raises the calling thread to the highest real-time priority while it lives, when allowed.
-class RealTimeScope {
-public:
-  RealTimeScope() {
-    if (pthread_getschedparam(pthread_self(), &policy_, &param_) != 0) return;
-    sched_param realTime {};
-    realTime.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    changed_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
-  }
-  ~RealTimeScope() {
-    if (changed_) pthread_setschedparam(pthread_self(), policy_, &param_);
-  }
-  RealTimeScope(const RealTimeScope&) = delete;
-  RealTimeScope& operator=(const RealTimeScope&) = delete;
-
-private:
-  int policy_ = SCHED_OTHER;
-  sched_param param_ {};
-  bool changed_ = false;
-};
 #else
 uint32_t CpuFreqMaximumMHz() {
   std::ifstream file("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
@@ -152,18 +117,15 @@ uint32_t CpuFreqMaximumMHz() {
 
 } // namespace
 
-uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs, MeasurePriority priority) {
+uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs) {
   if (repetitions == 0 || waitMs == 0) return 0;
 #ifdef SOLVANE_HAS_TSC
-  std::unique_ptr<RealTimeScope> realTime;
-  if (priority == MeasurePriority::RealTime) realTime = std::make_unique<RealTimeScope>();
   uint64_t waitTotal = 0;
   uint64_t overheadTotal = 0;
   for (unsigned i = 0; i < repetitions; ++i) {
     waitTotal += CyclesAround(BusyWait, waitMs);
     overheadTotal += CyclesAround(Overhead, waitMs);
   }
-  realTime.reset();
   const int64_t cycles = static_cast<int64_t>(waitTotal - overheadTotal);
   return static_cast<uint32_t>(cycles / repetitions / waitMs / 1000);
 #else
@@ -171,9 +133,10 @@ uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs, MeasurePriority pr
 #endif
 }
 
-uint64_t FreeDiskBytes() {
+uint64_t FreeDiskBytes(const std::string& cp1252Folder) {
+  const std::string path = cp1252Folder.empty() ? "." : FileSystemPath(cp1252Folder);
   struct statvfs info {};
-  if (statvfs(".", &info) != 0) return 0;
+  if (statvfs(path.c_str(), &info) != 0) return 0;
   return static_cast<uint64_t>(info.f_bfree) * info.f_frsize;
 }
 
@@ -228,9 +191,11 @@ bool LinuxMachineProbes::HtmlHelpRegistered() {
 
 uint64_t LinuxMachineProbes::TotalMemoryBytes() { return maintenance::TotalMemoryBytes(); }
 
-uint32_t LinuxMachineProbes::CpuMHz() { return MeasureCpuMHz(1, 50, MeasurePriority::RealTime); }
+uint32_t LinuxMachineProbes::CpuMHz() { return MeasureCpuMHz(1, 50); }
 
-uint64_t LinuxMachineProbes::FreeDiskBytes() { return maintenance::FreeDiskBytes(); }
+uint64_t LinuxMachineProbes::FreeDiskBytes(const std::string& folder) {
+  return maintenance::FreeDiskBytes(folder);
+}
 
 unsigned LinuxMachineProbes::ScreenBitsPerPixel() { return screenDepth_ ? screenDepth_() : 0; }
 

@@ -45,10 +45,10 @@ bool HasMemoryMB(MachineProbes& probes, uint32_t megabytes) {
   return (probes.TotalMemoryBytes() >> 20) >= megabytes;
 }
 
-bool HasCpuMHz(MachineProbes& probes, uint32_t mhz) { return probes.CpuMHz() >= mhz; }
+bool HasCpuMHz(uint32_t measuredMHz, uint32_t mhz) { return measuredMHz >= mhz; }
 
-bool HasFreeDiskMB(MachineProbes& probes, uint32_t megabytes) {
-  return (probes.FreeDiskBytes() >> 20) >= megabytes;
+bool HasFreeDiskMB(MachineProbes& probes, const std::string& folder, uint32_t megabytes) {
+  return (probes.FreeDiskBytes(folder) >> 20) >= megabytes;
 }
 
 bool HasColours(MachineProbes& probes, uint32_t colours) {

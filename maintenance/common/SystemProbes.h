@@ -38,10 +38,11 @@ public:
   // Whether the HTML help viewer is registered as the component Windows knows it by.
   virtual bool HtmlHelpRegistered() = 0;
   virtual uint64_t TotalMemoryBytes() = 0;
-  // Measured afresh on each call.
+  // Measured afresh on each call, which takes about 50 ms of one processor.
   virtual uint32_t CpuMHz() = 0;
-  // Free bytes of the current directory's file system; 0 when the query fails.
-  virtual uint64_t FreeDiskBytes() = 0;
+  // Free bytes of the file system that holds folder (Windows-1252; the current directory when
+  // empty); 0 when the query fails.
+  virtual uint64_t FreeDiskBytes(const std::string& folder) = 0;
   // Bits per pixel times planes of the screen; 0 without a screen.
   virtual unsigned ScreenBitsPerPixel() = 0;
   virtual unsigned SoundInputDevices() = 0;
@@ -57,8 +58,10 @@ bool HasCommonControls471(MachineProbes& probes);
 bool HasHtmlHelp(MachineProbes& probes);
 
 bool HasMemoryMB(MachineProbes& probes, uint32_t megabytes);
-bool HasCpuMHz(MachineProbes& probes, uint32_t mhz);
-bool HasFreeDiskMB(MachineProbes& probes, uint32_t megabytes);
+// measuredMHz is a reading of MachineProbes::CpuMHz, which an analysis takes once.
+bool HasCpuMHz(uint32_t measuredMHz, uint32_t mhz);
+// folder is the one loading the applications kept (AppTable::diskFolder).
+bool HasFreeDiskMB(MachineProbes& probes, const std::string& folder, uint32_t megabytes);
 bool HasColours(MachineProbes& probes, uint32_t colours);
 bool HasSoundCard(MachineProbes& probes);
 

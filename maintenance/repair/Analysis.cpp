@@ -1,5 +1,6 @@
 #include "maintenance/repair/Analysis.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,10 +45,23 @@ constexpr Requirement kRequirements[] = {
     {"NEEDEXTRASYSFILE=", Test::ExtraSystemFile, ErrWindowsVersion},
 };
 
+// The machine as one analysis sees it. The processor frequency is the same for every line and
+// costs a 50 ms busy wait, so it is measured at the first line that asks and then reused.
+struct Machine {
+  MachineProbes& probes;
+  const std::string& diskFolder;
+  std::optional<uint32_t> cpuMHz;
+
+  uint32_t CpuMHz() {
+    if (!cpuMHz) cpuMHz = probes.CpuMHz();
+    return *cpuMHz;
+  }
+};
+
 // value is the upper-cased rest of the line; writtenValue the same bytes in the case the file
 // has them, which a library name needs on a case-sensitive file system.
-bool Passes(Test test, std::string_view value, std::string_view writtenValue,
-            MachineProbes& probes) {
+bool Passes(Test test, std::string_view value, std::string_view writtenValue, Machine& machine) {
+  MachineProbes& probes = machine.probes;
   // Thresholds are unsigned: a negative number reads as a huge one.
   const auto number = [value] { return static_cast<uint32_t>(platform::AtoiPrefix(value)); };
   switch (test) {
@@ -58,9 +72,9 @@ bool Passes(Test test, std::string_view value, std::string_view writtenValue,
     case Test::Vc6Runtime: return HasVc6Runtime(probes);
     case Test::Vc7Runtime: return HasVc7Runtime(probes);
     case Test::HtmlHelp: return HasHtmlHelp(probes);
-    case Test::FreeDisk: return HasFreeDiskMB(probes, number());
+    case Test::FreeDisk: return HasFreeDiskMB(probes, machine.diskFolder, number());
     case Test::Colours: return HasColours(probes, number());
-    case Test::CpuFrequency: return HasCpuMHz(probes, number());
+    case Test::CpuFrequency: return HasCpuMHz(machine.CpuMHz(), number());
     case Test::Memory: return HasMemoryMB(probes, number());
     case Test::SoundCard: return HasSoundCard(probes);
     case Test::BrowserVersion: return !VersionIeMiniFails(value, probes.Browser());
@@ -71,14 +85,14 @@ bool Passes(Test test, std::string_view value, std::string_view writtenValue,
   return true;
 }
 
-void AnalyseLine(std::string_view line, int appIndex, ErrorList& errors, MachineProbes& probes) {
+void AnalyseLine(std::string_view line, int appIndex, ErrorList& errors, Machine& machine) {
   const std::string normalised = NormaliseRequirementLine(line);
   for (const Requirement& requirement : kRequirements) {
     if (!normalised.starts_with(requirement.key)) continue;
     // Upper-casing keeps every byte in place, so the trimmed line lines up with the normalised one.
     const std::string_view written = platform::Trim(line).substr(requirement.key.size());
     const std::string_view value = std::string_view(normalised).substr(requirement.key.size());
-    if (!Passes(requirement.test, value, written, probes))
+    if (!Passes(requirement.test, value, written, machine))
       AddError(errors, appIndex, requirement.title, DescriptionId(requirement.title), "");
     return;
   }
@@ -92,6 +106,7 @@ void AnalyseApplications(const AppTable& table, ErrorList& errors, bool singleAp
     AddError(errors, 0, ErrCheckFileMissing, DescriptionId(ErrCheckFileMissing), "");
   // Once the list is full every further error would be dropped, so reading on changes nothing.
   const auto full = [&errors] { return errors.count >= kErrorListCapacity; };
+  Machine machine{probes, table.diskFolder, std::nullopt};
   for (int i = 0; i < table.count && !full(); ++i) {
     const AppRecord& app = table.records[i];
     if (!app.selected && !singleApplication) continue;
@@ -102,7 +117,7 @@ void AnalyseApplications(const AppTable& table, ErrorList& errors, bool singleAp
     }
     std::string line;
     while (!full() && reader.ReadLine(line))
-      AnalyseLine(line, i, errors, probes);
+      AnalyseLine(line, i, errors, machine);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The requirement analysis of the repair wizard: each chosen application's check file is read
 // line by line, each requirement line is tested on the machine, and every failed test becomes an
-// error record. Probes run again for every line (nothing is cached).
+// error record. Probes run again for every line, except the processor frequency: it is measured
+// once per analysis, at the first line that asks for it.
 
 #include "maintenance/common/AppTable.h"
 #include "maintenance/common/SystemProbes.h"

@@ -57,7 +57,7 @@ TEST_F(AppRegistryTest, ReadStringValueDistinguishesMissingEmptyAndNulTerminated
   EXPECT_FALSE(ReadStringValue(key, "", out));  // no default value yet
 }
 
-TEST_F(AppRegistryTest, EnumeratesAcceptedApplicationsInOrderAndEndsInTheLastFolder) {
+TEST_F(AppRegistryTest, EnumeratesAcceptedApplicationsInOrder) {
   const std::string first = folder.MakeFolder("Alpha");
   const std::string second = folder.MakeFolder("Beta");
   Register("Beta", "Beta 1.5", second, "/x/beta.chk");
@@ -77,7 +77,22 @@ TEST_F(AppRegistryTest, EnumeratesAcceptedApplicationsInOrderAndEndsInTheLastFol
   EXPECT_EQ(table.records[0].versionText, "2.0.0.39");
   EXPECT_EQ(table.records[0].iconFile, "icone.png");
   EXPECT_EQ(table.records[1].displayName, "Beta 1.5");
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(second));
+}
+
+TEST_F(AppRegistryTest, LastFolderIsKeptInTheTableAndTheCurrentDirectoryIsLeftAlone) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::string first = folder.MakeFolder("Alpha");
+  const std::string second = folder.MakeFolder("Beta");
+  Register("alpha", "Alpha 2.0", first);
+  Register("Beta", "Beta 1.5", second);
+  Register("Gamma", "Gamma 1.0", folder.File("absent"));
+
+  AppTable table;
+  EnumerateApps(store, table, kRepairRootKey, true);
+
+  ASSERT_EQ(table.count, 2);
+  EXPECT_EQ(table.diskFolder, second);
+  EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 TEST_F(AppRegistryTest, UpdateWizardDoesNotReadTheCheckFile) {

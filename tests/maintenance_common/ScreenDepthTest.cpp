@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "maintenance/common/ScreenDepth.h"
+#include "maintenance/common/ui/ScreenDepth.h"
 
 namespace maintenance {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 TEST(ScreenDepthTest, ReadsThePrimaryScreenOnlyWithAGuiApplication) {
   EXPECT_EQ(PrimaryScreenDepth(), 0u);
   int argc = 1;
-  char name[] = "maintenance_screen_test";
+  char name[] = "maintenance_common_ui_test";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
   // The offscreen platform's screen is 32 bits deep.

@@ -29,6 +29,7 @@ public:
   unsigned soundInputs = 1;
 
   std::vector<std::string> librariesTried;
+  std::vector<std::string> diskFoldersMeasured;
   int cpuMeasurements = 0;
 
   WinVersionCode WindowsVersion() override { return windows; }
@@ -47,7 +48,10 @@ public:
     ++cpuMeasurements;
     return cpuMHz;
   }
-  uint64_t FreeDiskBytes() override { return freeDiskBytes; }
+  uint64_t FreeDiskBytes(const std::string& folder) override {
+    diskFoldersMeasured.push_back(folder);
+    return freeDiskBytes;
+  }
   unsigned ScreenBitsPerPixel() override { return bitsPerPixel; }
   unsigned SoundInputDevices() override { return soundInputs; }
 };

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "maintenance/common/LinuxProbes.h"
@@ -41,30 +47,28 @@ TEST(ProbePredicatesTest, MemoryAndDiskCountWholeMegabytes) {
   EXPECT_FALSE(HasMemoryMB(machine, 256));
 
   machine.freeDiskBytes = (1ull << 20) * 100 - 1;
-  EXPECT_TRUE(HasFreeDiskMB(machine, 99));
-  EXPECT_FALSE(HasFreeDiskMB(machine, 100));
+  EXPECT_TRUE(HasFreeDiskMB(machine, "", 99));
+  EXPECT_FALSE(HasFreeDiskMB(machine, "", 100));
   // Past 4 G megabytes the high part alone makes it pass.
   machine.freeDiskBytes = 1ull << 52;
-  EXPECT_TRUE(HasFreeDiskMB(machine, 4294967295u));
+  EXPECT_TRUE(HasFreeDiskMB(machine, "", 4294967295u));
 }
 
 TEST(ProbePredicatesTest, ZeroThresholdPassesEveryNumericProbe) {
   SimulatedMachine machine;
   machine.memoryBytes = 0;
   machine.freeDiskBytes = 0;
-  machine.cpuMHz = 0;
   machine.bitsPerPixel = 0;
   EXPECT_TRUE(HasMemoryMB(machine, 0));
-  EXPECT_TRUE(HasFreeDiskMB(machine, 0));
-  EXPECT_TRUE(HasCpuMHz(machine, 0));
+  EXPECT_TRUE(HasFreeDiskMB(machine, "", 0));
+  EXPECT_TRUE(HasCpuMHz(0, 0));
   EXPECT_TRUE(HasColours(machine, 0));
 }
 
 TEST(ProbePredicatesTest, CpuAndSound) {
+  EXPECT_TRUE(HasCpuMHz(450, 450));
+  EXPECT_FALSE(HasCpuMHz(450, 451));
   SimulatedMachine machine;
-  machine.cpuMHz = 450;
-  EXPECT_TRUE(HasCpuMHz(machine, 450));
-  EXPECT_FALSE(HasCpuMHz(machine, 451));
   EXPECT_TRUE(HasSoundCard(machine));
   machine.soundInputs = 0;
   EXPECT_FALSE(HasSoundCard(machine));
@@ -146,8 +150,27 @@ TEST(LinuxProbesTest, WindowsOnlyProbesReadAsAbsent) {
 }
 
 TEST(LinuxProbesTest, FrequencyOfNothingIsZero) {
-  EXPECT_EQ(MeasureCpuMHz(0, 50, MeasurePriority::Unchanged), 0u);
-  EXPECT_EQ(MeasureCpuMHz(1, 0, MeasurePriority::Unchanged), 0u);
+  EXPECT_EQ(MeasureCpuMHz(0, 50), 0u);
+  EXPECT_EQ(MeasureCpuMHz(1, 0), 0u);
+}
+
+TEST(LinuxProbesTest, FrequencyIsMeasuredAtTheThreadsOwnPriority) {
+  LinuxMachineProbes machine(nullptr, {});
+  std::atomic<bool> done = false;
+  std::thread measuring([&] {
+    machine.CpuMHz();
+    done = true;
+  });
+  bool realTimeSeen = false;
+  while (!done) {
+    int policy = SCHED_OTHER;
+    sched_param param {};
+    if (pthread_getschedparam(measuring.native_handle(), &policy, &param) == 0)
+      realTimeSeen = realTimeSeen || policy == SCHED_FIFO || policy == SCHED_RR;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  measuring.join();
+  EXPECT_FALSE(realTimeSeen);
 }
 
 // Frequencies the system itself reports: every core's current one and the cpufreq base.
@@ -184,14 +207,15 @@ uint64_t MemTotalKb() {
 // reports by other means.
 TEST(LinuxProbesTest, RealMachineReadings) {
   const uint64_t memory = TotalMemoryBytes();
-  const uint32_t mhz = MeasureCpuMHz(1, 50, MeasurePriority::RealTime);
-  const uint64_t disk = FreeDiskBytes();
+  const uint32_t mhz = MeasureCpuMHz(1, 50);
+  const uint64_t disk = FreeDiskBytes("");
   const unsigned sound = SoundInputDevices();
   std::cout << "memory " << (memory >> 20) << " MB, processor " << mhz << " MHz, free disk "
             << (disk >> 20) << " MB, sound capture devices " << sound << "\n";
 
   EXPECT_EQ(memory >> 10, MemTotalKb());
   EXPECT_GT(disk, 0u);
+  EXPECT_EQ(FreeDiskBytes("/solvane-absent-folder"), 0u);
   EXPECT_EQ(sound, CaptureDevicesListedByTheKernel());
   const std::vector<double> reported = ReportedMHz();
   if (reported.empty()) GTEST_SKIP() << "the system reports no frequency to compare with";

@@ -130,14 +130,38 @@ TEST_F(AnalysisTest, EachRequirementLineAgainstTheMachine) {
   }
 }
 
-TEST_F(AnalysisTest, ErrorsFollowTheLinesOfTheFileAndEveryLineProbesAgain) {
+TEST_F(AnalysisTest, ErrorsFollowTheLinesOfTheFile) {
   machine = SimulatedMachine();
   machine.soundInputs = 0;
   machine.cpuMHz = 300;
   AddApp("FREQUENCEMINI=500\nNEEDSON\nNEEDVB6RUNTIME\nFREQUENCEMINI=500\n");
   machine.libraries.erase("libQt6Core.so.6");
   EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 505}, {0, 512}, {0, 501}, {0, 505}}));
-  EXPECT_EQ(machine.cpuMeasurements, 2);
+}
+
+TEST_F(AnalysisTest, FrequencyIsMeasuredOncePerAnalysisWhateverTheNumberOfLines) {
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "FREQUENCEMINI=" + std::to_string(2000 + i % 400) + "\n";
+  lines += "FREQUENCEMINI=2401\n";
+  AddApp(lines.c_str());
+  AddApp(lines.c_str());
+  EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 505}, {1, 505}}));
+  EXPECT_EQ(machine.cpuMeasurements, 1);
+  Analyse();
+  EXPECT_EQ(machine.cpuMeasurements, 2);  // a new analysis measures again
+
+  table = AppTable();
+  AddApp("RAMMINI=1\nNEEDSON\n");
+  Analyse();
+  EXPECT_EQ(machine.cpuMeasurements, 2);  // nothing asked for it
+}
+
+TEST_F(AnalysisTest, FreeSpaceIsMeasuredInTheFolderTheTableKeeps) {
+  AddApp("DISQUEMINI=1\n");
+  AddApp("DISQUEMINI=1\n");
+  table.diskFolder = folder.Path();
+  Analyse();
+  EXPECT_EQ(machine.diskFoldersMeasured, (std::vector<std::string>{folder.Path(), folder.Path()}));
 }
 
 TEST_F(AnalysisTest, EveryKeyFailsOnABareMachineInLineOrder) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +26,7 @@ namespace {
 using maintenance::testing::TestFolder;
 
 struct ProgramRun {
-  int exitCode = -1;
+  int exitCode = -1;  // -1 when it did not end by itself within 30 seconds
   std::string out;
 };
 
@@ -43,10 +46,22 @@ ProgramRun RunProgram(std::vector<std::string> args) {
   ::close(pipe[1]);
   ProgramRun run;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+  bool hung = false;
+  for (int waitedMs = 0; spawned == 0;) {
+    pollfd output{pipe[0], POLLIN, 0};
+    if (::poll(&output, 1, 100) == 0) {
+      if ((waitedMs += 100) < 30000) continue;
+      hung = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+    const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    run.out.append(buffer, n);
+  }
   ::close(pipe[0]);
   int status = 0;
-  if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+  if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && !hung)
     run.exitCode = WEXITSTATUS(status);
   return run;
 }
@@ -170,6 +185,46 @@ TEST_F(KavelcheckTest, BadUsage) {
     EXPECT_EQ(run.out, "") << args.back();
   }
   EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
+}
+
+// A check file that names a pipe and a library whose initialiser would leave a marker: the pipe
+// is no library, the library is present, and neither is opened as the loader would open them.
+TEST_F(KavelcheckTest, ExtraLibrariesAreFoundWithoutLoadingAnything) {
+  const std::string pipe = folder.File("libpipe.so");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::setenv("SOLVANE_MARKER_FILE", folder.File("marker").c_str(), 1);
+  const std::string reg = "REGEDIT4\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Apps Kavel\\KavelRepair\\Hostile]\r\n"
+                          "@=\"Hostile 1.0\"\r\n\"Chemin\"=\"" + folder.File("alpha") +
+                          "\"\r\n\"FichierConfig\"=\"" + folder.File("hostile.chk") + "\"\r\n";
+  folder.Write("hostile.chk",
+               "NEEDEXTRASYSFILE=" + pipe + "\nNEEDEXTRASYSFILE=" MARKER_LIBRARY_PATH "\n");
+  const std::string regFile = folder.Write("hostile.reg", reg);
+  ASSERT_EQ(RunProgram({KAVELREG_PATH, "--store", store, "import", regFile}).exitCode, 0);
+
+  const ProgramRun run = RunProgram({KAVELCHECK_PATH, "--store", store, "Hostile"});
+  ::unsetenv("SOLVANE_MARKER_FILE");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(Rows(run.out),
+            (std::vector<std::string>{"[Hostile 1.0] : Version de Windows non valide",
+                                      "1 erreur(s) détectée(s)."}))
+      << run.out;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("marker")));
+}
+
+TEST_F(KavelcheckTest, StorePathThatCannotBeExaminedIsRefusedNotACrash) {
+  const ProgramRun run = RunProgram({KAVELCHECK_PATH, "--store", std::string(5000, 'x')});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(KavelcheckTest, ProbesStartedInARemovedFolderStillPrint) {
+  const std::string gone = folder.MakeFolder("gone");
+  const ProgramRun run = RunProgram(
+      {"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" --probes", "sh", gone,
+       KAVELCHECK_PATH});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("free disk (.): "), std::string::npos) << run.out;
 }
 
 TEST_F(KavelcheckTest, ProbesPrintTheMachinesReadings) {

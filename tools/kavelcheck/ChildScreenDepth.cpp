@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 
-#include "maintenance/common/ScreenDepth.h"
+#include "maintenance/common/ui/ScreenDepth.h"
 
 namespace kavelcheck {
 

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/common/LinuxProbes.h"
@@ -63,6 +64,8 @@ void PrintIndented(std::ostream& out, const std::string& text) {
 }
 
 void PrintProbes(maintenance::MachineProbes& probes, std::ostream& out) {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
   const maintenance::WinVersionCode windows = probes.WindowsVersion();
   const maintenance::BrowserVersion browser = probes.Browser();
   const unsigned depth = probes.ScreenBitsPerPixel();
@@ -70,8 +73,8 @@ void PrintProbes(maintenance::MachineProbes& probes, std::ostream& out) {
       << "browser: " << browser.major << "." << browser.minor << "." << browser.build << "\n"
       << "memory: " << (probes.TotalMemoryBytes() >> 20) << " MB\n"
       << "processor: " << probes.CpuMHz() << " MHz\n"
-      << "free disk (" << std::filesystem::current_path().string()
-      << "): " << (probes.FreeDiskBytes() >> 20) << " MB\n"
+      << "free disk (" << (error ? "." : here.string())
+      << "): " << (probes.FreeDiskBytes("") >> 20) << " MB\n"
       << "screen: " << depth << " bits, " << std::fixed << std::setprecision(0)
       << std::pow(2.0, depth) << " colours\n"
       << "sound capture devices: " << probes.SoundInputDevices() << "\n"
@@ -108,7 +111,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (!options.storeGiven) options.storePath = platform::RegistryStore::DefaultPath();
   // Only a store that exists is opened: checking must not create one.
   std::unique_ptr<platform::RegistryStore> store;
-  if (std::filesystem::exists(options.storePath)) {
+  std::error_code error;
+  if (std::filesystem::exists(options.storePath, error)) {
     store = std::make_unique<platform::RegistryStore>(options.storePath);
   } else if (options.storeGiven) {
     err << "kavelcheck: no store at " << options.storePath << "\n";

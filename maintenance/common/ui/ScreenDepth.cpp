@@ -1,4 +1,4 @@
-#include "maintenance/common/ScreenDepth.h"
+#include "maintenance/common/ui/ScreenDepth.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,6 @@
 #include "colorohm/render/Resistor.h"
 #include "platform/text/Text.h"
+#include "platform/ui/QtResources.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +52,6 @@ BandSet Bands(NombreBandes count, std::array<int, 6> positions) {
   for (int band = 1; band <= 6; ++band) bands.SetPosition(band, positions[band - 1]);
   return bands;
 }
-
-QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
@@ -119,7 +118,7 @@ private slots:
     const QImage image = PaintResistor({layout, bands, false, ""}, noBitmaps, kClient, kButtonFace);
     for (int band = 1; band <= 6; ++band) {
       const Rect r = BandRect(layout, band);
-      const QColor colour = ToQColor(BandPaint(bands, band));
+      const QColor colour = platform::ToQColor(BandPaint(bands, band));
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) QCOMPARE(At(image, x, y), colour);
       // The right and bottom edges stay unpainted.
@@ -267,7 +266,7 @@ private slots:
       const QRect r = lying ? QRect(QPoint(start, 4), QPoint(start + 4, 26))
                             : QRect(QPoint(8, start), QPoint(30, start + 4));
       const bool drawn = BandInUse(band, count);
-      const QColor expected = drawn ? ToQColor(BandPaint(bands, band)) : kBodyColour;
+      const QColor expected = drawn ? platform::ToQColor(BandPaint(bands, band)) : kBodyColour;
       QCOMPARE(image.pixelColor(r.topLeft()), expected);
       QCOMPARE(image.pixelColor(r.bottomRight()), expected);
       // The gap after each band shows the body.

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +68,14 @@ void Type(QLineEdit* field, const QString& text) {
   field->clear();
   QTest::keyClicks(field, text);
 }
+
+// The text Qt gives a standard Yes button in the language installed now.
+QString QtYesText() {
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes);
+  return box.button(QMessageBox::Yes)->text();
+}
+
 
 }  // namespace
 
@@ -526,6 +536,19 @@ private slots:
     QVERIFY(window->ReplaceRequested());
     auto french = app.CreateCalculatorWindow();
     QCOMPARE(french->ToolTipFor(french->ValueField()), BuiltInString(164));
+  }
+
+  void qtTextsFollowTheLanguageFile() {
+    Program program;
+    QVERIFY(QFile::copy(COLOROHM_LANGUAGE_FILE, program.Folder() + "/langueEN.dll"));
+    CColorohmApp& app = program.Start();
+    program.App().CreateCalculatorWindow();
+    QCOMPARE(QtYesText(), QString("&Oui"));
+    app.Settings().langue = "English";
+    app.CreateCalculatorWindow();
+    QCOMPARE(QtYesText(), QString("&Yes"));
+    app.UseBuiltInResources();
+    QCOMPARE(QtYesText(), QString("&Oui"));
   }
 
   void bandSliderBothTicksStyleIsNotDropped() {

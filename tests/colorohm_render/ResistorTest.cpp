@@ -1,6 +1,6 @@
 #include "colorohm/render/Resistor.h"
-#include "platform/text/Text.h"
 #include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,14 +200,13 @@ private slots:
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("BM not really a bitmap");
     }
-    const auto path = [](const QString& p) { return platform::Cp1252FromUtf8(p.toStdString()); };
     const struct { std::string imageFond; QColor corner; } cases[] = {
         {"", kButtonFace},
         {"D\xE9" "faut", QColor(20, 40, 160)},
-        {path(picture), QColor(0, 200, 0)},
-        {path(garbage), kButtonFace},
-        {path(dir.filePath("absent.bmp")), kButtonFace},
-        {path(dir.path()), kButtonFace},
+        {platform::FromQt(picture), QColor(0, 200, 0)},
+        {platform::FromQt(garbage), kButtonFace},
+        {platform::FromQt(dir.filePath("absent.bmp")), kButtonFace},
+        {platform::FromQt(dir.path()), kButtonFace},
     };
     const RenderAssets assets = FixtureAssets();
     for (const auto& c : cases) {
@@ -219,7 +218,7 @@ private slots:
     // A file picture is drawn unscaled from the top-left corner.
     BandSet noBands;
     noBands.SetCount(NombreBandes::Four);
-    const QImage image = PaintResistor({Layout::Lying, noBands, true, path(picture)}, RenderAssets(),
+    const QImage image = PaintResistor({Layout::Lying, noBands, true, platform::FromQt(picture)}, RenderAssets(),
                                        kClient, kButtonFace);
     QCOMPARE(At(image, 39, 29), QColor(0, 200, 0));
     QCOMPARE(At(image, 40, 29), kButtonFace);

@@ -1,6 +1,7 @@
 #include "colorohm/app/ColorohmApp.h"
 
 #include "colorohm/app/ColorohmDlg.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 
@@ -41,7 +42,10 @@ int CColorohmApp::Run() {
 
 void CColorohmApp::SaveSettings() { ExchangeSettings(store_, settings_, Exchange::Save); }
 
-void CColorohmApp::ChooseLanguage(const std::string& name) { resources_.Choose(name, languageFiles_); }
+void CColorohmApp::ChooseLanguage(const std::string& name) {
+  resources_.Choose(name, languageFiles_);
+  platform::UseQtLanguage(resources_.QtLanguage());
+}
 
 void UseProgramFont() {
   QFont font = QApplication::font();
@@ -49,6 +53,9 @@ void UseProgramFont() {
   QApplication::setFont(font);
 }
 
-void CColorohmApp::UseBuiltInResources() { resources_.UseBuiltIn(); }
+void CColorohmApp::UseBuiltInResources() {
+  resources_.UseBuiltIn();
+  platform::UseQtLanguage(resources_.QtLanguage());
+}
 
 }  // namespace colorohm

@@ -5,7 +5,7 @@
 //   CColorohmDlg      the calculator window (ColorohmDlg.h)
 //   Settings.h        the settings record and its exchange with the settings store
 //   LanguageFiles.h   langue*.dll files and the resources the program draws from
-//   QtResources.h     resources turned into Qt menus, keys, bitmaps and icons
+//   QtResources.h     the drawing's bitmaps and the icon as Qt objects
 //
 // The application loads the settings, runs calculator windows one after the other (a change of
 // layout or language replaces the window) and saves the settings when the last one closes.
@@ -48,7 +48,8 @@ public:
   const std::vector<LanguageFile>& LanguageFiles() const { return languageFiles_; }
   int TemplateInUse() const { return templateInUse_; }
 
-  // Makes the named language the source of resources (built-in for an unknown name).
+  // Makes the named language the source of resources (built-in for an unknown name), and Qt's
+  // own texts follow it.
   void ChooseLanguage(const std::string& name);
   void UseBuiltInResources();
 

@@ -9,6 +9,8 @@
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/text/Text.h"
 #include "platform/ui/DialogBuilder.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -28,6 +30,13 @@
 #include <algorithm>
 
 namespace colorohm {
+
+using platform::BuildMenu;
+using platform::FindCommand;
+using platform::FromQt;
+using platform::KeySequenceOf;
+using platform::ToQt;
+
 namespace {
 
 constexpr int kIconProgram = 128;
@@ -38,26 +47,14 @@ constexpr int kStringTipUnit = 163;
 constexpr int kStringTipTolerance = 135;
 constexpr int kStringTipCoefficient = 134;
 
-bool HasStyle(const platform::ControlTemplate& control, std::string_view word) {
-  for (const std::string& style : control.styles) {
-    const std::string upper = platform::ToUpperCp1252(style);
-    if (upper == word || upper == "TBS_" + std::string(word)) return true;
-  }
-  return false;
-}
-
-// A band slider with the see-through look; min at the top when vertical, as a trackbar has it.
+// A band slider with the see-through look, with the template's orientation and ticks.
 QWidget* MakeBandSlider(const platform::ControlTemplate& control, QWidget* parent) {
-  const bool vertical = HasStyle(control, "VERT");
-  auto* slider = new SeeThroughSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
-  slider->setInvertedAppearance(vertical);
-  slider->setInvertedControls(vertical);
-  if (HasStyle(control, "NOTICKS")) slider->setTickPosition(QSlider::NoTicks);
-  else if (HasStyle(control, "TOP") || HasStyle(control, "LEFT")) slider->setTickPosition(QSlider::TicksAbove);
-  else slider->setTickPosition(QSlider::TicksBelow);
-  slider->setTickInterval(1);
+  auto* slider = new SeeThroughSlider(Qt::Horizontal, parent);
+  platform::SetUpTrackbar(*slider, control);
   slider->setPageStep(1);
-  slider->SetPositionTip(HasStyle(control, "TOOLTIPS"));
+  slider->SetPositionTip(std::any_of(control.styles.begin(), control.styles.end(), [](const std::string& style) {
+    return platform::EqualsNoCase(style, "TOOLTIPS") || platform::EqualsNoCase(style, "TBS_TOOLTIPS");
+  }));
   return slider;
 }
 

@@ -6,6 +6,7 @@
 #include "colorohm/model/NumberFormat.h"
 #include "colorohm/model/OhmsLaw.h"
 #include "colorohm/sidebar/ColorohmSideBar.h"
+#include "platform/ui/QtResources.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,8 +38,6 @@ const OhmsLawItem& ItemOf(OhmQuantity quantity) {
   }
   return OhmsLawItems()[0];
 }
-
-QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 // Sets the side bar's write flag for a scope and puts back what it was.
 class SideBarWriting {
@@ -127,7 +126,8 @@ void CColorohmDlg::RefreshStandardValues() {
   for (int series = 2; series < kSeriesCount; ++series) {
     const int id = kFirstSeriesItemId + series;
     if (values.highlighted == series)
-      sideBar_->SetItemColors(kGroupStandardValues, id, ToQColor(kHighlightColour), ToQColor(kHighlightSecondColour));
+      sideBar_->SetItemColors(kGroupStandardValues, id, platform::ToQColor(kHighlightColour),
+                              platform::ToQColor(kHighlightSecondColour));
     else
       sideBar_->ResetItemColors(kGroupStandardValues, id);
   }

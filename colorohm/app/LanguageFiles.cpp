@@ -14,8 +14,10 @@ namespace {
 // Far beyond any real language file; a larger file is not read into memory.
 constexpr std::uintmax_t kMaxLanguageFileSize = 64u << 20;
 
+constexpr std::string_view kLanguagePrefix = "langue";
+
 bool MatchesLanguagePattern(const std::string& fileName) {
-  constexpr std::string_view prefix = "langue";
+  constexpr std::string_view prefix = kLanguagePrefix;
   constexpr std::string_view suffix = ".dll";
   if (fileName.size() < prefix.size() + suffix.size()) return false;
   return platform::EqualsNoCase(std::string_view(fileName).substr(0, prefix.size()), prefix) &&
@@ -77,6 +79,15 @@ bool ProgramResources::Choose(const std::string& name, const std::vector<Languag
   languageName_ = name;
   languagePath_ = found->path;
   return true;
+}
+
+std::string ProgramResources::QtLanguage() const {
+  if (!language_) return "fr";
+  const std::string stem = std::filesystem::path(languagePath_).stem().string();
+  const std::string code = platform::ToLowerCp1252(std::string_view(stem).substr(std::min(stem.size(), kLanguagePrefix.size())));
+  const bool isCode = (code.size() == 2 || code.size() == 3) &&
+                      std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return isCode ? code : "en";
 }
 
 void ProgramResources::UseBuiltIn() {

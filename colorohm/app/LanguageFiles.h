@@ -42,6 +42,10 @@ public:
   void UseBuiltIn();
   // Display name of the language file in force; empty for the built-in resources.
   const std::string& LanguageInUse() const { return languageName_; }
+  // The language of Qt's own texts (buttons, file dialogs) that goes with these resources: "fr"
+  // for the built-in ones; for a language file, the letters its name carries after "langue",
+  // lower-cased ("langueEN.dll" gives "en"), or "en" when they are not a language code.
+  std::string QtLanguage() const;
 
   std::string String(int id) const;
   const platform::Menu* FindMenu(int id) const;

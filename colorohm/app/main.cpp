@@ -3,21 +3,17 @@
 
 #include "colorohm/app/ColorohmApp.h"
 #include "platform/files/Files.h"
+#include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <filesystem>
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   colorohm::UseProgramFont();
-  // The system's own buttons (Oui, Non) in the program's language.
-  QTranslator qtTexts;
-  if (qtTexts.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexts);
+  platform::UseQtLanguage("fr");
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
   platform::QtMessageBoxes messages;

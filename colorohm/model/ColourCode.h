@@ -9,6 +9,8 @@
 // language file can replace them) are named here by id and fetched through a StringLookup that the
 // caller passes in; the fixed literals of the code (list texts, unit words) live in the tables.
 
+#include "platform/text/Colour.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,12 +29,7 @@ inline constexpr int kColourCount = 12;
 // String-table id of the colour's display name: 165 "Noir" to 176 "Or".
 int ColourNameId(BandColour colour);
 
-struct Rgb {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using platform::Rgb;
 
 enum class BandKind { Digit, Multiplier, Tolerance, Coefficient };
 

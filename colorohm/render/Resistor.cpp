@@ -1,6 +1,7 @@
 #include "colorohm/render/Resistor.h"
 
-#include "platform/text/Text.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,8 +11,6 @@ namespace {
 
 // "Image fond" naming the built-in picture.
 constexpr std::string_view kDefaultBackground = "D\xE9" "faut";
-
-QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 QRect ToQRect(Rect r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
@@ -25,7 +24,7 @@ QImage RenderAssets::Bitmap(int id) const {
 QImage BackgroundPicture(const std::string& imageFond, const RenderAssets& assets) {
   if (imageFond.empty()) return QImage();
   if (imageFond == kDefaultBackground) return assets.Bitmap(kBitmapBackground);
-  const QString path = QString::fromStdString(platform::Utf8FromCp1252(imageFond));
+  const QString path = platform::ToQt(imageFond);
   // Only regular files: reading a pipe or a device could block the paint for ever.
   if (!QFileInfo(path).isFile()) return QImage();
   QImageReader reader(path);
@@ -57,7 +56,7 @@ void DrawBand(QPainter& painter, const ResistorScene& scene, int band) {
   const Rgb colour = BandPaint(scene.bands, band);
   for (int step = 0; step <= kGradientSteps; ++step) {
     painter.fillRect(ToQRect(BandStepRect(scene.layout, band, step)),
-                     ToQColor(BandStepColour(colour, step, scene.gradient)));
+                     platform::ToQColor(BandStepColour(colour, step, scene.gradient)));
   }
 }
 
@@ -84,7 +83,7 @@ QImage BuildExportImage(Layout layout, const BandSet& bands, const RenderAssets&
     painter.drawImage(QPoint(0, 0), assets.Bitmap(ExportBodyBitmap(layout)));
     for (int band = 1; band <= BandSet::kBands; ++band) {
       if (!BandInUse(band, bands.Count())) continue;
-      painter.fillRect(ToQRect(ExportBandRect(layout, band)), ToQColor(BandPaint(bands, band)));
+      painter.fillRect(ToQRect(ExportBandRect(layout, band)), platform::ToQColor(BandPaint(bands, band)));
     }
   }
   return image;

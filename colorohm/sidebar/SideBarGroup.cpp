@@ -1,7 +1,7 @@
 #include "colorohm/sidebar/SideBarGroup.h"
 
 #include "colorohm/sidebar/SideBarMeasures.h"
-#include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -42,7 +42,7 @@ QFont FittedFont(const QFont& font, const QString& title, int width) {
 
 void DrawTitle(QPainter& painter, const SideBarGroup& group, const QRect& area,
                const QFont& boldFont, const QColor& colour) {
-  const QString title = QString::fromStdString(platform::Utf8FromCp1252(group.title));
+  const QString title = platform::ToQt(group.title);
   const QFont font = boldFont.pointSizeF() > 0 ? FittedFont(boldFont, title, area.width()) : boldFont;
   painter.setFont(font);
   painter.setPen(colour);

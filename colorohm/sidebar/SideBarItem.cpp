@@ -1,7 +1,7 @@
 #include "colorohm/sidebar/SideBarItem.h"
 
 #include "colorohm/sidebar/SideBarMeasures.h"
-#include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <algorithm>
 
@@ -13,16 +13,12 @@ namespace colorohm {
 
 namespace {
 
-QString ToQt(const std::string& cp1252) {
-  return QString::fromStdString(platform::Utf8FromCp1252(cp1252));
-}
-
 constexpr int kTextMargin = 10;
 
 } // namespace
 
 QString SideBarLink::QtText() const {
-  return ToQt(text_);
+  return platform::ToQt(text_);
 }
 
 QRect SideBarLink::TextArea() const {
@@ -64,7 +60,7 @@ void SideBarLink::SetColors(const QColor& colour, const QColor&) {
 SideBarEdit::SideBarEdit(QWidget& bar, int id, const std::string& text)
     : SideBarItem(id), field_(new QLineEdit(&bar)) {
   field_->hide();
-  field_->setText(ToQt(text));
+  field_->setText(platform::ToQt(text));
 }
 
 SideBarEdit::~SideBarEdit() {
@@ -80,11 +76,11 @@ void SideBarEdit::Place(const QRect& row, int scroll, const QFont&) {
 }
 
 std::string SideBarEdit::GetText() const {
-  return platform::Cp1252FromUtf8(field_->text().toStdString());
+  return platform::FromQt(field_->text());
 }
 
 void SideBarEdit::SetText(const std::string& text) {
-  field_->setText(ToQt(text));
+  field_->setText(platform::ToQt(text));
 }
 
 void SideBarEdit::Hide() {

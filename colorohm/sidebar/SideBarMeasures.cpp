@@ -7,8 +7,8 @@ namespace colorohm {
 
 namespace {
 
-std::uint8_t Lighten(std::uint8_t c, double f) {
-  return static_cast<std::uint8_t>(c + f * (255 - c));
+int Lighten(int c, double f) {
+  return static_cast<int>(c + f * (255 - c));
 }
 
 } // namespace

@@ -2,16 +2,11 @@
 // The side bar's arithmetic, free of any toolkit: its colour shading and the heights of its rows
 // and groups. The widget (SideBar.h) feeds it the system's measures and colours.
 
-#include <cstdint>
+#include "platform/text/Colour.h"
 
 namespace colorohm {
 
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using platform::Rgb;
 
 // Moves each channel c toward white: c + f * (255 - c), truncated toward zero. Only f in (0, 1]
 // lightens; any other f (NaN included) gives the colour back unchanged.

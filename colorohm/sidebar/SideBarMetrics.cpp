@@ -1,6 +1,7 @@
 #include "colorohm/sidebar/SideBarMetrics.h"
 
 #include "colorohm/sidebar/SideBarMeasures.h"
+#include "platform/ui/QtResources.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -12,12 +13,7 @@
 namespace colorohm {
 
 QColor LightenColour(const QColor& colour, double f) {
-  const QColor rgb = colour.toRgb();
-  const Rgb lit = LightenColour(Rgb{static_cast<std::uint8_t>(rgb.red()),
-                                    static_cast<std::uint8_t>(rgb.green()),
-                                    static_cast<std::uint8_t>(rgb.blue())},
-                                f);
-  return QColor(lit.red, lit.green, lit.blue);
+  return platform::ToQColor(LightenColour(platform::FromQColor(colour), f));
 }
 
 int CaptionHeight(const QWidget& widget) {

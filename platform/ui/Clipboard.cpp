@@ -1,6 +1,6 @@
 #include "platform/ui/Clipboard.h"
 
-#include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 namespace platform {
 
 void QtClipboard::SetText(const std::string& cp1252) {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(Utf8FromCp1252(cp1252)));
+  QGuiApplication::clipboard()->setText(ToQt(cp1252));
 }
 
 void QtClipboard::SetImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogBuilder.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,8 +27,6 @@
 
 namespace platform {
 namespace {
-
-QString ToQt(std::string_view cp1252) { return QString::fromStdString(Utf8FromCp1252(cp1252)); }
 
 // Style words, upper-cased, without their Windows prefix; "NOT X" is kept as one word.
 class StyleSet {
@@ -137,20 +136,6 @@ QWidget* MakeEdit(const ControlTemplate& control, const StyleSet& styles, QWidge
   return edit;
 }
 
-QWidget* MakeSlider(const StyleSet& styles, QWidget* parent) {
-  const bool vertical = styles.Has("VERT");
-  auto* slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
-  // A Windows trackbar grows downwards when vertical; Qt's grows upwards.
-  slider->setInvertedAppearance(vertical);
-  slider->setInvertedControls(vertical);
-  if (styles.Has("NOTICKS")) slider->setTickPosition(QSlider::NoTicks);
-  else if (styles.Has("BOTH")) slider->setTickPosition(QSlider::TicksBothSides);
-  else if (styles.Has("TOP") || styles.Has("LEFT")) slider->setTickPosition(QSlider::TicksAbove);
-  else slider->setTickPosition(QSlider::TicksBelow);
-  if (styles.Has("AUTOTICKS")) slider->setTickInterval(1);
-  return slider;
-}
-
 QWidget* MakeListView(const StyleSet& styles, QWidget* parent) {
   auto* list = new QTreeWidget(parent);
   list->setRootIsDecorated(false);
@@ -184,7 +169,11 @@ QWidget* MakeBuiltIn(const ControlTemplate& control, const StyleSet& styles, QWi
   if (className == "LISTBOX") return new QListWidget(parent);
   if (className == "SYSLISTVIEW32") return MakeListView(styles, parent);
   if (className == "SYSTREEVIEW32") return MakeTreeView(styles, parent);
-  if (className == "MSCTLS_TRACKBAR32") return MakeSlider(styles, parent);
+  if (className == "MSCTLS_TRACKBAR32") {
+    auto* slider = new QSlider(parent);
+    SetUpTrackbar(*slider, control);
+    return slider;
+  }
   if (className == "MSCTLS_PROGRESS32") {
     auto* bar = new QProgressBar(parent);
     bar->setTextVisible(false);
@@ -200,6 +189,20 @@ QWidget* MakeBuiltIn(const ControlTemplate& control, const StyleSet& styles, QWi
 }
 
 } // namespace
+
+void SetUpTrackbar(QSlider& slider, const ControlTemplate& control) {
+  const StyleSet styles(control.styles);
+  const bool vertical = styles.Has("VERT");
+  slider.setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  // A Windows trackbar grows downwards when vertical; Qt's grows upwards.
+  slider.setInvertedAppearance(vertical);
+  slider.setInvertedControls(vertical);
+  if (styles.Has("NOTICKS")) slider.setTickPosition(QSlider::NoTicks);
+  else if (styles.Has("BOTH")) slider.setTickPosition(QSlider::TicksBothSides);
+  else if (styles.Has("TOP") || styles.Has("LEFT")) slider.setTickPosition(QSlider::TicksAbove);
+  else slider.setTickPosition(QSlider::TicksBelow);
+  if (styles.Has("AUTOTICKS")) slider.setTickInterval(1);
+}
 
 QFont DialogFontOf(const DialogTemplate& dialog) {
   QFont font = QGuiApplication::font();

@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QRect>
+#include <QSlider>
 
 #include <functional>
 #include <map>
@@ -48,6 +49,10 @@ inline constexpr char kControlIdProperty[] = "controlId";
 QFont DialogFontOf(const DialogTemplate& dialog);
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 QRect DialogRectToPixels(int x, int y, int cx, int cy, DialogBaseUnits base);
+
+// A trackbar's orientation and ticks from its template styles (the list above); a program's own
+// slider class made by a registered factory reads them here too.
+void SetUpTrackbar(QSlider& slider, const ControlTemplate& control);
 
 // Makes the widget of a custom class as a child of parent; the builder places it afterwards.
 using ControlFactory = std::function<QWidget*(const ControlTemplate& control, QWidget* parent)>;

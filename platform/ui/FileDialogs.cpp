@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -8,11 +9,12 @@
 namespace platform {
 namespace {
 
-QString ToQt(std::string_view cp1252) { return QString::fromStdString(Utf8FromCp1252(cp1252)); }
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 std::string Run(const FileDialogRequest& request, QWidget* owner, bool save) {
   QFileDialog dialog(owner, ToQt(request.title), FromPath(request.folder));
+  // Qt's own dialog, so that its texts follow the translation the program installed.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = QtNameFilters(request.filter);

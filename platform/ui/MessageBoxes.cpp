@@ -1,14 +1,12 @@
 #include "platform/ui/MessageBoxes.h"
 
-#include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace platform {
 namespace {
-
-QString ToQt(const std::string& cp1252) { return QString::fromStdString(Utf8FromCp1252(cp1252)); }
 
 QMessageBox::StandardButton QtButtonOf(MessageAnswer answer) {
   switch (answer) {

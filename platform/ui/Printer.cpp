@@ -1,6 +1,6 @@
 #include "platform/ui/Printer.h"
 
-#include "platform/text/Text.h"
+#include "platform/ui/QtText.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -12,7 +12,7 @@ bool QtPrinter::Print(const std::string& documentName, int pageCount, const Page
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull() || pageCount < 1) return false;
   QPrinter printer(info, QPrinter::HighResolution);
-  printer.setDocName(QString::fromStdString(Utf8FromCp1252(documentName)));
+  printer.setDocName(ToQt(documentName));
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRect pageRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());

@@ -4,6 +4,8 @@
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/Texts.h"
 #include "platform/text/Text.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 #include "tallyra/core/Import.h"
 
 #include <QAction>
@@ -19,14 +21,10 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole;
 constexpr int kRootNode = -1;
 
-QString FromCp1252(std::string_view text) {
-  return QString::fromStdString(platform::Utf8FromCp1252(text));
-}
-
 std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
 
 QTreeWidgetItem* NewNode(std::string_view text, int node) {
-  auto* item = new QTreeWidgetItem({FromCp1252(text)});
+  auto* item = new QTreeWidgetItem({platform::ToQt(text)});
   item->setData(0, kNodeRole, node);
   return item;
 }
@@ -76,7 +74,7 @@ void Principale::Load(bool clearList) {
                     texts::kBadVersionId, texts::kBadVersionTitleId);
   }
   ApplyWindowState();
-  status_->setText(FromCp1252(StatusBarText(outcome.students, outcome.quizzes)));
+  status_->setText(platform::ToQt(StatusBarText(outcome.students, outcome.quizzes)));
 }
 
 void Principale::FillTree() {
@@ -91,7 +89,7 @@ void Principale::FillTree() {
     items[i] = last = NewNode(nodes[i].text, static_cast<int>(i));
     if (nodes[i].IsFirstLevel()) {
       const Rgb blue = kFirstLevelColour;
-      last->setForeground(0, QColor(blue.red, blue.green, blue.blue));
+      last->setForeground(0, platform::ToQColor(blue));
       QFont font = last->font(0);
       font.setBold(true);
       last->setFont(0, font);
@@ -125,18 +123,16 @@ void Principale::TreeEleves_NodeClick(QTreeWidgetItem* node) {
                                 results_, index);
   const Arrangement* arrangement = ArrangementOf(settings_.sortOrder);
   if (found.anyRecord && arrangement != nullptr) {
-    list_->setHeaderLabels({QString::fromStdString(platform::Utf8FromCp1252(
-                                ColumnHeader(arrangement->column1, settings_.scoreUnit))),
-                            QString::fromStdString(platform::Utf8FromCp1252(
-                                ColumnHeader(arrangement->column2, settings_.scoreUnit)))});
+    list_->setHeaderLabels({platform::ToQt(ColumnHeader(arrangement->column1, settings_.scoreUnit)),
+                            platform::ToQt(ColumnHeader(arrangement->column2, settings_.scoreUnit))});
   }
   QList<QTreeWidgetItem*> items;
   for (const ResultRow& row : found.rows) {
-    auto* item = new QTreeWidgetItem({FromCp1252(row.column1), FromCp1252(row.column2)});
+    auto* item = new QTreeWidgetItem({platform::ToQt(row.column1), platform::ToQt(row.column2)});
     if (row.colour != RowColour::None) {
       const Rgb rgb = RgbOf(row.colour);
       for (int column : {0, 1}) {
-        item->setForeground(column, QColor(rgb.red, rgb.green, rgb.blue));
+        item->setForeground(column, platform::ToQColor(rgb));
       }
     }
     items.push_back(item);

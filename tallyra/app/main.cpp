@@ -2,6 +2,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QtText.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/core/SettingsStore.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
   }
 
   QApplication app(argc, argv);
+  platform::UseQtLanguage("fr");
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

@@ -3,6 +3,7 @@
 // column holds, and which ones show scores in their second column (graph allowed, rows coloured).
 // Also the score texts that follow the chosen unit.
 
+#include "platform/text/Colour.h"
 #include "tallyra/core/ResultRecord.h"
 
 #include <string>
@@ -54,10 +55,7 @@ std::string ColumnHeader(Field field, ScoreUnit unit);
 // The column's name in exports: "Nom", "Questionnaire", "Date" or "Note".
 std::string ExportName(Field field);
 
-struct Rgb {
-  int red, green, blue;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using platform::Rgb;
 
 inline constexpr Rgb kFirstLevelColour{0, 0, 128};
 

@@ -1,11 +1,12 @@
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/ColorohmDlg.h"
-#include "colorohm/app/QtResources.h"
 #include "colorohm/model/ColourCode.h"
 #include "colorohm/render/BandGeometry.h"
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/text/Text.h"
 #include "platform/ui/DialogBuilder.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,17 +28,19 @@ using namespace colorohm;
 
 namespace {
 
-QString Qt1252(const std::string& cp1252) { return QString::fromStdString(platform::Utf8FromCp1252(cp1252)); }
-QString BuiltInString(int id) { return Qt1252(ColorohmResources().String(id)); }
+QString BuiltInString(int id) { return platform::ToQt(ColorohmResources().String(id)); }
 
 // One run of the program: its own store and program folder, and a recording message box.
 class Program {
 public:
-  Program() : store_(folder_.filePath("reg.db").toStdString()) { Start(); }
+  explicit Program(const platform::ResourceSet& resources = ColorohmResources())
+      : resources_(resources), store_(folder_.filePath("reg.db").toStdString()) {
+    Start();
+  }
 
   // A new application object on the same store and folder, as the next start of the program.
   CColorohmApp& Start() {
-    app_ = std::make_unique<CColorohmApp>(store_, messages, ColorohmResources(), folder_.path().toStdString());
+    app_ = std::make_unique<CColorohmApp>(store_, messages, resources_, folder_.path().toStdString());
     app_->InitInstance();
     return *app_;
   }
@@ -45,6 +50,7 @@ public:
   platform::RecordingMessageBoxes messages;
 
 private:
+  const platform::ResourceSet& resources_;
   QTemporaryDir folder_;
   platform::RegistryStore store_;
   std::unique_ptr<CColorohmApp> app_;
@@ -63,7 +69,13 @@ void Type(QLineEdit* field, const QString& text) {
   QTest::keyClicks(field, text);
 }
 
-QColor Colour(Rgb c) { return QColor(c.red, c.green, c.blue); }
+// The text Qt gives a standard Yes button in the language installed now.
+QString QtYesText() {
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes);
+  return box.button(QMessageBox::Yes)->text();
+}
+
 
 }  // namespace
 
@@ -421,15 +433,15 @@ private slots:
     program.App().Settings().nombreBandes = 1;
     auto window = program.App().CreateCalculatorWindow();
     const std::unique_ptr<QMenu> menu = window->BuildPopupMenu(kMenuContext);
-    QVERIFY(FindCommand(*menu, kCmdAlwaysOnTop)->isChecked());
-    QVERIFY(FindCommand(*menu, kCmdSideBar)->isChecked());
-    QVERIFY(!FindCommand(*menu, kCmdFourBands)->isChecked());
-    QVERIFY(FindCommand(*menu, kCmdFiveBands)->isChecked());
-    QVERIFY(!FindCommand(*menu, kCmdSixBands)->isChecked());
-    QVERIFY(FindCommand(*menu, kCmdFiveBands)->isEnabled());
+    QVERIFY(platform::FindCommand(*menu, kCmdAlwaysOnTop)->isChecked());
+    QVERIFY(platform::FindCommand(*menu, kCmdSideBar)->isChecked());
+    QVERIFY(!platform::FindCommand(*menu, kCmdFourBands)->isChecked());
+    QVERIFY(platform::FindCommand(*menu, kCmdFiveBands)->isChecked());
+    QVERIFY(!platform::FindCommand(*menu, kCmdSixBands)->isChecked());
+    QVERIFY(platform::FindCommand(*menu, kCmdFiveBands)->isEnabled());
     for (int deferred : {133, 134, 135, 143, 152, 32789, 57664})
-      QVERIFY2(!FindCommand(*menu, deferred)->isEnabled(), qPrintable(QString::number(deferred)));
-    QCOMPARE(FindCommand(*menu, 135)->text(),
+      QVERIFY2(!platform::FindCommand(*menu, deferred)->isEnabled(), qPrintable(QString::number(deferred)));
+    QCOMPARE(platform::FindCommand(*menu, 135)->text(),
              QString::fromUtf8("&Enregistrer l'image de la résistance sous...\tCTRL+S"));
     const std::unique_ptr<QMenu> help = window->BuildPopupMenu(kMenuHelp);
     QCOMPARE(help->actions().size(), 6);
@@ -526,6 +538,33 @@ private slots:
     QCOMPARE(french->ToolTipFor(french->ValueField()), BuiltInString(164));
   }
 
+  void qtTextsFollowTheLanguageFile() {
+    Program program;
+    QVERIFY(QFile::copy(COLOROHM_LANGUAGE_FILE, program.Folder() + "/langueEN.dll"));
+    CColorohmApp& app = program.Start();
+    program.App().CreateCalculatorWindow();
+    QCOMPARE(QtYesText(), QString("&Oui"));
+    app.Settings().langue = "English";
+    app.CreateCalculatorWindow();
+    QCOMPARE(QtYesText(), QString("&Yes"));
+    app.UseBuiltInResources();
+    QCOMPARE(QtYesText(), QString("&Oui"));
+  }
+
+  void bandSliderBothTicksStyleIsNotDropped() {
+    platform::ResourceSet resources = ColorohmResources();
+    for (platform::ControlTemplate& control : resources.dialogs.at(kTemplateLying).controls) {
+      if (control.id == kIdBand1 + 1) control.styles = {"VERT", "TBS_BOTH", "TOOLTIPS"};
+    }
+    Program program(resources);
+    program.App().Settings().sensAffichage = 1;
+    auto window = program.App().CreateCalculatorWindow();
+    QCOMPARE(window->BandSlider(2)->tickPosition(), QSlider::TicksBothSides);
+    QCOMPARE(window->BandSlider(2)->orientation(), Qt::Vertical);
+    QCOMPARE(window->BandSlider(3)->tickPosition(), QSlider::TicksAbove);  // LEFT, from the program
+    QCOMPARE(window->BandSlider(1)->tickPosition(), QSlider::NoTicks);
+  }
+
   void gradientBandsArePaintedFromLightGrey_data() {
     QTest::addColumn<int>("sens");
     QTest::newRow("upright") << 0;
@@ -541,8 +580,8 @@ private slots:
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const Layout layout = LayoutFromSetting(sens);
-    const QColor red = Colour(PositionEntry(BandKind::Digit, 3).paint);
-    const QColor yellow = Colour(PositionEntry(BandKind::Digit, 5).paint);
+    const QColor red = platform::ToQColor(PositionEntry(BandKind::Digit, 3).paint);
+    const QColor yellow = platform::ToQColor(PositionEntry(BandKind::Digit, 5).paint);
 
     const auto along = [&](int band, int offset) {
       const Rect r = BandRect(layout, band);
@@ -566,7 +605,7 @@ private slots:
     window->OnCommand(kCmdFourBands);
     window->BandSlider(6)->setValue(7);
     shot = window->grab().toImage();
-    const QColor white = Colour(PositionEntry(BandKind::Coefficient, 7).paint);
+    const QColor white = platform::ToQColor(PositionEntry(BandKind::Coefficient, 7).paint);
     QVERIFY(shot.pixelColor(along(3, 55)) != yellow);
     QVERIFY(shot.pixelColor(along(6, 55)) != white);
     QCOMPARE(shot.pixelColor(along(2, 0)), QColor(210, 210, 210));

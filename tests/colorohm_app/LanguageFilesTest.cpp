@@ -83,6 +83,23 @@ TEST_F(LanguageFilesTest, ChoosingFallsBackToBuiltInPieceByPiece) {
   }
 }
 
+TEST_F(LanguageFilesTest, QtTextsTakeTheLanguageTheFileNameCarries) {
+  const struct {
+    const char* file;
+    const char* language;
+  } cases[] = {{"langueEN.dll", "en"}, {"LangueDE.DLL", "de"}, {"langue1.dll", "en"},
+               {"langue_anglais.dll", "en"}, {"langue.dll", "en"}};
+  for (const auto& c : cases) {
+    WritePack(c.file, "LANGUE", c.file);
+    ProgramResources resources(builtIn_);
+    EXPECT_EQ(resources.QtLanguage(), "fr");
+    ASSERT_TRUE(resources.Choose(c.file, ScanLanguageFiles(folder_.string()))) << c.file;
+    EXPECT_EQ(resources.QtLanguage(), c.language) << c.file;
+    resources.UseBuiltIn();
+    EXPECT_EQ(resources.QtLanguage(), "fr");
+  }
+}
+
 TEST_F(LanguageFilesTest, FileRemovedAfterTheScanKeepsTheBuiltInTexts) {
   const std::string path = WritePack("langue1.dll", "LANGUE", "English");
   const std::vector<LanguageFile> files = ScanLanguageFiles(folder_.string());

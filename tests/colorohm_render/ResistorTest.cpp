@@ -1,5 +1,6 @@
 #include "colorohm/render/Resistor.h"
-#include "platform/text/Text.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +52,6 @@ BandSet Bands(NombreBandes count, std::array<int, 6> positions) {
   for (int band = 1; band <= 6; ++band) bands.SetPosition(band, positions[band - 1]);
   return bands;
 }
-
-QColor ToQColor(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
@@ -119,7 +118,7 @@ private slots:
     const QImage image = PaintResistor({layout, bands, false, ""}, noBitmaps, kClient, kButtonFace);
     for (int band = 1; band <= 6; ++band) {
       const Rect r = BandRect(layout, band);
-      const QColor colour = ToQColor(BandPaint(bands, band));
+      const QColor colour = platform::ToQColor(BandPaint(bands, band));
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) QCOMPARE(At(image, x, y), colour);
       // The right and bottom edges stay unpainted.
@@ -201,14 +200,13 @@ private slots:
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("BM not really a bitmap");
     }
-    const auto path = [](const QString& p) { return platform::Cp1252FromUtf8(p.toStdString()); };
     const struct { std::string imageFond; QColor corner; } cases[] = {
         {"", kButtonFace},
         {"D\xE9" "faut", QColor(20, 40, 160)},
-        {path(picture), QColor(0, 200, 0)},
-        {path(garbage), kButtonFace},
-        {path(dir.filePath("absent.bmp")), kButtonFace},
-        {path(dir.path()), kButtonFace},
+        {platform::FromQt(picture), QColor(0, 200, 0)},
+        {platform::FromQt(garbage), kButtonFace},
+        {platform::FromQt(dir.filePath("absent.bmp")), kButtonFace},
+        {platform::FromQt(dir.path()), kButtonFace},
     };
     const RenderAssets assets = FixtureAssets();
     for (const auto& c : cases) {
@@ -220,7 +218,7 @@ private slots:
     // A file picture is drawn unscaled from the top-left corner.
     BandSet noBands;
     noBands.SetCount(NombreBandes::Four);
-    const QImage image = PaintResistor({Layout::Lying, noBands, true, path(picture)}, RenderAssets(),
+    const QImage image = PaintResistor({Layout::Lying, noBands, true, platform::FromQt(picture)}, RenderAssets(),
                                        kClient, kButtonFace);
     QCOMPARE(At(image, 39, 29), QColor(0, 200, 0));
     QCOMPARE(At(image, 40, 29), kButtonFace);
@@ -267,7 +265,7 @@ private slots:
       const QRect r = lying ? QRect(QPoint(start, 4), QPoint(start + 4, 26))
                             : QRect(QPoint(8, start), QPoint(30, start + 4));
       const bool drawn = BandInUse(band, count);
-      const QColor expected = drawn ? ToQColor(BandPaint(bands, band)) : kBodyColour;
+      const QColor expected = drawn ? platform::ToQColor(BandPaint(bands, band)) : kBodyColour;
       QCOMPARE(image.pixelColor(r.topLeft()), expected);
       QCOMPARE(image.pixelColor(r.bottomRight()), expected);
       // The gap after each band shows the body.

@@ -4,8 +4,12 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Printer.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDialogButtonBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -21,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +390,114 @@ private slots:
     QVERIFY(!printer.Print("Colorohm", 1, paint));
     QCOMPARE(printer.documents.size(), size_t(1));
     QCOMPARE(calls, 2);
+  }
+
+  void textsCrossAsWindows1252() {
+    QCOMPARE(ToQt("\x80 \x9c\xe9 \x81"), QString::fromUtf8("€ œé \u0081"));
+    QCOMPARE(FromQt(QString::fromUtf8("€ œé Ω")), std::string("\x80 \x9c\xe9 ?"));
+    QCOMPARE(ToQt(std::string_view("a\0b", 3)).size(), 3);
+  }
+
+  void qtTextsAreFrenchOnceInstalled() {
+    QVERIFY(UseQtLanguage("fr"));
+    OnNextModal([](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      QCOMPARE(box->button(QMessageBox::Yes)->text(), QString("&Oui"));
+      QCOMPARE(box->button(QMessageBox::No)->text(), QString("&Non"));
+      box->button(QMessageBox::No)->click();
+    });
+    QtMessageBoxes boxes;
+    QCOMPARE(boxes.Show({"Vider la liste ?", "Tallyra", MessageButtons::YesNo, MessageIcon::Question}),
+             MessageAnswer::No);
+
+    // Read while the dialog is open, checked once it has closed, so a mismatch cannot leave it open.
+    bool nonNative = false;
+    QStringList labels;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        const auto* label = dialog->findChild<QLabel*>(name);
+        labels << (label ? label->text() : QString());
+      }
+      if (const auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox")) {
+        for (const auto role : {QDialogButtonBox::Open, QDialogButtonBox::Cancel})
+          labels << (buttons->button(role) ? buttons->button(role)->text() : QString());
+      }
+      dialog->reject();
+    });
+    QtFileDialogs dialogs;
+    QCOMPARE(dialogs.Open({"Importer", "Donn\xe9" "es|*.dat||", "/", "", "", true}), std::string());
+    QVERIFY(nonNative);
+    QCOMPARE(labels, (QStringList{QString::fromUtf8("Voir dans :"), QString::fromUtf8("&Nom de fichier :"),
+                                  QString::fromUtf8("Fichiers de type :"), "&Ouvrir", "Annuler"}));
+
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text();
+    QVERIFY2(texts.first().startsWith("&Annuler") && !texts.filter(QRegularExpression("^Cop&ier")).isEmpty(),
+             qPrintable(texts.join('|')));
+
+    // Qt's own English again; a language Qt has no translation for gives English too.
+    QVERIFY(!UseQtLanguage("en"));
+    QMessageBox english;
+    english.setStandardButtons(QMessageBox::Yes);
+    QCOMPARE(english.button(QMessageBox::Yes)->text(), QString("&Yes"));
+    QVERIFY(UseQtLanguage("fr"));
+    QVERIFY(!UseQtLanguage("xx"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes"));
+  }
+
+  void menusAndKeysFromResources() {
+    Menu resource;
+    MenuItem sub;
+    sub.text = "&S\xe9rie";
+    sub.popup = true;
+    sub.items = {MenuItem{}, MenuItem{}};
+    sub.items[0].text = "E12";
+    sub.items[0].id = 40012;
+    sub.items[1].separator = true;
+    MenuItem top;
+    top.text = "Copier";
+    top.id = 32771;
+    top.checked = true;
+    MenuItem grey;
+    grey.text = "Imprimer";
+    grey.id = 32772;
+    grey.grayed = true;
+    resource.items = {top, sub, grey};
+    const auto menu = BuildMenu(resource, [](int id) { return id != 40012; });
+    QCOMPARE(menu->actions().size(), 3);
+    QCOMPARE(menu->actions()[1]->text(), QString::fromUtf8("&Série"));
+    QVERIFY(FindCommand(*menu, 32771)->isChecked());
+    QVERIFY(!FindCommand(*menu, 32772)->isEnabled());        // grey in the resource
+    QVERIFY(!FindCommand(*menu, 40012)->isEnabled());        // not answered by the window
+    QCOMPARE(FindCommand(*menu, 40012)->data().toInt(), 40012);
+    QVERIFY(!FindCommand(*menu, 1));
+
+    QCOMPARE(KeySequenceOf({'C', true, false, false, 1}), QKeySequence("Ctrl+C"));
+    QCOMPARE(KeySequenceOf({'4', false, false, true, 1}), QKeySequence("Alt+4"));
+    QCOMPARE(KeySequenceOf({0x71, false, true, false, 1}), QKeySequence("Shift+F2"));
+    QVERIFY(KeySequenceOf({0x2E, true, false, false, 1}).isEmpty());  // Delete: no counterpart here
+  }
+
+  void coloursAndImagesFromResources() {
+    QCOMPARE(ToQColor({136, 109, 72}), QColor(136, 109, 72));
+    QCOMPARE(FromQColor(QColor::fromHsv(240, 255, 192)), (Rgb{0, 0, 192}));
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 192));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const std::string bytes = png.toStdString();
+    QCOMPARE(ImageOf(bytes).size(), QSize(3, 2));
+    QCOMPARE(ImageOf(bytes).pixelColor(2, 1), QColor(0, 0, 192));
+    QVERIFY(!IconOf(bytes).isNull());
+    QVERIFY(ImageOf("not an image").isNull());
+    QVERIFY(IconOf("").isNull());
   }
 
   void qtPrinterWithoutAPrinterPrintsNothing() {

@@ -22,6 +22,8 @@ std::string Run(const FileDialogRequest& request, QWidget* owner, bool save) {
   dialog.setDefaultSuffix(ToQt(request.defaultExtension));
   if (!request.fileName.empty()) dialog.selectFile(FromPath(request.fileName));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  // Qt's default size cuts the French column titles and the side panel's names.
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 460)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }

@@ -561,7 +561,7 @@ private slots:
 
   void importWithoutDataPathConvertsTheSourceAndWarnsAtTheReload() {
     settings_.dataPath.clear();
-    WriteData("1.0\r\nL\xE9a\r\n 0\r\nCalcul\r\n\r\n 90\r\n16/05/2004 08:00:00\r\n", "ancien.dat");
+    WriteData("1.0\r\nL\xE9" "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n16/05/2004 08:00:00\r\n", "ancien.dat");
     files_.answers.push_back(Path("ancien.dat").toStdString());
     auto w = Open();
     QVERIFY(w);
@@ -572,7 +572,7 @@ private slots:
     QCOMPARE(w->TreeEleves()->topLevelItem(0)->childCount(), 0);
     // The source is in the current format now: version, header, index 0 and one empty entry.
     const std::string converted = ReadAll(Path("ancien.dat"));
-    QVERIFY(converted.starts_with("1.4\r\nL\xE9a\r\n 0\r\nCalcul\r\n\r\n 90\r\n"));
+    QVERIFY(converted.starts_with("1.4\r\nL\xE9" "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n"));
     QCOMPARE(std::count(converted.begin(), converted.end(), '\n'), 1 + 27);
   }
 

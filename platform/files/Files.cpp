@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <mutex>
 #include <sys/wait.h>
 #include <climits>
 #include <cstdlib>
@@ -124,13 +123,10 @@ bool RemoveFile(const std::string& path, std::string* error) {
 }
 
 void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-      ::signal(SIGXFSZ, SIG_IGN);
-    }
-  });
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    ::signal(SIGXFSZ, SIG_IGN);
+  }
 }
 
 namespace {

@@ -48,8 +48,8 @@ OpenStatus OpenRegularFile(const std::string& path, int flags, int& fd);
 bool RemoveFile(const std::string& path, std::string* error = nullptr);
 
 // A write beyond the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of ending the
-// process with SIGXFSZ. Called by every writer here; once per process, and only when SIGXFSZ still
-// has its default action.
+// process with SIGXFSZ. Called by every writer here; changes SIGXFSZ only while it has its default
+// action, so a handler of the program's own is kept.
 void IgnoreFileSizeSignal();
 
 enum class AppendResult {

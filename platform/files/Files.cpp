@@ -1,11 +1,14 @@
 #include "platform/files/Files.h"
 
+#include "platform/files/ReplacementFile.h"
+
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,34 +35,6 @@ bool MakeFolders(const std::string& folder) {
   }
   struct stat st {};
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The process umask, read without changing it (umask() itself would race other threads).
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
-  }
-  return 022;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 } // namespace
@@ -103,42 +78,123 @@ std::string CreateScratchFile(std::string_view folder, std::string_view prefix, 
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  if (path.empty() || path.back() == '/') {
-    if (error) *error = "no file name given";
+  ReplacementFile out;
+  if (!out.Create(path, error)) {
     return false;
   }
-  const std::string folder = FolderPart(path);
-  const std::string name = path.substr(path.rfind('/') + 1);
-  std::string scratch = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-  const int fd = mkostemp(scratch.data(), O_CLOEXEC);
+  if (!out.Write(bytes)) {
+    return out.Commit(error);  // reports the write error and removes the scratch file
+  }
+  return out.Commit(error);
+}
+
+OpenStatus OpenRegularFile(const std::string& path, int flags, int& fd) {
+  fd = -1;
+  struct stat before {};
+  if (::stat(path.c_str(), &before) == 0) {
+    if (!S_ISREG(before.st_mode)) return OpenStatus::NotRegular;
+  } else if (errno != ENOENT) {
+    return OpenStatus::Failed;
+  } else if ((flags & O_CREAT) == 0) {
+    return OpenStatus::Missing;
+  }
+  if ((flags & (O_WRONLY | O_RDWR)) != 0) IgnoreFileSizeSignal();
+  // O_NONBLOCK: a FIFO or device put at path since the look above must not hold the open up.
+  fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
-    SetError(error, "cannot create a temporary file beside " + path, errno);
-    return false;
+    if (errno == ENOENT) return OpenStatus::Missing;
+    return errno == ENXIO || errno == EISDIR ? OpenStatus::NotRegular : OpenStatus::Failed;
   }
+  struct stat held {};
+  const bool looked = ::fstat(fd, &held) == 0;
+  if (!looked || !S_ISREG(held.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return looked ? OpenStatus::NotRegular : OpenStatus::Failed;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return OpenStatus::Ok;
+}
 
-  auto fail = [&](const char* what) {
-    const int err = errno;
-    unlink(scratch.c_str());
-    SetError(error, std::string(what) + " " + path, err);
-    return false;
-  };
-  struct stat old {};
-  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) {
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return fail("cannot write");
-  }
-  if (close(fd) != 0) return fail("cannot write");
-  if (rename(scratch.c_str(), path.c_str()) != 0) return fail("cannot replace");
+bool RemoveFile(const std::string& path, std::string* error) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  SetError(error, "cannot remove " + path, errno);
+  return false;
+}
 
-  // Make the rename itself durable; the data are already safe, so a failure here is not one.
-  if (const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
+void IgnoreFileSizeSignal() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    ::signal(SIGXFSZ, SIG_IGN);
   }
-  return true;
+}
+
+namespace {
+
+constexpr int kAppended = 0;
+constexpr int kPartlyWritten = 1;
+constexpr int kShortWrite = 2;  // taken back: nothing written
+constexpr int kErrnoBase = 3;   // kErrnoBase + errno: nothing written
+
+// Only async-signal-safe calls: this runs in a child forked from a program with threads.
+int AppendOnce(int fd, const char* data, size_t size) {
+  ssize_t n;
+  do {
+    n = ::write(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return kErrnoBase + errno;
+  if (static_cast<size_t>(n) < size) {
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat st {};
+    if (end < n || ::fstat(fd, &st) != 0 || st.st_size != end) return kPartlyWritten;
+    // Someone appending right here would lose a record; they append far more seldom than this
+    // line takes, and a whole file of broken records is the worse outcome.
+    if (::ftruncate(fd, end - n) != 0) return kPartlyWritten;
+    return kShortWrite;
+  }
+  ::fsync(fd);
+  return kAppended;
+}
+
+} // namespace
+
+AppendResult AppendInOneWrite(int fd, std::string_view bytes, std::string* error) {
+  constexpr size_t kMaxOneWrite = 0x7ffff000;
+  if (bytes.size() > kMaxOneWrite) {
+    if (error) *error = "too much to append in one write";
+    return AppendResult::NotWritten;
+  }
+  if (bytes.empty()) return AppendResult::Appended;
+  IgnoreFileSizeSignal();
+  int code = -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGPIPE}) {
+      ::signal(sig, SIG_IGN);
+    }
+    ::_exit(AppendOnce(fd, bytes.data(), bytes.size()));
+  }
+  if (child > 0) {
+    int status = 0;
+    pid_t waited;
+    do {
+      waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == child && WIFEXITED(status)) code = WEXITSTATUS(status);
+  } else {
+    code = AppendOnce(fd, bytes.data(), bytes.size());
+  }
+  if (code == kAppended) return AppendResult::Appended;
+  if (code == kPartlyWritten) {
+    if (error) *error = "short write, and others appended after it";
+    return AppendResult::PartlyWritten;
+  }
+  if (error) {
+    *error = code == kShortWrite ? "disk full or file-size limit reached"
+             : code >= kErrnoBase ? std::strerror(code - kErrnoBase)
+                                  : "the writer process failed";
+  }
+  return AppendResult::NotWritten;
 }
 
 std::string RunningExecutablePath() {

@@ -23,12 +23,48 @@ std::string WindowsFolder();
 std::string CreateScratchFile(std::string_view folder, std::string_view prefix,
                               std::string* error = nullptr);
 
-// Replaces the file at path with bytes: writes a scratch file in the same folder, flushes it to
-// the disk, then renames it over path. The new file keeps the permissions of the one it replaces
-// (a new file gets 0666 less the umask). On failure path is left as it was, the scratch file is
-// removed, and the reason goes to *error when given.
+// Replaces the file at path with bytes through a ReplacementFile (ReplacementFile.h): a scratch
+// file in the same folder, flushed to the disk, renamed over path. The new file keeps the
+// permissions of the one it replaces (a new file gets 0666 less the umask); a link is followed
+// and kept. Only a regular file is replaced. On failure path is left as it was, the scratch file
+// is removed, and the reason goes to *error when given.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr);
+
+enum class OpenStatus {
+  Ok,
+  Missing,     // nothing at path (and no O_CREAT)
+  NotRegular,  // a folder, device, FIFO or socket, or a link to one: never opened for I/O
+  Failed,      // any other error (errno tells)
+};
+
+// Opens path with flags (O_RDONLY, or O_WRONLY or O_RDWR with O_APPEND, O_CREAT) only when it is
+// a regular file, a link to one being followed. Nothing else is opened in a way that can block or act: the
+// path is looked at first, opened without blocking, and the descriptor itself checked again, so a
+// file swapped in between is still refused. The descriptor is close-on-exec and blocking.
+OpenStatus OpenRegularFile(const std::string& path, int flags, int& fd);
+
+// Removes the file at path (never a folder). True when it is gone, also when it was not there.
+bool RemoveFile(const std::string& path, std::string* error = nullptr);
+
+// A write beyond the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of ending the
+// process with SIGXFSZ. Called by every writer here; changes SIGXFSZ only while it has its default
+// action, so a handler of the program's own is kept.
+void IgnoreFileSizeSignal();
+
+enum class AppendResult {
+  Appended,
+  NotWritten,    // nothing reached the file
+  PartlyWritten, // a short write whose bytes others have already appended after: left in place
+};
+
+// Appends bytes to fd (a regular file opened with O_APPEND) in one write, so that another
+// program appending with one write is never split from or mixed with them. The write runs in a
+// short-lived child process that ignores the usual stop signals: the caller being killed, even
+// with SIGKILL, cannot cut it short. A short write (disk full, file-size limit) is taken back by
+// truncating to where the bytes began, but only when nothing was appended after them; see
+// AppendResult. At most 2 GiB - 4 KiB in one call (the kernel's limit for one write).
+AppendResult AppendInOneWrite(int fd, std::string_view bytes, std::string* error = nullptr);
 
 // The full path of the running program's executable (/proc/self/exe), or empty when unknown.
 std::string RunningExecutablePath();

@@ -21,7 +21,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <cstdio>
 
 namespace tallyra {
 namespace {
@@ -372,7 +371,7 @@ void Principale::closeEvent(QCloseEvent* event) {
     SaveSettings(services_.store, settings_, services_.exePath);
     const std::string folder = platform::WindowsFolder();
     if (!folder.empty()) {
-      std::remove((folder + "/results.htm").c_str());
+      platform::RemoveFile(folder + "/results.htm");
     }
   }
   event->accept();

@@ -3,6 +3,7 @@
 #include "tallyra/app/Dialogs.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/Texts.h"
+#include "platform/files/Files.h"
 #include "platform/text/Text.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
@@ -11,9 +12,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QTreeWidget>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace tallyra {
 namespace {
@@ -68,7 +66,7 @@ void Principale::Load(bool clearList) {
     message.caption = Cp(texts::kNoDataPathTitle);
     message.icon = platform::MessageIcon::Stop;
     services_.messages.Show(message, this);
-  } else if (outcome.status == LoadStatus::TooNew) {
+  } else if (outcome.status == LoadStatus::TooNew || outcome.status == LoadStatus::Damaged) {
     ShowTextMessage(services_.messages, this, Cp(texts::kBadVersion), platform::MessageButtons::Ok,
                     platform::MessageIcon::Exclamation, Cp(texts::kImportTitle),
                     texts::kBadVersionId, texts::kBadVersionTitleId);
@@ -171,6 +169,7 @@ void Principale::MenuFichierImporter_Click() {
   case ImportResult::SourceTooNew:
   case ImportResult::SourceDamaged:
   case ImportResult::DataTooNew:
+  case ImportResult::DataDamaged:
   case ImportResult::WriteFailed: {
     platform::Message message;
     message.text = Cp(result == ImportResult::WriteFailed ? texts::kImportFailed : texts::kBadVersion);
@@ -215,8 +214,7 @@ void Principale::MenuViderListe_Click() {
   EnableGraph(false);
   EnableDetails(false);
   // A file that could not be removed would come back at the next load: show it now instead.
-  if (!settings_.dataPath.empty() && std::remove(settings_.dataPath.c_str()) != 0 &&
-      errno != ENOENT) {
+  if (!settings_.dataPath.empty() && !platform::RemoveFile(settings_.dataPath)) {
     Load(true);
   }
 }

@@ -1,15 +1,16 @@
 #include "tallyra/core/Import.h"
 
+#include "platform/files/Files.h"
+#include "platform/files/ReplacementFile.h"
 #include "tallyra/core/Conversion.h"
 #include "tallyra/core/RecordReader.h"
 #include "tallyra/core/RecordWriter.h"
-#include "tallyra/core/ReplacementFile.h"
 #include "tallyra/core/Version.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,34 +18,14 @@ namespace tallyra {
 namespace {
 
 constexpr int kAttempts = 3;
+constexpr std::string_view kVersionBlock = "1.4\r\n";
 
-enum class Step { Done, StartOver };
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::uint64_t SizeOf(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
-// Where the data file's complete records end: after the last record all of whose lines ended
-// with LF. Anything past it is a record still being written and is carried after the import.
-bool FindRecordsEnd(RecordReader& data, std::uint64_t& end) {
-  end = data.VersionLineEnd();
-  ResultRecord record;
-  for (;;) {
-    const ReadStatus status = data.Next(record, QuestionMode::Skip);
-    if (status == ReadStatus::ReadError) {
-      return false;
-    }
-    if ((status != ReadStatus::Ok && status != ReadStatus::OutOfRange) ||
-        !data.LastLineTerminated()) {
-      return true;
-    }
-    end = data.Offset();
+std::string FolderOfPath(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
   }
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -61,12 +42,13 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A nameless file in folder (gone when closed), so the staged records never show as a file.
+// A nameless file in folder (gone when closed), so the staged records never show as a file. Where
+// the filesystem has no such files, a named scratch file of ours, unlinked at once.
 int OpenAnonymousFile(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   for (unsigned n = 0; fd < 0 && n < 100; ++n) {
-    const std::string name =
-        folder + "/.tallyra-import-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+    const std::string name = folder + "/.import.solvane-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(n) + ".tmp";
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::unlink(name.c_str());
@@ -77,12 +59,12 @@ int OpenAnonymousFile(const std::string& folder) {
   return fd;
 }
 
-// Reads every record of the source, checking each, into staged in written form. The source is
-// read once, whatever happens to the data file afterwards.
+// Writes the version block, then every record of the source, checking each, into staged. The
+// source is read once, whatever happens to the data file afterwards.
 ImportResult StageSource(RecordReader& source, int staged, std::uint64_t& size, int& count) {
   constexpr std::size_t kFlushSize = 1 << 20;
   ResultRecord record;
-  std::string block;
+  std::string block(kVersionBlock);
   size = 0;
   count = 0;
   for (;;) {
@@ -112,120 +94,145 @@ ImportResult StageSource(RecordReader& source, int staged, std::uint64_t& size, 
   }
 }
 
-// Copies what was appended to the data file since copied, until its length holds still.
-// StartOver when the file shrank behind the import.
-bool CatchUp(int fd, std::uint64_t& copied, ReplacementFile& out, Step& step) {
-  for (;;) {
-    const std::uint64_t size = SizeOf(fd);
-    if (size < copied) {
-      step = Step::StartOver;
-      return true;
-    }
-    if (size == copied) {
-      return true;
-    }
-    if (!out.CopyRange(fd, copied, size)) {
-      return false;
-    }
-    copied = size;
+// What the data file looked like when read through.
+struct DataState {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t size = 0;
+  bool versionOnlyUnterminated = false;  // "1.4" without its line end, nothing else
+};
+
+ImportResult ConvertData(const std::string& path) {
+  switch (ConvertOldDataFile(path)) {
+  case ConversionResult::Converted:
+  case ConversionResult::NotOld:
+    return ImportResult::Ok;
+  case ConversionResult::Damaged:
+    return ImportResult::DataDamaged;
+  case ConversionResult::Unreadable:
+  case ConversionResult::WriteFailed:
+    break;
   }
+  return ImportResult::WriteFailed;
 }
 
-// Bytes that reached the old file between the last look and the rename go after the new file.
-void CarryLateBytes(int oldFd, std::uint64_t copied, const std::string& path) {
-  const std::uint64_t size = SizeOf(oldFd);
-  if (size <= copied) {
-    return;
+// Reads the data file through: a current-format file that ends after a whole record.
+ImportResult CheckData(const std::string& path, DataState& state) {
+  state = DataState{};
+  RecordReader data;
+  if (!data.Open(path)) {
+    if (data.Refused()) {
+      return ImportResult::DataDamaged;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT ? ImportResult::Ok
+                                                             : ImportResult::WriteFailed;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) {
-    return;
+  struct stat st {};
+  if (::fstat(data.Descriptor(), &st) != 0) {
+    return ImportResult::WriteFailed;
   }
-  char buffer[1 << 16];
-  while (copied < size) {
-    const ssize_t n = ::pread(oldFd, buffer, sizeof buffer, static_cast<off_t>(copied));
-    if (n <= 0 || ::write(fd, buffer, static_cast<std::size_t>(n)) != n) {
+  state.exists = true;
+  state.device = st.st_dev;
+  state.inode = st.st_ino;
+  if (data.VersionLineEnd() == 0) {
+    return ImportResult::Ok;  // empty
+  }
+  if (IsOldFormat(data.Version())) {
+    data.Close();
+    const ImportResult converted = ConvertData(path);
+    return converted == ImportResult::Ok ? CheckData(path, state) : converted;
+  }
+  if (IsTooNew(data.Version())) {
+    return ImportResult::DataTooNew;
+  }
+  ResultRecord record;
+  bool any = false;
+  for (;;) {
+    const ReadStatus status = data.Next(record, QuestionMode::Skip);
+    if (status == ReadStatus::End) {
       break;
     }
-    copied += static_cast<std::uint64_t>(n);
+    if (status == ReadStatus::ReadError) {
+      return ImportResult::WriteFailed;
+    }
+    if ((status != ReadStatus::Ok && status != ReadStatus::OutOfRange) ||
+        !data.LastLineTerminated()) {
+      return ImportResult::DataDamaged;  // cut short: appending would glue records together
+    }
+    any = true;
   }
-  ::fsync(fd);
-  ::close(fd);
+  state.size = data.Offset();
+  state.versionOnlyUnterminated = !any && !data.VersionLineTerminated();
+  return ImportResult::Ok;
 }
 
-ImportResult ImportOnce(const std::string& path, int staged, std::uint64_t stagedSize,
-                        Step& step) {
+// One attempt at the append. StartOver when the data file changed between the look and the write
+// in a way the look must be repeated for.
+enum class Step { Done, StartOver };
+
+ImportResult AppendOnce(const std::string& path, const char* staged, std::uint64_t stagedSize,
+                        int count, Step& step) {
   step = Step::Done;
-  struct stat before {};
-  const bool exists = ::stat(path.c_str(), &before) == 0;
-  if (!exists && errno != ENOENT) {
+  DataState state;
+  const ImportResult checked = CheckData(path, state);
+  if (checked != ImportResult::Ok) {
+    return checked;
+  }
+  if (count == 0 && state.exists && state.size > 0) {
+    return ImportResult::Ok;  // nothing to append, and the file needs no version line
+  }
+  int fd = -1;
+  switch (platform::OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT, fd)) {
+  case platform::OpenStatus::Ok:
+    break;
+  case platform::OpenStatus::NotRegular:
+    return ImportResult::DataDamaged;
+  case platform::OpenStatus::Missing:
+  case platform::OpenStatus::Failed:
     return ImportResult::WriteFailed;
-  }
-  RecordReader data;
-  const bool hasContent = exists && before.st_size > 0;
-  std::uint64_t copied = 0;
-  if (exists && !data.Open(path)) {
-    return ImportResult::WriteFailed;
-  }
-  if (hasContent) {
-    if (IsOldFormat(data.Version())) {
-      data.Close();
-      if (!ConvertOldDataFile(path)) {
-        return ImportResult::WriteFailed;
-      }
-      step = Step::StartOver;
-      return ImportResult::Ok;
-    }
-    if (IsTooNew(data.Version())) {
-      return ImportResult::DataTooNew;
-    }
-    if (!FindRecordsEnd(data, copied)) {
-      return ImportResult::WriteFailed;
-    }
-  }
-
-  ReplacementFile out;
-  if (!out.Create(path)) {
-    return ImportResult::WriteFailed;
-  }
-  bool written = true;
-  if (hasContent) {
-    written = out.CopyRange(data.Descriptor(), 0, copied);
-    if (written && !data.VersionLineTerminated()) {
-      written = out.Write("\r\n");
-    }
-  } else {
-    std::string versionLine;
-    AppendLine(versionLine, kProgramVersionLine);
-    written = out.Write(versionLine);
-  }
-  if (!written || !out.CopyRange(staged, 0, stagedSize)) {
-    return ImportResult::WriteFailed;
-  }
-
-  const int fd = exists ? data.Descriptor() : -1;
-  if (fd >= 0) {
-    if (!CatchUp(fd, copied, out, step)) {
-      return ImportResult::WriteFailed;
-    }
-    ::flock(fd, LOCK_EX);
-    if (step == Step::Done && !CatchUp(fd, copied, out, step)) {
-      return ImportResult::WriteFailed;
-    }
   }
   struct stat now {};
-  const bool existsNow = ::stat(path.c_str(), &now) == 0;
-  if (step == Step::StartOver || existsNow != exists || (exists && !SameFile(before, now))) {
+  const bool looked = ::fstat(fd, &now) == 0;
+  const auto size = static_cast<std::uint64_t>(now.st_size);
+  std::string_view bytes(staged, stagedSize);
+  if (looked && size == 0) {
+    // An empty or new data file gets the version line, in the same write.
+  } else if (!looked || !state.exists || now.st_dev != state.device || now.st_ino != state.inode ||
+             size < state.size) {
     step = Step::StartOver;
+  } else if (state.versionOnlyUnterminated && size == state.size) {
+    bytes.remove_prefix(kVersionBlock.size() - 2);  // the line end the version line lacks
+  } else {
+    char last = 0;
+    if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1 || last != '\n') {
+      step = Step::StartOver;  // something is being written without its line end yet
+    }
+    bytes.remove_prefix(kVersionBlock.size());
+  }
+  ImportResult result = ImportResult::Ok;
+  if (step == Step::Done &&
+      platform::AppendInOneWrite(fd, bytes) != platform::AppendResult::Appended) {
+    result = ImportResult::WriteFailed;
+  }
+  ::close(fd);
+  return result;
+}
+
+ImportResult SourceConversion(const std::string& sourcePath) {
+  switch (ConvertOldDataFile(sourcePath)) {
+  case ConversionResult::Converted:
+  case ConversionResult::NotOld:
     return ImportResult::Ok;
+  case ConversionResult::Damaged:
+    return ImportResult::SourceDamaged;
+  case ConversionResult::Unreadable:
+    return ImportResult::SourceUnreadable;
+  case ConversionResult::WriteFailed:
+    break;
   }
-  if (!out.Commit()) {
-    return ImportResult::WriteFailed;
-  }
-  if (fd >= 0) {
-    CarryLateBytes(fd, copied, path);
-  }
-  return ImportResult::Ok;  // closing the data file releases the lock
+  return ImportResult::WriteFailed;
 }
 
 } // namespace
@@ -237,12 +244,16 @@ ImportResult ImportDataFile(const std::string& dataPath, const std::string& sour
   }
   RecordReader source;
   if (!source.Open(sourcePath)) {
-    return ImportResult::SourceUnreadable;
+    return source.Refused() ? ImportResult::SourceDamaged : ImportResult::SourceUnreadable;
   }
-  if (IsOldFormat(source.Version())) {
+  if (IsOldFormat(source.Version()) && source.VersionLineEnd() > 0) {
     source.Close();
-    if (!ConvertOldDataFile(sourcePath) || !source.Open(sourcePath)) {
-      return ImportResult::SourceUnreadable;
+    const ImportResult converted = SourceConversion(sourcePath);
+    if (converted != ImportResult::Ok) {
+      return converted;
+    }
+    if (!source.Open(sourcePath)) {
+      return source.Refused() ? ImportResult::SourceDamaged : ImportResult::SourceUnreadable;
     }
   }
   if (IsTooNew(source.Version())) {
@@ -251,9 +262,10 @@ ImportResult ImportDataFile(const std::string& dataPath, const std::string& sour
   if (dataPath.empty()) {
     return ImportResult::NoDataFile;
   }
-  const std::string path = ResolvedPath(dataPath);
-  const auto slash = path.rfind('/');
-  const int staged = OpenAnonymousFile(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+  const std::string path = platform::ResolvedPath(dataPath);
+  const std::string folder = FolderOfPath(path);
+  platform::RemoveAbandonedScratchFiles(folder);
+  const int staged = OpenAnonymousFile(folder);
   if (staged < 0) {
     return ImportResult::WriteFailed;
   }
@@ -261,10 +273,21 @@ ImportResult ImportDataFile(const std::string& dataPath, const std::string& sour
   int count = 0;
   ImportResult result = StageSource(source, staged, stagedSize, count);
   source.Close();
+  void* map = MAP_FAILED;
+  if (result == ImportResult::Ok) {
+    map = ::mmap(nullptr, stagedSize, PROT_READ, MAP_SHARED, staged, 0);
+    if (map == MAP_FAILED) {
+      result = ImportResult::WriteFailed;
+    }
+  }
   Step step = Step::StartOver;
   for (int attempt = 0; result == ImportResult::Ok && step == Step::StartOver; ++attempt) {
-    result = attempt < kAttempts ? ImportOnce(path, staged, stagedSize, step)
-                                 : ImportResult::WriteFailed;
+    result = attempt < kAttempts
+                 ? AppendOnce(path, static_cast<const char*>(map), stagedSize, count, step)
+                 : ImportResult::WriteFailed;
+  }
+  if (map != MAP_FAILED) {
+    ::munmap(map, stagedSize);
   }
   ::close(staged);
   if (result == ImportResult::Ok && imported != nullptr) {
@@ -274,20 +297,17 @@ ImportResult ImportDataFile(const std::string& dataPath, const std::string& sour
 }
 
 CopyResult CopyDataFile(const std::string& dataPath, const std::string& target) {
-  if (dataPath.empty()) {
-    return CopyResult::NoDataFile;
-  }
-  const int fd = ::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  int fd = -1;
+  if (dataPath.empty() || platform::OpenRegularFile(dataPath, O_RDONLY, fd) != platform::OpenStatus::Ok) {
     return CopyResult::NoDataFile;
   }
   struct stat source {};
   struct stat existing {};
   CopyResult result = CopyResult::Ok;
   const bool sameFile = ::fstat(fd, &source) == 0 && ::stat(target.c_str(), &existing) == 0 &&
-                        SameFile(source, existing);
+                        source.st_dev == existing.st_dev && source.st_ino == existing.st_ino;
   if (!sameFile) {
-    ReplacementFile out;
+    platform::ReplacementFile out;
     const bool ok = out.Create(target) &&
                     out.CopyRange(fd, 0, static_cast<std::uint64_t>(source.st_size)) &&
                     out.Commit();

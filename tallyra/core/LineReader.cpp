@@ -1,5 +1,7 @@
 #include "tallyra/core/LineReader.h"
 
+#include "platform/files/Files.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -106,11 +108,12 @@ LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  notRegular_ = platform::OpenRegularFile(path, O_RDONLY, fd_) == platform::OpenStatus::NotRegular;
   pos_ = end_ = 0;
   bufferStart_ = 0;
-  eof_ = failed_ = false;
+  eof_ = failed_ = damaged_ = false;
   lastTerminated_ = true;
+  skippedLineBytes_ = 0;
   return fd_ >= 0;
 }
 
@@ -166,6 +169,10 @@ bool LineReader::ReadLine(std::string& line) {
     }
     line.append(start, end_ - pos_);
     pos_ = end_;
+    if (line.size() > kMaxLineBytes) {
+      damaged_ = failed_ = true;
+      return false;
+    }
   }
   if (!line.empty() && line.back() == '\r') {
     line.pop_back();
@@ -190,6 +197,16 @@ long LineReader::SkipLines(long count) {
     midLine = stop > start && stop[-1] != '\n';
     if (!midLine) {
       lastTerminated_ = true;
+      skippedLineBytes_ = 0;
+      continue;
+    }
+    const auto* lastEnd =
+        static_cast<const char*>(::memrchr(start, '\n', static_cast<std::size_t>(stop - start)));
+    skippedLineBytes_ = lastEnd != nullptr ? static_cast<std::size_t>(stop - lastEnd - 1)
+                                           : skippedLineBytes_ + static_cast<std::size_t>(stop - start);
+    if (skippedLineBytes_ > kMaxLineBytes) {
+      damaged_ = failed_ = true;
+      break;
     }
   }
   return count - remaining;

@@ -4,12 +4,19 @@
 // unterminated so that a writer still busy with it can be told apart from a finished record.
 // Skipping counts line ends in place, without copying them, which keeps loads close to the speed
 // of the disk whatever the length of the skipped texts.
+//
+// Only a regular file is opened (platform::OpenRegularFile): a FIFO or a device at the path is
+// refused without ever blocking or being read. A line longer than kMaxLineBytes is more than any
+// field holds: reading stops there and the file counts as damaged, so memory stays bounded
+// whatever the file holds (a link to /dev/zero, a sparse file of zeros).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tallyra {
+
+inline constexpr std::size_t kMaxLineBytes = std::size_t{4} << 20;
 
 class LineReader {
 public:
@@ -19,6 +26,8 @@ public:
   LineReader& operator=(const LineReader&) = delete;
 
   bool Open(const std::string& path);
+  // Why the last Open failed: the path names something other than a regular file.
+  bool NotRegular() const { return notRegular_; }
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   // The open file's descriptor, for the caller that must stat or lock it.
@@ -29,7 +38,9 @@ public:
   // Consumes up to count lines; returns how many there were.
   long SkipLines(long count);
 
+  // A read error, or a line too long (Damaged).
   bool Failed() const { return failed_; }
+  bool Damaged() const { return damaged_; }
   // Whether the last line consumed ended with LF.
   bool LastLineTerminated() const { return lastTerminated_; }
   // Bytes consumed from the start of the file.
@@ -45,7 +56,10 @@ private:
   std::uint64_t bufferStart_ = 0;
   bool eof_ = false;
   bool failed_ = false;
+  bool damaged_ = false;
+  bool notRegular_ = false;
   bool lastTerminated_ = true;
+  std::size_t skippedLineBytes_ = 0;  // of the line SkipLines is in
 };
 
 } // namespace tallyra

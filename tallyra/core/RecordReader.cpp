@@ -9,13 +9,16 @@ bool RecordReader::Open(const std::string& path) {
   version_ = 0;
   versionTerminated_ = false;
   versionEnd_ = 0;
+  refused_ = false;
   if (!lines_.Open(path)) {
+    refused_ = lines_.NotRegular();
     return false;
   }
   if (lines_.ReadLine(scratch_)) {
     version_ = VersionValue(scratch_);
     versionTerminated_ = lines_.LastLineTerminated();
   } else if (lines_.Failed()) {
+    refused_ = lines_.Damaged();
     lines_.Close();
     return false;
   }
@@ -26,13 +29,17 @@ bool RecordReader::Open(const std::string& path) {
 bool RecordReader::Line(std::string& out) { return lines_.ReadLine(out); }
 
 ReadStatus RecordReader::Shortfall() const {
+  if (lines_.Damaged()) {
+    return ReadStatus::Damaged;
+  }
   return lines_.Failed() ? ReadStatus::ReadError : ReadStatus::Truncated;
 }
 
 ReadStatus RecordReader::ReadHeader(ResultRecord& record) {
   record.Questions.clear();
+  recordStart_ = lines_.Offset();
   if (!Line(record.StudentName)) {
-    return lines_.Failed() ? ReadStatus::ReadError : ReadStatus::End;
+    return lines_.Failed() ? Shortfall() : ReadStatus::End;
   }
   auto number = [&](int& field) {
     if (!Line(scratch_)) {
@@ -78,6 +85,10 @@ ReadStatus RecordReader::ReadQuestions(ResultRecord& record) {
     if (!complete) {
       record.Questions.clear();
       return Shortfall();
+    }
+    if (lines_.Offset() - recordStart_ > kMaxRecordBytes) {
+      record.Questions.clear();
+      return ReadStatus::Damaged;
     }
   }
   return ReadStatus::Ok;

@@ -6,6 +6,10 @@
 // its header is still returned (OutOfRange), max(0, LastQuestionIndex + 1) entries are consumed
 // and none is kept. A file that ends inside a record gives Truncated: that is what a record looks
 // like while Mentiva is still writing it, so readers leave it out rather than guess at it.
+//
+// A line longer than any field holds (LineReader) or a record whose entries, read, would take
+// more than kMaxRecordBytes gives Damaged, and so does a path that is no regular file: whatever the
+// file, a reader holds at most one record of bounded size.
 
 #include "tallyra/core/LineReader.h"
 #include "tallyra/core/ResultRecord.h"
@@ -15,12 +19,15 @@
 
 namespace tallyra {
 
+inline constexpr std::uint64_t kMaxRecordBytes = std::uint64_t{64} << 20;
+
 enum class ReadStatus {
   Ok,
   OutOfRange,  // LastQuestionIndex outside 0..400; entries consumed, not kept
   End,         // no further record
   Truncated,   // the file ends inside the record
   ReadError,
+  Damaged,     // a line or a record too long for any field
 };
 
 enum class QuestionMode { Skip, Read };
@@ -28,7 +35,10 @@ enum class QuestionMode { Skip, Read };
 class RecordReader {
 public:
   // Opens the file and reads its version line (an empty file has the empty line, version 0).
+  // False also when the path is no regular file or the version line is too long: Refused().
   bool Open(const std::string& path);
+  // Whether the last Open failed because the file cannot be a data file at all.
+  bool Refused() const { return refused_; }
   void Close() { lines_.Close(); }
   int Version() const { return version_; }
   // Whether the version line ended with LF (a file holding only "1.4" does not).
@@ -56,6 +66,8 @@ private:
   LineReader lines_;
   std::string scratch_;
   int version_ = 0;
+  bool refused_ = false;
+  std::uint64_t recordStart_ = 0;
   bool versionTerminated_ = false;
   std::uint64_t versionEnd_ = 0;
 };

@@ -88,7 +88,10 @@ void ResultTree::MakeRoomForPair() {
 }
 
 const std::vector<int>& ResultTree::Children(int parent) const {
-  return children_.at(static_cast<std::size_t>(parent));
+  static const std::vector<int> kNone;
+  return parent >= 0 && static_cast<std::size_t>(parent) < children_.size()
+             ? children_[static_cast<std::size_t>(parent)]
+             : kNone;
 }
 
 void ResultTree::AddTreePair(std::string_view first, std::string_view second) {

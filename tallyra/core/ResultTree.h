@@ -41,7 +41,7 @@ public:
   // Index of a node by its text (and its parent's), or -1.
   int FindFirstLevel(std::string_view text) const;
   int FindSecondLevel(int parent, std::string_view text) const;
-  // Child indexes of a first-level node, in creation order.
+  // Child indexes of a first-level node, in creation order; none for an index out of range.
   const std::vector<int>& Children(int parent) const;
 
 private:

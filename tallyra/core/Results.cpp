@@ -43,15 +43,22 @@ LoadStatus OpenForLoad(const std::string& dataPath, RecordReader& reader) {
     return LoadStatus::NoDataPath;
   }
   if (!reader.Open(dataPath)) {
-    return LoadStatus::CannotOpen;
+    return reader.Refused() ? LoadStatus::Damaged : LoadStatus::CannotOpen;
   }
-  if (IsOldFormat(reader.Version())) {
+  if (IsOldFormat(reader.Version()) && reader.VersionLineEnd() > 0) {
     reader.Close();
-    if (!ConvertOldDataFile(dataPath)) {
+    switch (ConvertOldDataFile(dataPath)) {
+    case ConversionResult::Converted:
+      break;
+    case ConversionResult::Damaged:
+      return LoadStatus::Damaged;
+    case ConversionResult::NotOld:
+    case ConversionResult::Unreadable:
+    case ConversionResult::WriteFailed:
       return LoadStatus::ConversionFailed;
     }
     if (!reader.Open(dataPath)) {
-      return LoadStatus::CannotOpen;
+      return reader.Refused() ? LoadStatus::Damaged : LoadStatus::CannotOpen;
     }
   }
   return IsTooNew(reader.Version()) ? LoadStatus::TooNew : LoadStatus::Ok;
@@ -80,7 +87,8 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
   };
   ResultRecord record;
   Values values;
-  for (ReadStatus status; Shown(status = reader.Next(record, QuestionMode::Skip));) {
+  ReadStatus status;
+  while (Shown(status = reader.Next(record, QuestionMode::Skip))) {
     const int quizId = tree.Intern(record.QuizName);
     const int nameId = tree.Intern(record.StudentName);
     mark(isQuiz, quizId, outcome.quizzes);
@@ -95,6 +103,10 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
       tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
                        idOf(arrangement->level2, values.level2), values.level2);
     }
+  }
+  if (status == ReadStatus::Damaged) {
+    outcome = LoadOutcome{};
+    outcome.status = LoadStatus::Damaged;
   }
   return outcome;
 }
@@ -127,7 +139,10 @@ NodeRows ResultRows(const std::string& dataPath, int sortOrder, ScoreUnit unit,
 
 NodeRows ResultRowsOf(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                       const ResultTree& tree, int node) {
-  const TreeNode& clicked = tree.Nodes().at(static_cast<std::size_t>(node));
+  if (node < 0 || static_cast<std::size_t>(node) >= tree.Nodes().size()) {
+    return {};
+  }
+  const TreeNode& clicked = tree.Nodes()[static_cast<std::size_t>(node)];
   if (clicked.IsFirstLevel()) {
     NodeRows none;
     RecordReader reader;

@@ -23,6 +23,8 @@ enum class LoadStatus {
   CannotOpen,        // silent; root only
   ConversionFailed,  // an old-format file that could not be rewritten: silent, root only
   TooNew,            // text 2011 "Version du fichier de données incorrecte ou fichier endommagé !"
+  Damaged,           // the same text: no regular file, an old file that is not one, a line too
+                     // long for any field; the file is left as it is and the tree is root only
 };
 
 struct LoadOutcome {
@@ -32,7 +34,8 @@ struct LoadOutcome {
   int quizzes = 0;
 };
 
-// LoadResults: an old-format file is converted on disk first; a too-new file is left untouched.
+// LoadResults: an old-format file is converted on disk first (ConvertOldDataFile); a too-new or
+// damaged file is left untouched. An empty file is an empty current one.
 LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit);
 
 // "3 élève(s) - 5 questionnaire(s) effectué(s)." in Windows-1252.

@@ -22,7 +22,13 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tallyra;
 
@@ -213,6 +219,85 @@ private slots:
     QCOMPARE(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
     QCOMPARE(w->TreeEleves()->topLevelItem(0)->childCount(), 0);
     QCOMPARE(ReadAll(Path("mt.dat")), newer);
+  }
+
+  // What no data file can be is refused with the damaged-file message, root only, and left as it
+  // is. Shared by the tests below.
+  void ExpectRefusedAtStart(Principale& w) {
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(platform::Utf8FromCp1252(messages_.shown[0].text),
+             std::string("Version du fichier de données incorrecte ou fichier endommagé !"));
+    QCOMPARE(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
+    QCOMPARE(w.TreeEleves()->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(w.StatusText(), QString("0 élève(s) - 0 questionnaire(s) effectué(s)."));
+  }
+
+  // A FIFO as data file was waited on (no window ever) and, once a writer came and went, read as
+  // an empty old file and replaced by a regular one. The watchdog plays the writer: it can open
+  // the FIFO only while someone has it open for reading.
+  void fifoDataFileIsRefusedNotReadNorReplaced() {
+    QVERIFY(QFile::remove(Path("mt.dat")));
+    QVERIFY(::mkfifo(DataPath().c_str(), 0600) == 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> readerWaited{false};
+    std::thread watchdog([&] {
+      while (!stop) {
+        const int fd = ::open(DataPath().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          readerWaited = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    auto w = Open();
+    stop = true;
+    watchdog.join();
+    QVERIFY(w);
+    QVERIFY(!readerWaited);
+    struct stat st {};
+    QVERIFY(::lstat(DataPath().c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    ExpectRefusedAtStart(*w);
+  }
+
+  void filesThatOnlyLookOldAreLeftByteForByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    std::string current = DataText("1.4", kRecords);
+    std::string crOnly = current;
+    std::erase(crOnly, '\n');
+    QTest::newRow("CR-only line ends") << QByteArray::fromStdString(crOnly);
+    QTest::newRow("byte-order mark") << QByteArray::fromStdString("\xEF\xBB\xBF" + current);
+    QTest::newRow("old file cut short")
+        << QByteArray("1.0\r\nDupont\r\n 1\r\nCalcul\r\naux\r\n 75\r\n12/05");
+  }
+
+  void filesThatOnlyLookOldAreLeftByteForByte() {
+    QFETCH(QByteArray, bytes);
+    WriteData(bytes.toStdString());
+    auto w = Open();
+    QVERIFY(w);
+    ExpectRefusedAtStart(*w);
+    QCOMPARE(ReadAll(Path("mt.dat")), bytes.toStdString());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"mt.dat", "registry.db"}));
+  }
+
+  // A 1 GB sparse file (one line of zeros) was read whole before the window showed.
+  void sparseGigabyteFileIsRefusedInBoundedMemory() {
+    QFile file(Path("mt.dat"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(qint64{1} << 30));
+    file.close();
+    rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto w = Open();
+    QVERIFY(w);
+    rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 100 * 1024,
+             qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss) + " KiB more"));
+    ExpectRefusedAtStart(*w);
+    QCOMPARE(QFileInfo(Path("mt.dat")).size(), qint64{1} << 30);
   }
 
   void missingDataFileShowsTheRootAlone() {
@@ -561,7 +646,7 @@ private slots:
 
   void importWithoutDataPathConvertsTheSourceAndWarnsAtTheReload() {
     settings_.dataPath.clear();
-    WriteData("1.0\r\nL\xE9a\r\n 0\r\nCalcul\r\n\r\n 90\r\n16/05/2004 08:00:00\r\n", "ancien.dat");
+    WriteData("1.0\r\nL\xE9" "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n16/05/2004 08:00:00\r\n", "ancien.dat");
     files_.answers.push_back(Path("ancien.dat").toStdString());
     auto w = Open();
     QVERIFY(w);
@@ -572,7 +657,7 @@ private slots:
     QCOMPARE(w->TreeEleves()->topLevelItem(0)->childCount(), 0);
     // The source is in the current format now: version, header, index 0 and one empty entry.
     const std::string converted = ReadAll(Path("ancien.dat"));
-    QVERIFY(converted.starts_with("1.4\r\nL\xE9a\r\n 0\r\nCalcul\r\n\r\n 90\r\n"));
+    QVERIFY(converted.starts_with("1.4\r\nL\xE9" "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n"));
     QCOMPARE(std::count(converted.begin(), converted.end(), '\n'), 1 + 27);
   }
 

@@ -1,12 +1,24 @@
 // tallyra-cli end to end, on a copy of the sample data file.
 
+#include "tallyra/core/RecordReader.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tallyra_core/DataFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <cstdlib>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tallyra {
 namespace {
@@ -16,10 +28,19 @@ struct CliRun {
   std::string out;
 };
 
-// Runs tallyra-cli with arguments already quoted for the shell; stderr is dropped.
-CliRun Cli(const std::string& arguments) {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs tallyra-cli with arguments already quoted for the shell, for 20 s at most and, unless
+// sanitized, within 2 GB of memory; stderr is dropped unless asked for.
+CliRun Cli(const std::string& arguments, bool withErrors = false) {
   CliRun run;
-  const std::string command = std::string("'") + TALLYRA_CLI + "' " + arguments + " 2>/dev/null";
+  const std::string command = std::string(kSanitized ? "" : "ulimit -v 2000000; ") +
+                              "timeout -s KILL 20 '" + TALLYRA_CLI + "' " + arguments +
+                              (withErrors ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
     return run;
@@ -88,6 +109,237 @@ TEST_F(CliTest, BadUsageAndFailures) {
   EXPECT_EQ(Cli("tree " + Quoted(dir_.File("absent.dat"))).exitCode, 1);
   test::WriteFile(data_, "2.0\r\n");
   EXPECT_EQ(Cli("tree " + Quoted(data_)).exitCode, 1);
+}
+
+const char kDamagedText[] = "Version du fichier de données incorrecte ou fichier endommagé !";
+
+bool IsFifo(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Nothing but a regular file is read, converted or replaced, and nothing blocks on a FIFO: every
+// command refuses a FIFO, a link to one and a link to /dev/zero as a damaged file, at once.
+TEST_F(CliTest, DevicesAndFifosAreRefusedNotReplacedNorWaitedFor) {
+  const std::string fifo = dir_.File("tube.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string toFifo = dir_.File("lien-tube.dat");
+  const std::string toZero = dir_.File("zero.dat");
+  ASSERT_EQ(::symlink(fifo.c_str(), toFifo.c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", toZero.c_str()), 0);
+  const std::string sample = test::ReadFile(data_);
+  for (const std::string& path : {fifo, toFifo, toZero}) {
+    for (const std::string& arguments :
+         {"tree " + Quoted(path), "rows " + Quoted(path) + " a b", "convert " + Quoted(path),
+          "import " + Quoted(path) + " " + Quoted(data_),
+          "import " + Quoted(data_) + " " + Quoted(path)}) {
+      const CliRun run = Cli(arguments, true);
+      EXPECT_EQ(run.exitCode, 1) << arguments;
+      EXPECT_NE(run.out.find(kDamagedText), std::string::npos) << arguments << "\n" << run.out;
+    }
+  }
+  EXPECT_TRUE(IsFifo(fifo));
+  EXPECT_EQ(test::ReadFile(data_), sample);
+  EXPECT_EQ(test::FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"lien-tube.dat", "mt.dat", "tube.dat", "zero.dat"}));
+}
+
+// Peak resident size in KiB of tallyra-cli run with arguments (no shell), and its exit code.
+std::pair<long, int> PeakOf(const std::vector<std::string>& arguments) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (!kSanitized) {
+      const rlimit cap{rlim_t{2} << 30, rlim_t{2} << 30};
+      ::setrlimit(RLIMIT_AS, &cap);
+    }
+    std::vector<char*> argv{const_cast<char*>(TALLYRA_CLI)};
+    for (const std::string& a : arguments) {
+      argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(TALLYRA_CLI, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status)};
+}
+
+TEST_F(CliTest, LineLongerThanAnyFieldIsDamagedWithinBoundedMemory) {
+  const std::string sparse = dir_.File("creux.dat");
+  {
+    const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+    ::close(fd);
+  }
+  std::string longText = test::ReadFile(data_);
+  longText.insert(longText.find("Loi d'Ohm"), std::size_t{20} << 20, 'x');
+  const std::string longPath = dir_.File("long.dat");
+  test::WriteFile(longPath, longText);
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"tree", sparse}, {"convert", sparse}, {"import", data_, sparse},
+           {"tree", longPath}, {"import", data_, longPath}}) {
+    const auto [peakKiB, exitCode] = PeakOf(arguments);
+    EXPECT_EQ(exitCode, 1) << arguments[0] << " " << arguments.back();
+    EXPECT_LT(peakKiB, 200 * 1024) << arguments[0] << " " << arguments.back();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(sparse.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, off_t{1} << 30);
+  EXPECT_EQ(test::ReadFile(data_), test::ReadFile(SAMPLE_DATA));
+}
+
+// 1 000 current records saved with CR-only line ends or behind a UTF-8 byte-order mark read as an
+// "old" file (version 0); they are not one, and stay exactly as they are.
+TEST_F(CliTest, CurrentFilesThatOnlyLookOldAreLeftByteForByte) {
+  std::string records;
+  for (int i = 0; i < 1000; ++i) {
+    records += test::RecordText(test::MakeRecord("Eleve " + std::to_string(i % 37), "Quiz", i % 101));
+  }
+  std::string crOnly = "1.4\r\n" + records;
+  std::erase(crOnly, '\n');
+  const std::string cases[] = {crOnly, "\xEF\xBB\xBF" "1.4\r\n" + records,
+                               "1.0\r\nDupont\r\n 1\r\nCalcul\r\naux\r\n 75\r\n12/05"};
+  const std::string source = dir_.File("source.dat");
+  test::WriteFile(source, test::DataText({test::MakeRecord("Dupont", "Calcul", 75)}));
+  for (const std::string& bytes : cases) {
+    test::WriteFile(data_, bytes);
+    for (const std::string& arguments :
+         {"convert " + Quoted(data_), "tree " + Quoted(data_),
+          "import " + Quoted(data_) + " " + Quoted(source), "import " + Quoted(source) + " " + Quoted(data_)}) {
+      const CliRun run = Cli(arguments, true);
+      EXPECT_EQ(run.exitCode, 1) << arguments;
+      EXPECT_NE(run.out.find(kDamagedText), std::string::npos) << run.out;
+      EXPECT_TRUE(test::ReadFile(data_) == bytes) << arguments;
+    }
+  }
+  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"mt.dat", "source.dat"}));
+}
+
+TEST_F(CliTest, ConversionKeepsTheOriginalBeside) {
+  const std::string old = "1.0\r\nDupont\r\n 0\r\nCalcul\r\n\r\n 75\r\n12/05/2004 14:30:00\r\n";
+  test::WriteFile(data_, old);
+  EXPECT_EQ(Cli("tree " + Quoted(data_)).exitCode, 0);
+  EXPECT_EQ(test::ReadFile(data_ + ".old"), old);
+  test::WriteFile(data_, old);
+  EXPECT_EQ(Cli("convert " + Quoted(data_)).exitCode, 0);
+  EXPECT_EQ(test::ReadFile(data_ + ".old.2"), old);
+  EXPECT_EQ(test::ReadFile(data_ + ".old"), old);
+  EXPECT_EQ(test::ReadFile(data_).substr(0, 13), "1.4\r\nDupont\r\n");
+}
+
+// A file-size limit is an error like a full disk, never the end of the program by SIGXFSZ, and
+// leaves neither a changed file nor a scratch file.
+TEST_F(CliTest, FileSizeLimitIsAClearErrorNotASignal) {
+  std::string old = "1.0\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    old += "Dupont\r\n 0\r\nCalcul\r\n\r\n 75\r\n12/05/2004 14:30:00\r\n";
+  }
+  test::WriteFile(data_, old);
+  const std::string source = dir_.File("source.dat");
+  // The import stages its records within the limit; only the append goes beyond it.
+  test::WriteFile(source, test::DataText(std::vector<ResultRecord>(300, test::MakeRecord("Durand", "Q", 5, "d t", 10))));
+  const std::string dataOnly = dir_.File("donnees.dat");
+  test::WriteFile(dataOnly, test::DataText(std::vector<ResultRecord>(600, test::MakeRecord("Martin", "Q", 5, "d t", 10))));
+  const auto oldHash = test::FileHash(data_);
+  const auto dataHash = test::FileHash(dataOnly);
+  for (const std::string& arguments :
+       {"convert " + Quoted(data_), "import " + Quoted(dataOnly) + " " + Quoted(source)}) {
+    const std::string command = "sh -c \"ulimit -f 1024; exec '" + std::string(TALLYRA_CLI) + "' " +
+                                arguments + "\" >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
+  }
+  EXPECT_EQ(test::FileHash(data_), oldHash);
+  EXPECT_EQ(test::FileHash(dataOnly), dataHash);
+  EXPECT_EQ(test::FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"donnees.dat", "mt.dat", "source.dat"}));
+}
+
+// Scratch files of ours whose process is gone go at the next command that writes in the folder;
+// a live owner's, and names that are not unmistakably ours, stay.
+TEST_F(CliTest, AbandonedScratchFilesAreRemovedByTheNextWriter) {
+  const pid_t gone = ::fork();
+  if (gone == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = ".mt.dat.solvane-" + std::to_string(gone) + "-0.tmp";
+  const std::string alive = ".mt.dat.solvane-" + std::to_string(::getpid()) + "-0.tmp";
+  for (const std::string& name : {dead, alive, std::string(".mt.dat.") + std::to_string(gone) + "-0.tmp"}) {
+    test::WriteFile(dir_.File(name), std::string(1000, 'x'));
+  }
+  const std::string source = dir_.File("source.dat");
+  test::WriteFile(source, test::DataText({test::MakeRecord("Dupont", "Calcul", 75)}));
+  EXPECT_EQ(Cli("import " + Quoted(data_) + " " + Quoted(source)).exitCode, 0);
+  EXPECT_EQ(test::FolderEntries(dir_.Path()),
+            (std::vector<std::string>{".mt.dat." + std::to_string(gone) + "-0.tmp", alive, "mt.dat",
+                                      "source.dat"}));
+}
+
+// Imports killed with SIGKILL at random moments while another program appends one record per
+// write: the data file is always its old bytes followed by whole records, each import's records
+// all together or not at all, and no appended record is lost.
+TEST_F(CliTest, KilledImportsLoseNothingAndLeaveNoScratchFile) {
+  const std::string source = dir_.File("source.dat");
+  const std::vector<ResultRecord> imported(40, test::MakeRecord("Import", "Q", 50, "d t", 30));
+  test::WriteFile(source, test::DataText(imported));
+  const std::string old = test::ReadFile(data_);
+  const std::string appended = test::RecordText(test::MakeRecord("Mentiva", "Q", 70, "d t", 3));
+  std::atomic<bool> stop{false};
+  std::atomic<int> appends{0};
+  std::thread appender([&] {
+    while (!stop) {
+      const int fd = ::open(data_.c_str(), O_WRONLY | O_APPEND);
+      if (fd >= 0 && ::write(fd, appended.data(), appended.size()) == static_cast<ssize_t>(appended.size())) {
+        ++appends;
+      }
+      ::close(fd);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  std::mt19937 random(12345);
+  int finished = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl(TALLYRA_CLI, TALLYRA_CLI, "import", data_.c_str(), source.c_str(), nullptr);
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    finished += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  stop = true;
+  appender.join();
+  // Let the import's writer finish if the kill came while it wrote.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const std::string data = test::ReadFile(data_);
+  ASSERT_TRUE(data.starts_with(old));
+  const std::string importedText = test::DataText(imported).substr(5);
+  int mentiva = 0;
+  for (std::size_t at = old.size(); at < data.size();) {
+    if (data.compare(at, appended.size(), appended) == 0) {
+      ++mentiva;
+      at += appended.size();
+    } else {
+      ASSERT_EQ(data.compare(at, importedText.size(), importedText), 0) << "at " << at;
+      at += importedText.size();
+    }
+  }
+  EXPECT_EQ(mentiva, appends.load());
+  EXPECT_GT(appends.load(), 0);
+  EXPECT_EQ(Cli("import " + Quoted(data_) + " " + Quoted(source)).exitCode, 0);
+  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"mt.dat", "source.dat"}));
+  std::printf("%d of 20 imports finished before their kill\n", finished);
 }
 
 } // namespace

@@ -65,25 +65,52 @@ protected:
   std::string source_ = dir_.File("autre.dat");
 };
 
-TEST_F(FilesTest, OldFileIsRewrittenInPlaceWithNothingLeftBeside) {
+TEST_F(FilesTest, OldFileIsRewrittenInPlaceWithTheOriginalKeptBeside) {
   WriteFile(source_, kOldFile);
   ::chmod(source_.c_str(), 0640);
-  ASSERT_TRUE(ConvertOldDataFile(source_));
+  std::string backup;
+  ASSERT_EQ(ConvertOldDataFile(source_, &backup), ConversionResult::Converted);
+  EXPECT_EQ(backup, source_ + ".old");
+  EXPECT_EQ(ReadFile(backup), kOldFile);
   EXPECT_EQ(ReadFile(source_),
             "1.4\r\n" + Converted("Dupont", " 1", "Calcul", "aux", " 75", "12/05/2004 14:30:00") +
                 Converted("Durand", " 0", "Lecture", "", " 40", "13/05/2004 09:00:00"));
   struct stat st {};
   ::stat(source_.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(test::FolderEntries(dir_.Path()), std::vector<std::string>{"autre.dat"});
+  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "autre.dat.old"}));
+  EXPECT_EQ(ConvertOldDataFile(source_), ConversionResult::NotOld);
+  EXPECT_EQ(ConvertOldDataFile(dir_.File("absent.dat")), ConversionResult::Unreadable);
 }
 
-TEST_F(FilesTest, OldFileEndingInsideARecordKeepsItsLines) {
-  WriteFile(source_, "Nom\r\nDupont\r\n 2\r\nCalcul");
-  ASSERT_TRUE(ConvertOldDataFile(source_));
-  EXPECT_EQ(ReadFile(source_), "1.4\r\n" + Converted("Dupont", " 2", "Calcul", "", " 0", ""));
-  EXPECT_FALSE(ConvertOldDataFile(dir_.File("absent.dat")));
-  EXPECT_EQ(test::FolderEntries(dir_.Path()), std::vector<std::string>{"autre.dat"});
+// Only what really is an old data file is converted; the rest is damaged and stays as it was,
+// for the load and the import alike.
+TEST_F(FilesTest, WhatIsNotAnOldDataFileIsLeftByteForByte) {
+  std::string lfOnly = kOldFile;
+  std::erase(lfOnly, '\r');
+  ASSERT_EQ(ConvertOldDataFile((WriteFile(source_, lfOnly), source_)), ConversionResult::Converted);
+  const std::string current = DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Q", 5)});
+  std::string crOnly = current;
+  std::erase(crOnly, '\n');
+  const std::string cases[] = {
+      "Nom\r\nDupont\r\n 2\r\nCalcul",                        // cut inside a record
+      "1.0\r\nDupont\r\n 1\r\nCalcul\r\naux\r\n 75\r\n12/05",     // last line unterminated
+      "1.0\r\nDupont\r\nun\r\nCalcul\r\naux\r\n 75\r\nd t\r\n",  // no number as type
+      crOnly,
+      "\xEF\xBB\xBF" + current,
+      std::string(3 << 20, '\0'),
+  };
+  WriteFile(source_, DataText({MakeRecord("Martin", "Calcul", 90)}));
+  for (const std::string& bytes : cases) {
+    WriteFile(data_, bytes);
+    const auto hash = FileHash(data_);
+    EXPECT_EQ(ConvertOldDataFile(data_), ConversionResult::Damaged) << bytes.substr(0, 20);
+    EXPECT_EQ(LoadResults(data_, 0, ScoreUnit::OutOf20).status, LoadStatus::Damaged);
+    EXPECT_EQ(ImportDataFile(data_, source_), ImportResult::DataDamaged);
+    EXPECT_EQ(ImportDataFile(source_, data_), ImportResult::SourceDamaged);
+    EXPECT_EQ(FileHash(data_), hash);
+  }
+  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "autre.dat.old", "mt.dat"}));
 }
 
 TEST_F(FilesTest, ImportCreatesTheDataFileAndTwiceDoublesTheRecords) {
@@ -147,38 +174,32 @@ TEST_F(FilesTest, WithoutDataPathNothingIsAppendedButAnOldSourceIsConverted) {
   WriteFile(source_, kOldFile);
   EXPECT_EQ(ImportDataFile("", source_), ImportResult::NoDataFile);
   EXPECT_EQ(ReadFile(source_).substr(0, 5), "1.4\r\n");
-  EXPECT_EQ(test::FolderEntries(dir_.Path()), std::vector<std::string>{"autre.dat"});
+  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "autre.dat.old"}));
 }
 
-TEST_F(FilesTest, SourceCutOffHalfWayThroughAPipeChangesNothing) {
+TEST_F(FilesTest, SourceCutOffHalfWayChangesNothing) {
   WriteFile(data_, DataText({MakeRecord("Martin", "Calcul", 90)}));
   const auto hash = FileHash(data_);
-  ASSERT_EQ(::mkfifo(source_.c_str(), 0600), 0);
   const std::string whole = DataText({MakeRecord("Dupont", "Calcul", 75, "d t", 20),
                                       MakeRecord("Durand", "Lecture", 40, "d t", 20)});
-  std::thread writer([&] {
-    const int fd = ::open(source_.c_str(), O_WRONLY);
-    const std::string half = whole.substr(0, whole.size() / 2);
-    EXPECT_EQ(::write(fd, half.data(), half.size()), static_cast<ssize_t>(half.size()));
-    ::close(fd);  // the writer goes away a few bytes before the end of the first record
-  });
+  WriteFile(source_, whole.substr(0, whole.size() / 2));
   EXPECT_EQ(ImportDataFile(data_, source_), ImportResult::SourceDamaged);
-  writer.join();
   EXPECT_EQ(FileHash(data_), hash);
   EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "mt.dat"}));
 }
 
+// The limit is first below the data file's size, then between the staged records' size and the
+// size the data file would reach: the one write comes out short and is cut back.
 TEST_F(FilesTest, DiskFullDuringImportChangesNothing) {
-  std::vector<ResultRecord> existing(20, MakeRecord("Martin", "Calcul", 90, "d t", 5));
+  std::vector<ResultRecord> existing(200, MakeRecord("Martin", "Calcul", 90, "d t", 5));
   WriteFile(data_, DataText(existing));
-  WriteFile(source_, DataText(std::vector<ResultRecord>(50, MakeRecord("Dupont", "Calcul", 75, "d t", 20))));
+  WriteFile(source_, DataText(std::vector<ResultRecord>(50, MakeRecord("Dupont", "Calcul", 75, "d t", 5))));
   const auto hash = FileHash(data_);
   const off_t dataSize = static_cast<off_t>(ReadFile(data_).size());
   for (const off_t limit : {dataSize / 2, dataSize + 1000}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
       const rlimit small{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
       ::setrlimit(RLIMIT_FSIZE, &small);
       ::_exit(static_cast<int>(ImportDataFile(data_, source_)));
@@ -192,19 +213,22 @@ TEST_F(FilesTest, DiskFullDuringImportChangesNothing) {
   }
 }
 
-TEST_F(FilesTest, RecordStillBeingWrittenStaysWholeAfterTheImport) {
+// Appending in place after a record cut short would glue the two together: the import waits
+// until the record is whole.
+TEST_F(FilesTest, ImportIntoAFileEndingInsideARecordWaitsForItsEnd) {
   const std::string partner = RecordText(MakeRecord("EnCours", "Calcul", 60));
-  const std::string head = partner.substr(0, 40);
-  WriteFile(data_, DataText({MakeRecord("Martin", "Calcul", 90)}) + head);
+  const std::string before = DataText({MakeRecord("Martin", "Calcul", 90)}) + partner.substr(0, 40);
+  WriteFile(data_, before);
   WriteFile(source_, DataText({MakeRecord("Dupont", "Calcul", 75)}));
+  EXPECT_EQ(ImportDataFile(data_, source_), ImportResult::DataDamaged);
+  EXPECT_EQ(ReadFile(data_), before);
+  WriteFile(data_, before + partner.substr(40));
   ASSERT_EQ(ImportDataFile(data_, source_), ImportResult::Ok);
-  // Mentiva finishes its record after the import.
-  const int fd = ::open(data_.c_str(), O_WRONLY | O_APPEND);
-  const std::string rest = partner.substr(40);
-  ASSERT_EQ(::write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-  ::close(fd);
-  EXPECT_EQ(ReadFile(data_), DataText({MakeRecord("Martin", "Calcul", 90),
-                                       MakeRecord("Dupont", "Calcul", 75)}) + partner);
+  EXPECT_EQ(ReadFile(data_), DataText({MakeRecord("Martin", "Calcul", 90)}) + partner +
+                                 RecordText(MakeRecord("Dupont", "Calcul", 75)));
+  WriteFile(data_, "1.4");
+  ASSERT_EQ(ImportDataFile(data_, source_), ImportResult::Ok);
+  EXPECT_EQ(ReadFile(data_), DataText({MakeRecord("Dupont", "Calcul", 75)}));
 }
 
 TEST_F(FilesTest, RecordsAppendedDuringImportsAreKept) {
@@ -213,22 +237,12 @@ TEST_F(FilesTest, RecordsAppendedDuringImportsAreKept) {
   constexpr int kAppended = 200;
   constexpr int kImports = 5;
   const std::string record = RecordText(MakeRecord("Mentiva", "Calcul", 55, "d t", 3));
-  // Appends as a cooperating writer: lock, make sure the locked file is still the data file,
-  // append, unlock.
+  // Appends as Mentiva does: no lock, one write per record.
   std::thread appender([&] {
     for (int i = 0; i < kAppended; ++i) {
-      for (;;) {
-        const int fd = ::open(data_.c_str(), O_WRONLY | O_APPEND);
-        ::flock(fd, LOCK_EX);
-        struct stat held {}, current {};
-        ::fstat(fd, &held);
-        if (::stat(data_.c_str(), &current) == 0 && held.st_ino == current.st_ino) {
-          EXPECT_EQ(::write(fd, record.data(), record.size()), static_cast<ssize_t>(record.size()));
-          ::close(fd);
-          break;
-        }
-        ::close(fd);
-      }
+      const int fd = ::open(data_.c_str(), O_WRONLY | O_APPEND);
+      EXPECT_EQ(::write(fd, record.data(), record.size()), static_cast<ssize_t>(record.size()));
+      ::close(fd);
     }
   });
   for (int i = 0; i < kImports; ++i) {
@@ -260,6 +274,10 @@ TEST_F(FilesTest, CopyOfTheDataFile) {
   EXPECT_EQ(ReadFile(copy), ReadFile(data_));
   EXPECT_EQ(CopyDataFile(data_, data_), CopyResult::Ok);
   EXPECT_EQ(CopyDataFile(data_, dir_.File("absent/copie.dat")), CopyResult::WriteFailed);
+  ASSERT_EQ(::mkfifo(dir_.File("tube").c_str(), 0600), 0);
+  EXPECT_EQ(CopyDataFile(dir_.File("tube"), copy), CopyResult::NoDataFile);
+  EXPECT_EQ(CopyDataFile(data_, dir_.File("tube")), CopyResult::WriteFailed);
+  ::unlink(dir_.File("tube").c_str());
   EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"copie.dat", "mt.dat"}));
 }
 

@@ -6,6 +6,7 @@
 #include "tallyra/core/RecordReader.h"
 #include "tallyra/core/Results.h"
 #include "tallyra/core/Version.h"
+#include "platform/files/Files.h"
 #include "platform/text/Text.h"
 
 #include <charconv>
@@ -82,6 +83,7 @@ int LoadFailure(LoadStatus status, const std::string& path) {
   case LoadStatus::ConversionFailed:
     return Fail("impossible de convertir " + path);
   case LoadStatus::TooNew:
+  case LoadStatus::Damaged:
     return Fail(kDamaged);
   }
   return 0;
@@ -110,8 +112,9 @@ int Rows(const std::string& path, std::string_view parent, std::string_view node
          const ViewOptions& options) {
   RecordReader probe;
   if (!probe.Open(path)) {
-    return Fail("impossible d'ouvrir " + path);
+    return Fail(probe.Refused() ? std::string(kDamaged) : "impossible d'ouvrir " + path);
   }
+  probe.Close();
   const NodeRows rows = ResultRows(path, options.sortOrder, options.unit,
                                    platform::Cp1252FromUtf8(parent),
                                    platform::Cp1252FromUtf8(node));
@@ -134,6 +137,7 @@ int Import(const std::string& data, const std::string& source) {
   case ImportResult::SourceTooNew:
   case ImportResult::SourceDamaged:
   case ImportResult::DataTooNew:
+  case ImportResult::DataDamaged:
     return Fail(kDamaged);
   case ImportResult::WriteFailed:
     return Fail("impossible d'écrire " + data + " (fichier inchangé)");
@@ -142,29 +146,33 @@ int Import(const std::string& data, const std::string& source) {
 }
 
 int Convert(const std::string& path) {
-  RecordReader reader;
-  if (!reader.Open(path)) {
-    return Fail("impossible d'ouvrir " + path);
-  }
-  const int version = reader.Version();
-  reader.Close();
-  if (IsTooNew(version)) {
-    return Fail(kDamaged);
-  }
-  if (!IsOldFormat(version)) {
+  std::string backup;
+  switch (ConvertOldDataFile(path, &backup)) {
+  case ConversionResult::Converted:
+    std::printf("Fichier converti ; l'original est gardé dans %s.\n", backup.c_str());
+    return 0;
+  case ConversionResult::NotOld: {
+    RecordReader reader;
+    if (reader.Open(path) && IsTooNew(reader.Version())) {
+      return Fail(kDamaged);
+    }
     std::puts("Le fichier est déjà au format actuel.");
     return 0;
   }
-  if (!ConvertOldDataFile(path)) {
-    return Fail("impossible de convertir " + path + " (fichier inchangé)");
+  case ConversionResult::Damaged:
+    return Fail(std::string(kDamaged) + " (fichier inchangé)");
+  case ConversionResult::Unreadable:
+    return Fail("impossible de lire " + path);
+  case ConversionResult::WriteFailed:
+    break;
   }
-  std::puts("Fichier converti.");
-  return 0;
+  return Fail("impossible de convertir " + path + " (fichier inchangé)");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) {
     return Usage();

@@ -80,10 +80,15 @@ protected:
 private:
   void Repaint();
   void PaintContents(QPainter& painter) const;
+  void ApplyCursor();
+  void StopFlashing();
+  QRect ClientRect() const;
+  QColor BrushColour() const;
 
   platform::ShellActions& shell_;
   QString text_;
   QFont font_;
+  int charset_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
   bool wordWrap_ = true;
   QColor textColour_;
@@ -103,6 +108,8 @@ private:
   QColor hilite3D_{255, 255, 255};
   bool rotate_ = false;
   int angle_ = 0;
+  bool sunken_ = false;
+  bool border_ = false;
 };
 
 } // namespace maintenance

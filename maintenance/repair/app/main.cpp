@@ -1,0 +1,12 @@
+// KavelRepair: the application object with the wizard sheet as its window.
+
+#include "maintenance/repair/app/ProgramMain.h"
+#include "maintenance/repair/wizard/KavelRepairDlg.h"
+
+int main(int argc, char** argv) {
+  return maintenance::RunKavelRepair(
+      argc, argv, [](maintenance::RepairServices& services, bool single, const std::string& key) {
+        maintenance::CKavelRepairDlg dlg(services, single, key);
+        dlg.exec();
+      });
+}

@@ -1,0 +1,134 @@
+#include "platform/process/InstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+using platform::InstanceLock;
+using platform::InstanceLockResult;
+
+constexpr const char* kName = "KAVELREPAIR-088FA840-B10D-11D3-BC36-006067709674";
+
+class InstanceLockTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
+    if (const char* old = std::getenv("TMPDIR")) savedTmp_ = old;
+    ::setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    Restore("XDG_RUNTIME_DIR", savedRuntime_);
+    Restore("TMPDIR", savedTmp_);
+  }
+  static void Restore(const char* name, const std::string& value) {
+    if (value.empty()) ::unsetenv(name);
+    else ::setenv(name, value.c_str(), 1);
+  }
+
+  test_support::TempFolder folder_;
+  std::string savedRuntime_, savedTmp_;
+};
+
+TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstReleases) {
+  InstanceLock first, second;
+  ASSERT_EQ(first.Acquire(kName), InstanceLockResult::Acquired);
+  EXPECT_TRUE(first.IsHeld());
+  EXPECT_EQ(second.Acquire(kName), InstanceLockResult::HeldElsewhere);
+  EXPECT_FALSE(second.IsHeld());
+  // Another name is another mutex.
+  EXPECT_EQ(second.Acquire("KAVELUPDATE-088FA840-B10D-11D3-BC36-006067709674"), InstanceLockResult::Acquired);
+  first.Release();
+  EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::Acquired);
+  EXPECT_TRUE(std::filesystem::exists(folder_.File(std::string(kName) + ".lock")));
+}
+
+TEST_F(InstanceLockTest, HolderKilledWithSigkillNeverBlocksTheNextStart) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstanceLock lock;
+    const char held = lock.Acquire(kName) == InstanceLockResult::Acquired ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = ::write(ready[1], &held, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(held, 'y');
+  EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::HeldElsewhere);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::Acquired);
+}
+
+TEST_F(InstanceLockTest, ProgramStartedByTheHolderDoesNotKeepTheLock) {
+  InstanceLock lock;
+  ASSERT_EQ(lock.Acquire(kName), InstanceLockResult::Acquired);
+  char sleepPath[] = "/bin/sleep", seconds[] = "30";
+  char* argv[] = {sleepPath, seconds, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, sleepPath, nullptr, nullptr, argv, environ), 0);
+  lock.Release();
+  const InstanceLockResult next = InstanceLock().Acquire(kName);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(next, InstanceLockResult::Acquired);
+}
+
+TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
+  ::setenv("TMPDIR", folder_.Path().c_str(), 1);
+  const std::string own = folder_.File("solvane-" + std::to_string(::geteuid()));
+  for (const char* runtime : {"", "relative/run", "/nonexistent-solvane-run"}) {
+    SCOPED_TRACE(runtime);
+    if (*runtime) ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(InstanceLock::LockFolder(), own);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  InstanceLock first;
+  EXPECT_EQ(first.Acquire(kName), InstanceLockResult::Acquired);
+  EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::HeldElsewhere);
+  first.Release();
+
+  // A folder of that name that others may write to is not ours to trust.
+  ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+  EXPECT_EQ(InstanceLock::LockFolder(), "");
+  EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::Unavailable);
+}
+
+TEST_F(InstanceLockTest, NamesThatLeaveTheFolderAreRefused) {
+  for (std::string_view name : {std::string_view(""), std::string_view("."), std::string_view(".."),
+                                std::string_view("../escape"), std::string_view("a/b"),
+                                std::string_view("a\0b", 3)}) {
+    EXPECT_EQ(InstanceLock().Acquire(name), InstanceLockResult::Unavailable) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("escape.lock")));
+}
+
+TEST_F(InstanceLockTest, LockFileThatIsNotARegularFileIsUnavailable) {
+  ASSERT_EQ(::mkfifo(folder_.File("PIPE.lock").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(folder_.File("target").c_str(), folder_.File("LINK.lock").c_str()), 0);
+  EXPECT_EQ(InstanceLock().Acquire("PIPE"), InstanceLockResult::Unavailable);
+  EXPECT_EQ(InstanceLock().Acquire("LINK"), InstanceLockResult::Unavailable);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("target")));
+}
+
+} // namespace

@@ -10,11 +10,10 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QtText.h"
 #include "resources/KavelRepairResources.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdlib>
 #include <memory>
@@ -23,13 +22,6 @@
 
 namespace maintenance {
 namespace {
-
-// Qt's own texts (standard buttons, the wizard's "< &Précédent", "&Suivant >", "&Terminer") in
-// French, before the first window.
-void InstallQtFrenchTexts(QTranslator& translator) {
-  if (translator.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&translator);
-}
 
 std::unique_ptr<platform::MessageBoxes> MessageSink() {
   if (const char* log = std::getenv("SOLVANE_RECORD_MESSAGES"); log && *log)
@@ -44,7 +36,6 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
 
   // Made only when a message or a window is due: the self-removal runs without a display.
   std::optional<QApplication> application;
-  QTranslator qtTexts;
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
   const std::unique_ptr<platform::MessageBoxes> messages = MessageSink();
@@ -60,7 +51,8 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
   startup.prepareWindows = [&] {
     if (application) return;
     application.emplace(argc, argv);
-    InstallQtFrenchTexts(qtTexts);
+    // Qt's own texts (standard buttons, the wizard's "< &Précédent", "&Suivant >") in French.
+    platform::UseQtLanguage("fr");
   };
   startup.openWindow = [&](const RepairWindowChoice& choice, bool silent) {
     // The shortcut restoration and maintenance dialogs are not part of the program yet: those

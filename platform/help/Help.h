@@ -1,0 +1,48 @@
+#pragma once
+// The suite's one help viewer. Compiled help files (.chm, built from HTML sources by chmcmd) are
+// read with chmlib and shown in a window of our own with the contents, the index and the pages,
+// whose links and pictures are answered from the file. Programs hold a HelpViewer&; tests give
+// them a RecordingHelpViewer.
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+class HelpViewer {
+public:
+  virtual ~HelpViewer() = default;
+  // Shows chmPath (a file-system path, UTF-8) at its default page when topic is empty, else at
+  // the topic, a path inside the file ("options.htm", "Fichiers HTML/tallyra.htm"; '\' is taken
+  // as '/'). False when the file cannot be read or holds no such page; nothing is shown then.
+  virtual bool Show(const std::string& chmPath, const std::string& topic = {},
+                    QWidget* owner = nullptr) = 0;
+};
+
+// Shows the page in the viewer window, reusing the one already open for the same file.
+class ChmHelpViewer : public HelpViewer {
+public:
+  bool Show(const std::string& chmPath, const std::string& topic = {},
+            QWidget* owner = nullptr) override;
+};
+
+class RecordingHelpViewer : public HelpViewer {
+public:
+  struct Call {
+    std::string chmPath;
+    std::string topic;
+  };
+  bool Show(const std::string& chmPath, const std::string& topic = {},
+            QWidget* owner = nullptr) override;
+
+  std::vector<Call> calls;
+  bool answer = true;
+};
+
+// Whether help can be shown at all on this machine: the reader library loads and the help file
+// type is known (stand-ins for the two checks a program makes before offering its help).
+bool HelpViewerAvailable();
+
+}  // namespace platform

@@ -119,7 +119,9 @@ bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
   if (list_ && watched == list_->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      OnListClick();
+      // After the list has taken the click: a click in its empty part clears the selection only
+      // on release.
+      QMetaObject::invokeMethod(this, &CPageErreurs::OnListClick, Qt::QueuedConnection);
     } else if (event->type() == QEvent::ContextMenu) {
       QMenu menu(list_);
       connect(menu.addAction(sheet_.String(kStringCopyErrors)), &QAction::triggered, this,

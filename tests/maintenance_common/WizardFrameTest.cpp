@@ -118,7 +118,11 @@ private slots:
 
   void titleLabelsAreTransparentBoldTwelvePointVerdana() {
     Sheet sheet;
-    sheet.Build();
+    sheet.AddApplication("A", "Outil 1.0");
+    CWizardSheet& wizard = sheet.Build();
+    wizard.show();
+    wizard.next();
+    wizard.next();
     for (CTextLabel* title : {sheet.welcome->Title(), sheet.end->Title()}) {
       QVERIFY(title);
       QVERIFY(title->IsTransparent());
@@ -130,6 +134,7 @@ private slots:
     CTextLabel* link = sheet.end->Link();
     QCOMPARE(link->Text(), MakerWebAddress());
     QVERIFY(link->IsLink() && link->IsTransparent() && link->Font().underline());
+    wizard.reject();
   }
 
   void welcomeIconAndListFollowTheWizardsSetup() {
@@ -137,6 +142,8 @@ private slots:
     sheet.AddApplication("A", "Outil 1.0", sheet.dir.filePath("A"));
     sheet.AddApplication("B", "Outil deux");
     CWizardSheet& wizard = sheet.Build();
+    QVERIFY(!sheet.list->IsBuilt() && !sheet.end->IsBuilt());
+    wizard.show();
     auto* icon = sheet.welcome->Control<QLabel>(1014);
     const int size = icon->pixmap().width();
     QCOMPARE(ImageOf(icon->pixmap()),

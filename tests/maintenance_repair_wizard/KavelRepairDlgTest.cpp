@@ -275,7 +275,7 @@ private slots:
     QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageAnalysis));
     QTRY_VERIFY(!wizard.isVisible());
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
-    QCOMPARE(wizard.ErrorsPage()->List()->topLevelItemCount(), 0);
+    QVERIFY(!wizard.hasVisitedPage(CKavelRepairDlg::kPageErrors));
     if (silent) {
       QVERIFY(machine.messages.shown.empty());
       return;

@@ -50,7 +50,9 @@ QIcon FileIcon(const std::string& iconFile, const QIcon& fallback) {
 
 CPageBienvenue::CPageBienvenue(CWizardSheet& sheet, platform::RegistryStore& store,
                                const CommonPagesSetup& setup)
-    : CWizardPage(sheet, kDialogWelcome, Kind::Exterior, kWizNext), store_(store), setup_(setup) {
+    : CWizardPage(sheet, kDialogWelcome, Kind::Exterior, kWizNext), store_(store), setup_(setup) {}
+
+void CPageBienvenue::OnInitDialog() {
   ShowSystemIcon(Control<QLabel>(kIdWelcomeIcon), setup_.welcomeIcon);
   if ((title_ = AttachLabel(kIdTitle))) StyleTitleLabel(*title_);
   hideBox_ = Control<QCheckBox>(kIdHideWelcome);
@@ -85,11 +87,13 @@ bool CPageBienvenue::OnWizardNext() {
 CPageListeProgs::CPageListeProgs(CWizardSheet& sheet, platform::RegistryStore& store, AppTable& table,
                                  const CommonPagesSetup& setup, int titleId, int subtitleId)
     : CWizardPage(sheet, kDialogProgramList, Kind::Interior, kWizBack | kWizNext, titleId, subtitleId),
-      store_(store), table_(table), setup_(setup) {
+      store_(store), table_(table), setup_(setup) {}
+
+void CPageListeProgs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdProgramList);
   if (!list_) return;
   list_->setColumnCount(2);
-  list_->setHeaderLabels({sheet.String(kStringProgramsColumn), sheet.String(kStringVersionColumn)});
+  list_->setHeaderLabels({sheet_.String(kStringProgramsColumn), sheet_.String(kStringVersionColumn)});
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->header()->setStretchLastSection(false);
   const int client = list_->width() - 2 * list_->frameWidth();
@@ -143,12 +147,14 @@ bool CPageListeProgs::OnWizardNext() {
 }
 
 CPageFin::CPageFin(CWizardSheet& sheet, std::function<QString()> summary)
-    : CWizardPage(sheet, kDialogEnd, Kind::Exterior, kWizFinish), summary_(std::move(summary)) {
+    : CWizardPage(sheet, kDialogEnd, Kind::Exterior, kWizFinish), summary_(std::move(summary)) {}
+
+void CPageFin::OnInitDialog() {
   ShowSystemIcon(Control<QLabel>(kIdEndIcon), QStyle::SP_MessageBoxInformation);
   if ((title_ = AttachLabel(kIdTitle))) StyleTitleLabel(*title_);
   if ((link_ = AttachLabel(kIdLink))) {
     link_->SetText(MakerWebAddress());
-    StyleLinkLabel(*link_, sheet.HandCursor(), true);
+    StyleLinkLabel(*link_, sheet_.HandCursor(), true);
   }
 }
 

@@ -47,6 +47,9 @@ public:
   QCheckBox* HideBox() const { return hideBox_; }
   CTextLabel* Title() const { return title_; }
 
+protected:
+  void OnInitDialog() override;
+
 private:
   platform::RegistryStore& store_;
   CommonPagesSetup setup_;
@@ -68,6 +71,9 @@ public:
   bool OnWizardNext() override;
 
   QTreeWidget* List() const { return list_; }
+
+protected:
+  void OnInitDialog() override;
 
 private:
   void Fill();
@@ -91,6 +97,9 @@ public:
   CTextLabel* Title() const { return title_; }
   CTextLabel* Link() const { return link_; }
   QString Summary() const;
+
+protected:
+  void OnInitDialog() override;
 
 private:
   std::function<QString()> summary_;

@@ -101,6 +101,14 @@ QIcon CWizardSheet::ProgramIcon() const { return QIcon(DecodeImage(resources_.Fi
 
 QPixmap CWizardSheet::Bitmap(int id) const { return DecodeImage(resources_.FindBitmap(id)); }
 
+QPixmap CWizardSheet::Watermark(int height) {
+  if (watermark_.isNull() || watermark_.height() != height) {
+    const QPixmap original = Bitmap(look_.watermarkBitmapId);
+    watermark_ = original.isNull() ? original : original.scaledToHeight(height, Qt::SmoothTransformation);
+  }
+  return watermark_;
+}
+
 bool CWizardSheet::validateCurrentPage() {
   if (skipping_) return true;
   auto* page = qobject_cast<CWizardPage*>(currentPage());
@@ -130,24 +138,39 @@ void CWizardSheet::OnCurrentIdChanged(int id) {
 
 CWizardPage::CWizardPage(CWizardSheet& sheet, int dialogId, Kind kind, int buttons, int titleId,
                          int subtitleId)
-    : sheet_(sheet), buttons_(buttons) {
-  if (const platform::DialogTemplate* dialog = sheet.Resources().FindDialog(dialogId))
-    sheet.Builder().BuildInto(*dialog, *this);
-  QSize size = this->size();
-  if (kind == Kind::Exterior) {
-    const int column = platform::DialogXToPixels(kWatermarkColumn, platform::BaseUnitsOf(font()));
-    for (QObject* child : children())
-      if (auto* widget = qobject_cast<QWidget*>(child)) widget->move(widget->x() - column, widget->y());
-    size.setWidth(size.width() - column);
-    const QPixmap watermark = sheet.Bitmap(sheet.Look().watermarkBitmapId);
-    if (!watermark.isNull())
-      setPixmap(QWizard::WatermarkPixmap,
-                watermark.scaledToHeight(size.height(), Qt::SmoothTransformation));
+    : sheet_(sheet), template_(sheet.Resources().FindDialog(dialogId)), kind_(kind), buttons_(buttons) {
+  QSize size;
+  if (template_) {
+    setFont(platform::DialogFontOf(*template_));
+    const platform::DialogBaseUnits base = platform::BaseUnitsOf(font());
+    size = QSize(platform::DialogXToPixels(template_->cx, base), platform::DialogYToPixels(template_->cy, base));
+    if (kind_ == Kind::Exterior) column_ = platform::DialogXToPixels(kWatermarkColumn, base);
+  }
+  if (kind_ == Kind::Exterior) {
+    size.setWidth(size.width() - column_);
+    const QPixmap watermark = sheet.Watermark(size.height());
+    if (!watermark.isNull()) setPixmap(QWizard::WatermarkPixmap, watermark);
   } else {
     setTitle(sheet.String(titleId));
     setSubTitle(sheet.String(subtitleId));
   }
   setMinimumSize(size);
+}
+
+void CWizardPage::EnsureBuilt() {
+  if (built_) return;
+  built_ = true;
+  const QSize laidOut = size();
+  if (template_) sheet_.Builder().BuildInto(*template_, *this);
+  resize(laidOut);  // the builder sized the page to the template; the wizard's layout decides
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    if (column_ != 0) widget->move(widget->x() - column_, widget->y());
+    // Controls made while the page is on screen show only when asked to.
+    if (isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) widget->show();
+  }
+  OnInitDialog();
 }
 
 CTextLabel* CWizardPage::AttachLabel(int id) {

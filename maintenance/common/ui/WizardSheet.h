@@ -86,6 +86,8 @@ public:
   QCursor HandCursor() const;
   QIcon ProgramIcon() const;
   QPixmap Bitmap(int id) const;
+  // The watermark at that height, decoded and scaled once for all exterior pages.
+  QPixmap Watermark(int height);
 
 signals:
   // A page became active (after its activation handler ran and was not refused).
@@ -102,6 +104,7 @@ private:
   platform::ShellActions& shell_;
   WizardLook look_;
   platform::DialogBuilder builder_;
+  QPixmap watermark_;
   int buttons_ = 0;
   int previousId_ = -1;
   bool skipping_ = false;
@@ -115,11 +118,17 @@ public:
 
   // An exterior page shows the watermark and no header; the template's first 120 units, where
   // the watermark lies on Windows, give way to it. An interior page shows the header with the
-  // strings titleId and subtitleId.
+  // strings titleId and subtitleId. The page takes the template's size at once but makes its
+  // controls only when it is first shown, as property pages are created on first activation, so
+  // that the sheet opens without building the pages behind the first.
   CWizardPage(CWizardSheet& sheet, int dialogId, Kind kind, int buttons, int titleId = 0,
               int subtitleId = 0);
 
   int Buttons() const { return buttons_; }
+  // Makes the controls from the template and runs OnInitDialog, the first time only.
+  void EnsureBuilt();
+  bool IsBuilt() const { return built_; }
+  void initializePage() override { EnsureBuilt(); }
   // Called each time the page becomes active, after the caption and buttons are set; false
   // refuses the activation and the sheet moves on in the same direction.
   virtual bool OnSetActive() { return true; }
@@ -136,10 +145,17 @@ public:
   void cleanupPage() override {}
 
 protected:
+  // The page's controls exist: set them up.
+  virtual void OnInitDialog() {}
+
   CWizardSheet& sheet_;
 
 private:
+  const platform::DialogTemplate* template_;
+  Kind kind_;
   int buttons_;
+  int column_ = 0;  // pixels the controls of an exterior page move left
+  bool built_ = false;
 };
 
 // The title of the welcome and end pages: transparent, bold, 12 points, "Verdana Bold" charset 0,

@@ -60,24 +60,27 @@ CPageAnalyse::CPageAnalyse(CWizardSheet& sheet, const AppTable& table, ErrorList
                            bool singleApplication, MachineProbes& probes, bool silent)
     : CWizardPage(sheet, kDialogAnalysis, Kind::Interior, 0, kStringTitle, kStringSubtitle),
       table_(table), errors_(errors), singleApplication_(singleApplication), probes_(probes), silent_(silent) {
+  animationTimer_.setInterval(kFrameMs);
+  connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
+}
+
+void CPageAnalyse::OnInitDialog() {
   if ((label_ = AttachLabel(kIdLabel))) {
     label_->SetFontBold(true);
     label_->SetFontSize(9);
   }
   animation_ = Control<QLabel>(kIdAnimation);
-  const QPixmap strip = sheet.Bitmap(kBitmapAnimation);
+  const QPixmap strip = sheet_.Bitmap(kBitmapAnimation);
   if (!strip.isNull()) {
     const int width = strip.width() / kAnalysisFrames;
     for (int i = 0; i < kAnalysisFrames; ++i) frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
   }
   ShowFrame(0);
-  animationTimer_.setInterval(kFrameMs);
-  connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
 }
 
 void CPageAnalyse::ShowFrame(int frame) {
+  frame_ = frame % kAnalysisFrames;
   if (frames_.empty() || !animation_) return;
-  frame_ = frame % static_cast<int>(frames_.size());
   animation_->setPixmap(frames_[frame_]);
 }
 

@@ -41,6 +41,9 @@ public:
 signals:
   void AnalysisFinished();
 
+protected:
+  void OnInitDialog() override;
+
 private:
   void Run();
   void ShowFrame(int frame);

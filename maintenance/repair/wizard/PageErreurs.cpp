@@ -40,14 +40,16 @@ std::string WithCrLf(const std::string& text) {
 CPageErreurs::CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
                            platform::Clipboard& clipboard)
     : CWizardPage(sheet, kDialogErrors, Kind::Interior, kWizNext, kStringTitle, kStringSubtitle),
-      table_(table), errors_(errors), clipboard_(clipboard) {
+      table_(table), errors_(errors), clipboard_(clipboard) {}
+
+void CPageErreurs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdList);
   details_ = Control<QLabel>(kIdDetails);
   visit_ = Control<QPushButton>(kIdVisit);
   if (visit_) connect(visit_, &QPushButton::clicked, this, &CPageErreurs::OnVisit);
   if (!list_) return;
   list_->setColumnCount(1);
-  list_->setHeaderLabels({sheet.String(kStringColumn)});
+  list_->setHeaderLabels({sheet_.String(kStringColumn)});
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth());
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -41,6 +41,7 @@ public:
   QPushButton* VisitButton() const { return visit_; }
 
 protected:
+  void OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -37,7 +37,7 @@ CAboutDlg::CAboutDlg(const platform::ResourceSet& resources, int dialogId, platf
   if (auto* item = platform::FindControl<QLabel>(this, kIdLink)) {
     link_ = CTextLabel::Attach(item, shell);
     link_->SetText(MakerWebAddress());
-    StyleLinkLabel(*link_, handCursor, false);
+    StyleLinkLabel(*link_, handCursor, true);
   }
   if (auto* close = platform::FindControl<QPushButton>(this, kIdClose))
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -15,6 +15,8 @@ namespace {
 
 // Where the watermark lies on Windows' exterior pages, in dialog units.
 constexpr int kWatermarkColumn = 120;
+// What QWizard's modern style adds around an inner page beyond the layout margins.
+constexpr int kInnerPageExtraMargins = 8;
 // The tip of the index finger in the hand cursor bitmap.
 constexpr QPoint kHandHotSpot(9, 1);
 
@@ -59,7 +61,15 @@ CWizardSheet::CWizardSheet(const platform::ResourceSet& resources, platform::Mes
   connect(this, &QWizard::currentIdChanged, this, &CWizardSheet::OnCurrentIdChanged);
 }
 
-void CWizardSheet::AddPage(int id, CWizardPage* page) { setPage(id, page); }
+void CWizardSheet::AddPage(int id, CWizardPage* page) {
+  setPage(id, page);
+  // QWizard sizes itself for the page on screen and grows on the way; the sheet keeps one size, as
+  // a property sheet does, wide enough for the inner pages with their margins.
+  if (!page->title().isEmpty() || !page->subTitle().isEmpty()) {
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + kInnerPageExtraMargins;
+    setMinimumWidth(qMax(minimumWidth(), page->minimumWidth() + margins));
+  }
+}
 
 void CWizardSheet::SetWizardButtons(int flags) {
   buttons_ = flags;

@@ -161,8 +161,8 @@ private:
 // The title of the welcome and end pages: transparent, bold, 12 points, "Verdana Bold" charset 0,
 // in this order.
 void StyleTitleLabel(CTextLabel& label);
-// A web-address link: opens its own text, hand cursor, blue, underlined; transparent on the
-// pages, over the watermark's background.
+// A web-address link: opens its own text, hand cursor, blue, underlined; transparent where it
+// lies over a background of its own (a page, a group box).
 void StyleLinkLabel(CTextLabel& label, const QCursor& handCursor, bool transparent);
 // The system icon of a message box kind (information, warning) into an icon control.
 void ShowSystemIcon(QWidget* iconControl, QStyle::StandardPixmap which);

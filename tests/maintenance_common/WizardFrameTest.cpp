@@ -116,6 +116,20 @@ private slots:
     QVERIFY(!wizard.windowIcon().isNull());
   }
 
+  void SheetDoesNotWidenPastTheWelcomePage() {
+    Sheet sheet;
+    sheet.AddApplication("A", "Outil 1.0");
+    CWizardSheet& wizard = sheet.Build();
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const QSize opened = wizard.size();
+    wizard.next();
+    QCOMPARE(wizard.currentId(), 1);
+    QCOMPARE(wizard.size(), opened);
+    QVERIFY(sheet.list->List()->geometry().right() < sheet.list->width());
+    wizard.reject();
+  }
+
   void titleLabelsAreTransparentBoldTwelvePointVerdana() {
     Sheet sheet;
     sheet.AddApplication("A", "Outil 1.0");

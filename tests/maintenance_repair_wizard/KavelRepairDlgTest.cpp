@@ -170,8 +170,6 @@ private slots:
     QVERIFY(page->VisitButton()->isHidden());
     ClickRow(page->List(), 2);
     QTRY_COMPARE(page->Details()->text(), Text(612));
-    ClickEmptySpace(page->List());
-    QTRY_COMPARE(page->Details()->text(), Text(113));
 
     Press(wizard, QWizard::NextButton);
     QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageEnd));
@@ -182,6 +180,25 @@ private slots:
     QVERIFY(!wizard.isVisible());
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
     QVERIFY(machine.messages.shown.empty());
+  }
+
+  // The list clears its selection on the release of a click in its empty part, after the click
+  // itself has been seen.
+  void ClickInEmptySpaceIsReadAfterTheListClearsItsSelection() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    CPageErreurs* page = wizard.ErrorsPage();
+    ClickRow(page->List(), 0);
+    QTRY_COMPARE(page->Details()->text(), Text(611));
+    ClickEmptySpace(page->List());
+    QTRY_COMPARE(page->Details()->text(), Text(113));
+    wizard.reject();
   }
 
   void clearedBoxesFindNoError() {

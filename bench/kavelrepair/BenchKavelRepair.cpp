@@ -1,0 +1,103 @@
+// KavelRepair's start: time from process start to the first painted page of the wizard, against
+// a bare Qt dialog started the same way in the same run (starts alternate, so both see the same
+// machine). Prints median, min and max of each and the ratio of the medians.
+//   QT_QPA_PLATFORM=offscreen bench_kavelrepair [runs]
+
+#include "platform/registry/Registry.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+void Report(const char* what, const std::vector<double>& samples) {
+  std::printf("%-34s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what, Median(samples),
+              *std::min_element(samples.begin(), samples.end()),
+              *std::max_element(samples.begin(), samples.end()), samples.size());
+}
+
+// One start of the first-page program in mode: the ms from spawn to its first paint, or false.
+bool TimeOneStart(const std::string& program, const char* mode, double& ms) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(mode), nullptr};
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return false;
+  }
+  std::string out;
+  char buffer[128];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  long long paintedNs = 0;
+  if (std::sscanf(out.c_str(), "%lld", &paintedNs) != 1) return false;
+  const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  ms = static_cast<double>(paintedNs - startNs) / 1e6;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  QTemporaryDir folder;
+  const std::string store = folder.filePath("reg.db").toStdString();
+  setenv("SOLVANE_REGISTRY", store.c_str(), 1);
+  {
+    // Three installed applications, as the welcome page's Next would list them.
+    platform::RegistryStore seeded(store);
+    for (const char* name : {"Colorohm", "Tallyra", "Mentiva"}) {
+      platform::RegKey key;
+      seeded.CreateKey(platform::Hive::LocalMachine, std::string("Software\\Apps Kavel\\KavelRepair\\") + name, key);
+      key.SetValue("", std::string(name) + " 2.0");
+      key.SetValue("Chemin", folder.path().toStdString());
+    }
+  }
+  const std::string program =
+      (std::filesystem::path(argv[0]).parent_path() / "bench_kavelrepair_first_page").string();
+  std::vector<double> wizard, bare;
+  for (int i = 0; i < runs; ++i) {
+    double ms = 0;
+    for (const char* mode : {"bare", "wizard"}) {
+      if (!TimeOneStart(program, mode, ms)) {
+        std::fprintf(stderr, "bench_kavelrepair: %s %s did not report its first paint\n", program.c_str(), mode);
+        return 1;
+      }
+      (mode[0] == 'b' ? bare : wizard).push_back(ms);
+    }
+  }
+  Report("bare dialog: start to first paint", bare);
+  Report("wizard: start to first page", wizard);
+  std::printf("ratio of medians %.2f (goal: at most 1.5)\n", Median(wizard) / Median(bare));
+  return 0;
+}

@@ -1,0 +1,127 @@
+#include "maintenance/repair/wizard/PageAnalyse.h"
+
+#include "maintenance/common/SystemProbes.h"
+#include "maintenance/common/ui/TextLabel.h"
+#include "maintenance/repair/Analysis.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+
+#include <thread>
+
+namespace maintenance {
+namespace {
+
+constexpr int kIdLabel = 1009;
+constexpr int kIdAnimation = 1019;
+constexpr int kBitmapAnimation = 1;
+constexpr int kStringTitle = 108;
+constexpr int kStringSubtitle = 133;
+constexpr int kStringSufficient = 136;
+constexpr int kFrameMs = 90;
+
+// The probes as the analysis sees them from its worker thread. The screen and the settings store
+// belong to the window's thread, so the two probes that read them are run there, the window's
+// thread waiting in its event loop meanwhile; the others measure the machine directly.
+template <class F>
+auto OnWindowThread(F probe) {
+  decltype(probe()) result{};
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = probe(); },
+                            Qt::BlockingQueuedConnection);
+  return result;
+}
+
+class WorkerProbes : public MachineProbes {
+public:
+  explicit WorkerProbes(MachineProbes& probes) : probes_(probes) {}
+
+  WinVersionCode WindowsVersion() override { return probes_.WindowsVersion(); }
+  BrowserVersion Browser() override { return probes_.Browser(); }
+  bool CanLoadLibrary(const std::string& name) override { return probes_.CanLoadLibrary(name); }
+  uint32_t DllVersion(const std::string& name) override { return probes_.DllVersion(name); }
+  bool HtmlHelpRegistered() override { return OnWindowThread([this] { return probes_.HtmlHelpRegistered(); }); }
+  uint64_t TotalMemoryBytes() override { return probes_.TotalMemoryBytes(); }
+  uint32_t CpuMHz() override { return probes_.CpuMHz(); }
+  uint64_t FreeDiskBytes(const std::string& folder) override { return probes_.FreeDiskBytes(folder); }
+  unsigned ScreenBitsPerPixel() override { return OnWindowThread([this] { return probes_.ScreenBitsPerPixel(); }); }
+  unsigned SoundInputDevices() override { return probes_.SoundInputDevices(); }
+
+private:
+  MachineProbes& probes_;
+};
+
+}  // namespace
+
+CPageAnalyse::CPageAnalyse(CWizardSheet& sheet, const AppTable& table, ErrorList& errors,
+                           bool singleApplication, MachineProbes& probes, bool silent)
+    : CWizardPage(sheet, kDialogAnalysis, Kind::Interior, 0, kStringTitle, kStringSubtitle),
+      table_(table), errors_(errors), singleApplication_(singleApplication), probes_(probes), silent_(silent) {
+  animationTimer_.setInterval(kFrameMs);
+  connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
+}
+
+void CPageAnalyse::OnInitDialog() {
+  if ((label_ = AttachLabel(kIdLabel))) {
+    label_->SetFontBold(true);
+    label_->SetFontSize(9);
+  }
+  animation_ = Control<QLabel>(kIdAnimation);
+  const QPixmap strip = sheet_.Bitmap(kBitmapAnimation);
+  if (!strip.isNull()) {
+    const int width = strip.width() / kAnalysisFrames;
+    for (int i = 0; i < kAnalysisFrames; ++i) frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
+  }
+  ShowFrame(0);
+}
+
+void CPageAnalyse::ShowFrame(int frame) {
+  frame_ = frame % kAnalysisFrames;
+  if (frames_.empty() || !animation_) return;
+  animation_->setPixmap(frames_[frame_]);
+}
+
+bool CPageAnalyse::OnSetActive() {
+  animationTimer_.start();
+  if (!started_) {
+    started_ = true;
+    // Once the page is on screen, so that the analysis runs under it.
+    QMetaObject::invokeMethod(this, &CPageAnalyse::Run, Qt::QueuedConnection);
+  }
+  return true;
+}
+
+void CPageAnalyse::Run() {
+  analysing_ = true;
+  WorkerProbes probes(probes_);
+  QEventLoop loop;
+  std::thread worker([&] {
+    AnalyseApplications(table_, errors_, singleApplication_, probes);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  analysing_ = false;
+  animationTimer_.stop();
+  emit AnalysisFinished();
+
+  // Cancelled while the analysis ran: the sheet is already closing.
+  if (!sheet_.isVisible() || sheet_.currentPage() != this) return;
+  if (!singleApplication_ || errors_.count != 0) {
+    sheet_.next();
+    return;
+  }
+  if (!silent_) {
+    platform::Message message;
+    message.text = sheet_.Resources().String(kStringSufficient);
+    message.caption = table_.count > 0 ? table_.records[0].displayName : std::string();
+    message.icon = platform::MessageIcon::Information;
+    sheet_.Messages().Show(message, &sheet_);
+  }
+  sheet_.EndSheet(QDialog::Accepted);
+}
+
+} // namespace maintenance

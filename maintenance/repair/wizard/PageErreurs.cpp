@@ -1,0 +1,138 @@
+#include "maintenance/repair/wizard/PageErreurs.h"
+
+#include "maintenance/repair/ErrorRows.h"
+#include "platform/resources/Resources.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Clipboard.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace maintenance {
+namespace {
+
+constexpr int kIdList = 1020;
+constexpr int kIdDetails = 1022;
+constexpr int kIdVisit = 1012;
+constexpr int kStringTitle = 109;
+constexpr int kStringSubtitle = 134;
+constexpr int kStringNoErrorRow = 105;
+constexpr int kStringNoErrorDetails = 111;
+constexpr int kStringColumn = 112;
+constexpr int kStringInvitation = 113;
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+CPageErreurs::CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
+                           platform::Clipboard& clipboard)
+    : CWizardPage(sheet, kDialogErrors, Kind::Interior, kWizNext, kStringTitle, kStringSubtitle),
+      table_(table), errors_(errors), clipboard_(clipboard) {}
+
+void CPageErreurs::OnInitDialog() {
+  list_ = Control<QTreeWidget>(kIdList);
+  details_ = Control<QLabel>(kIdDetails);
+  visit_ = Control<QPushButton>(kIdVisit);
+  if (visit_) connect(visit_, &QPushButton::clicked, this, &CPageErreurs::OnVisit);
+  if (!list_) return;
+  list_->setColumnCount(1);
+  list_->setHeaderLabels({sheet_.String(kStringColumn)});
+  list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth());
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->viewport()->installEventFilter(this);
+  list_->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+bool CPageErreurs::OnSetActive() {
+  if (!filled_) {
+    filled_ = true;
+    Fill();
+  }
+  return true;
+}
+
+void CPageErreurs::Fill() {
+  if (!list_) return;
+  const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+  for (int i = 0; i < errors_.count; ++i)
+    new QTreeWidgetItem(list_, {QtText(ErrorRowText(table_, errors_.records[i], strings))});
+  if (errors_.count == 0) {
+    new QTreeWidgetItem(list_, {sheet_.String(kStringNoErrorRow)});
+    if (details_) {
+      details_->setText(sheet_.String(kStringNoErrorDetails));
+      details_->show();
+    }
+  }
+}
+
+int CPageErreurs::FirstSelectedRow() const {
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    if (list_->topLevelItem(i)->isSelected()) return i;
+  return -1;
+}
+
+void CPageErreurs::OnListClick() {
+  if (errors_.count == 0 || !details_) return;
+  const int row = FirstSelectedRow();
+  if (row >= 0 && row < errors_.count) {
+    const ErrorRecord& error = errors_.records[row];
+    details_->setText(sheet_.String(error.textId));
+    if (visit_) visit_->setVisible(!error.link.empty());
+    details_->show();
+  } else {
+    details_->setText(sheet_.String(kStringInvitation));
+  }
+}
+
+void CPageErreurs::OnVisit() {
+  const int row = list_ ? FirstSelectedRow() : -1;
+  if (row < 0 || row >= errors_.count) return;
+  sheet_.Shell().Open(errors_.records[row].link);
+}
+
+std::string CPageErreurs::ErrorListText() const {
+  std::string text;
+  if (!list_) return text;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    const int descriptionId = i < errors_.count ? errors_.records[i].textId : kStringNoErrorDetails;
+    text += Cp1252Text(list_->topLevelItem(i)->text(0)) + "\r\n";
+    text += WithCrLf(sheet_.Resources().String(descriptionId)) + "\r\n\r\n";
+  }
+  return text;
+}
+
+void CPageErreurs::CopyErrorList() const { clipboard_.SetText(ErrorListText()); }
+
+bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
+  if (list_ && watched == list_->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      // After the list has taken the click: a click in its empty part clears the selection only
+      // on release.
+      QMetaObject::invokeMethod(this, &CPageErreurs::OnListClick, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::ContextMenu) {
+      QMenu menu(list_);
+      connect(menu.addAction(sheet_.String(kStringCopyErrors)), &QAction::triggered, this,
+              &CPageErreurs::CopyErrorList);
+      menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+  }
+  return CWizardPage::eventFilter(watched, event);
+}
+
+} // namespace maintenance

@@ -1,0 +1,62 @@
+#pragma once
+// CPageErreurs: the errors page. One row per error ("[application] : title", or the title alone
+// when no application was found), filled once on first activation; a click on a row shows its
+// description and, when the error carries one, the "Visiter site" button for its link; a click in
+// the empty part of the list brings back the invitation. The list's context menu copies every row
+// with its description to the clipboard.
+
+#include "maintenance/common/AppTable.h"
+#include "maintenance/common/ui/WizardSheet.h"
+#include "maintenance/repair/ErrorList.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace platform {
+class Clipboard;
+}
+
+namespace maintenance {
+
+inline constexpr int kDialogErrors = 5001;
+inline constexpr int kStringCopyErrors = 137;
+
+class CPageErreurs : public CWizardPage {
+  Q_OBJECT
+
+public:
+  CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
+               platform::Clipboard& clipboard);
+
+  bool OnSetActive() override;
+
+  // The rows and their descriptions, one error after another: the row, its description, an empty
+  // line; lines end with CR LF as the suite's text files do.
+  std::string ErrorListText() const;
+  void CopyErrorList() const;
+
+  QTreeWidget* List() const { return list_; }
+  QLabel* Details() const { return details_; }
+  QPushButton* VisitButton() const { return visit_; }
+
+protected:
+  void OnInitDialog() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void Fill();
+  void OnListClick();
+  void OnVisit();
+  int FirstSelectedRow() const;
+
+  const AppTable& table_;
+  const ErrorList& errors_;
+  platform::Clipboard& clipboard_;
+  QTreeWidget* list_ = nullptr;
+  QLabel* details_ = nullptr;
+  QPushButton* visit_ = nullptr;
+  bool filled_ = false;
+};
+
+} // namespace maintenance

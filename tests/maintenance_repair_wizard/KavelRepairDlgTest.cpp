@@ -1,0 +1,360 @@
+#include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/ui/TextLabel.h"
+#include "maintenance/repair/wizard/KavelRepairDlg.h"
+#include "maintenance/repair/wizard/PageAnalyse.h"
+#include "maintenance/repair/wizard/PageErreurs.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/RecordingShell.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBoxes.h"
+#include "resources/KavelRepairResources.h"
+#include "tests/maintenance_common/SimulatedMachine.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+
+using namespace maintenance;
+
+namespace {
+
+QString Text(int id) { return QtText(KavelRepairResources().String(id)); }
+
+// A machine whose processor measurement takes a while, as the real one does on a busy machine.
+class SlowMachine : public testing::SimulatedMachine {
+public:
+  uint32_t CpuMHz() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return SimulatedMachine::CpuMHz();
+  }
+};
+
+// One run of KavelRepair: its own store and folders, recording boxes, shell and clipboard.
+class Machine {
+public:
+  Machine() : store(dir.filePath("registry.db").toStdString()) {}
+
+  // An application subkey with its folder, and its check file unless checkFile is null.
+  void AddApplication(const QString& key, const QString& displayName, const char* checkFile) {
+    const QString folder = dir.filePath(key);
+    QDir().mkpath(folder);
+    const QString checkPath = folder + "/config.txt";
+    if (checkFile) {
+      QFile file(checkPath);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(checkFile);
+    }
+    platform::RegKey appKey;
+    QCOMPARE(store.CreateKey(platform::Hive::LocalMachine, std::string(kRepairRootKey) + "\\" + key.toStdString(), appKey),
+             platform::RegResult::Ok);
+    appKey.SetValue("", Cp1252Text(displayName));
+    appKey.SetValue("Chemin", folder.toStdString());
+    appKey.SetValue("FichierConfig", checkPath.toStdString());
+  }
+
+  // The three applications of a normal run, the second without its check file.
+  void AddThreeApplications() {
+    AddApplication("A", "Outil A 1.0", "RAMMINI=16000\n");
+    AddApplication("B", "Outil B 2.0", nullptr);
+    AddApplication("C", "Outil C 3.1", "NEEDSON\nDISQUEMINI=1\n");
+    probes.soundInputs = 0;
+  }
+
+  bool HasHideWelcome(std::string* data = nullptr) {
+    platform::RegKey key;
+    std::string value;
+    if (store.OpenKey(platform::Hive::LocalMachine, kRepairRootKey, platform::KeyAccess::Read, key) !=
+        platform::RegResult::Ok)
+      return false;
+    const bool found = key.QueryValue("HideWelcomeScreen", value) == platform::RegResult::Ok;
+    if (data) *data = value;
+    return found;
+  }
+
+  RepairServices Services(bool silent = false) {
+    return RepairServices{store, messages, shell, clipboard, probes, KavelRepairResources(), silent};
+  }
+
+  QTemporaryDir dir;
+  platform::RegistryStore store;
+  platform::RecordingMessageBoxes messages;
+  platform::RecordingShell shell;
+  platform::RecordingClipboard clipboard;
+  SlowMachine probes;
+};
+
+QStringList Rows(const QTreeWidget* list) {
+  QStringList rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+  return rows;
+}
+
+void ClickRow(QTreeWidget* list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+void ClickEmptySpace(QTreeWidget* list) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
+}
+
+void Press(CKavelRepairDlg& wizard, QWizard::WizardButton which) {
+  QAbstractButton* button = wizard.button(which);
+  QVERIFY(button->isVisible() && button->isEnabled());
+  button->click();
+}
+
+// Visible and enabled state of Back, Next and Finish as flags Back 1, Next 2, Finish 4.
+int ButtonFlags(CKavelRepairDlg& wizard) {
+  auto on = [&](QWizard::WizardButton which) {
+    return wizard.button(which)->isVisible() && wizard.button(which)->isEnabled();
+  };
+  return (on(QWizard::BackButton) ? 1 : 0) | (on(QWizard::NextButton) ? 2 : 0) | (on(QWizard::FinishButton) ? 4 : 0);
+}
+
+}  // namespace
+
+class KavelRepairDlgTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
+  }
+
+  void fullWizardListsErrorsOfEachApplicationInOrder() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    int buttonsWhileAnalysing = -1;
+    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this, [&] { buttonsWhileAnalysing = ButtonFlags(wizard); });
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+
+    QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageWelcome));
+    QCOMPARE(ButtonFlags(wizard), 2);
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageProgramList));
+    QCOMPARE(ButtonFlags(wizard), 1 | 2);
+    QTreeWidget* programs = wizard.ProgramList()->List();
+    QCOMPARE(Rows(programs), QStringList({"Outil A", "Outil B", "Outil C"}));
+    QCOMPARE(programs->topLevelItem(1)->text(1), QString("2.0"));
+    for (int i = 0; i < 3; ++i) QCOMPARE(programs->topLevelItem(i)->checkState(0), Qt::Checked);
+
+    wizard.setWindowTitle("autre");
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.windowTitle(), Text(106));
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
+    QCOMPARE(buttonsWhileAnalysing, 0);
+    QCOMPARE(ButtonFlags(wizard), 2);
+    QCOMPARE(wizard.windowTitle(), Text(106));
+
+    CPageErreurs* page = wizard.ErrorsPage();
+    QCOMPARE(Rows(page->List()), QStringList({"[Outil A 1.0] : Quantité de RAM insuffisante",
+                                              "[Outil B 2.0] : Fichier de configuration non trouvé",
+                                              "[Outil C 3.1] : Carte son introuvable"}));
+    QCOMPARE(page->Details()->text(), Text(113));
+    ClickRow(page->List(), 1);
+    QTRY_COMPARE(page->Details()->text(), Text(600));
+    QVERIFY(page->VisitButton()->isHidden());
+    ClickRow(page->List(), 2);
+    QTRY_COMPARE(page->Details()->text(), Text(612));
+
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageEnd));
+    QCOMPARE(ButtonFlags(wizard), 4);
+    QVERIFY(!wizard.button(QWizard::NextButton)->isVisible());
+    QCOMPARE(wizard.End()->Summary(), QString("3 erreur(s) détectée(s)."));
+    Press(wizard, QWizard::FinishButton);
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QVERIFY(machine.messages.shown.empty());
+  }
+
+  // The list clears its selection on the release of a click in its empty part, after the click
+  // itself has been seen.
+  void ClickInEmptySpaceIsReadAfterTheListClearsItsSelection() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    CPageErreurs* page = wizard.ErrorsPage();
+    ClickRow(page->List(), 0);
+    QTRY_COMPARE(page->Details()->text(), Text(611));
+    ClickEmptySpace(page->List());
+    QTRY_COMPARE(page->Details()->text(), Text(113));
+    wizard.reject();
+  }
+
+  void clearedBoxesFindNoError() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    QTreeWidget* programs = wizard.ProgramList()->List();
+    for (int i = 0; i < 3; ++i) programs->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+
+    CPageErreurs* page = wizard.ErrorsPage();
+    QCOMPARE(Rows(page->List()), QStringList({Text(105)}));
+    QCOMPARE(page->Details()->text(), Text(111));
+    ClickRow(page->List(), 0);
+    QTest::qWait(20);
+    QCOMPARE(page->Details()->text(), Text(111));
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.End()->Summary(), QString("0 erreur(s) détectée(s)."));
+    wizard.reject();
+  }
+
+  void hideWelcomeScreenOpensOnProgramList() {
+    Machine machine;
+    machine.AddThreeApplications();
+    platform::RegKey key;
+    machine.store.CreateKey(platform::Hive::LocalMachine, kRepairRootKey, key);
+    key.SetValue("HideWelcomeScreen", "quelconque");
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageProgramList));
+    std::string data;
+    QVERIFY(machine.HasHideWelcome(&data));
+    QCOMPARE(data, std::string("quelconque"));  // skipping the page is not pressing its Next
+    wizard.reject();
+  }
+
+  void welcomeCheckBoxWritesAndDeletesHideWelcomeScreen() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    QCheckBox* box = wizard.Welcome()->HideBox();
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    Press(wizard, QWizard::NextButton);
+    std::string data = "x";
+    QVERIFY(machine.HasHideWelcome(&data));
+    QCOMPARE(data, std::string());
+
+    box->setChecked(false);
+    QVERIFY(wizard.Welcome()->OnWizardNext());
+    QVERIFY(!machine.HasHideWelcome());
+    wizard.reject();
+  }
+
+  void noApplicationShowsMessage102AndEnds() {
+    Machine machine;
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    QTRY_VERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    QCOMPARE(machine.messages.shown.size(), size_t(1));
+    const platform::Message& message = machine.messages.shown[0];
+    QCOMPARE(QtText(message.text), Text(102));
+    QCOMPARE(message.caption, std::string("KavelRepair"));
+    QCOMPARE(message.buttons, platform::MessageButtons::Ok);
+    QCOMPARE(message.icon, platform::MessageIcon::None);
+  }
+
+  void singleApplicationWithoutError_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("interactive") << false;
+    QTest::newRow("silent") << true;
+  }
+  void singleApplicationWithoutError() {
+    QFETCH(bool, silent);
+    Machine machine;
+    machine.AddApplication("Outil", "Outil Épreuve 2.0", "RAMMINI=0\n");
+    RepairServices services = machine.Services(silent);
+    CKavelRepairDlg wizard(services, true, "Outil");
+    QVERIFY(!wizard.Welcome() && !wizard.ProgramList());
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageAnalysis));
+    QTRY_VERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QVERIFY(!wizard.hasVisitedPage(CKavelRepairDlg::kPageErrors));
+    if (silent) {
+      QVERIFY(machine.messages.shown.empty());
+      return;
+    }
+    QCOMPARE(machine.messages.shown.size(), size_t(1));
+    const platform::Message& message = machine.messages.shown[0];
+    QCOMPARE(QtText(message.text), Text(136));
+    QCOMPARE(QtText(message.caption), QString("Outil Épreuve 2.0"));
+    QCOMPARE(message.icon, platform::MessageIcon::Information);
+  }
+
+  void singleApplicationKeyNotLoadedGivesOneRowWithoutBrackets() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, true, "Absente");
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    QCOMPARE(Rows(wizard.ErrorsPage()->List()), QStringList({"Fichier de configuration non trouvé"}));
+    QVERIFY(machine.messages.shown.empty());
+    wizard.reject();
+  }
+
+  void animationMovesWhileTheAnalysisRuns() {
+    Machine machine;
+    machine.AddApplication("A", "Outil A 1.0", "FREQUENCEMINI=100\n");
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, true, "A");
+    const int firstFrame = wizard.Analysis()->Frame();
+    int frameAtEnd = firstFrame;
+    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this, [&] { frameAtEnd = wizard.Analysis()->Frame(); });
+    wizard.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!wizard.isVisible(), 10000);
+    QCOMPARE(machine.probes.cpuMeasurements, 1);
+    // 600 ms of measurement at one frame each 90 ms.
+    QVERIFY2(frameAtEnd - firstFrame >= 3, qPrintable(QString::number(frameAtEnd - firstFrame)));
+  }
+
+  void errorListCopiedWithDescriptions() {
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    wizard.ErrorsPage()->CopyErrorList();
+    QVERIFY(machine.clipboard.text.has_value());
+    const std::string& resources600 = KavelRepairResources().String(600);
+    const std::string description = resources600.substr(0, resources600.find('\n')) + "\r\n" +
+                                    resources600.substr(resources600.find('\n') + 1);
+    const std::string expectedStart =
+        Cp1252Text("[Outil A 1.0] : Quantité de RAM insuffisante\r\n") +
+        KavelRepairResources().String(611).substr(0, 20);
+    QVERIFY(machine.clipboard.text->starts_with(expectedStart));
+    QVERIFY(machine.clipboard.text->find(Cp1252Text("[Outil B 2.0] : Fichier de configuration non trouvé\r\n") +
+                                         description + "\r\n\r\n") != std::string::npos);
+    QVERIFY(machine.clipboard.text->ends_with("\r\n\r\n"));
+    wizard.reject();
+  }
+};
+
+QTEST_MAIN(KavelRepairDlgTest)
+#include "KavelRepairDlgTest.moc"

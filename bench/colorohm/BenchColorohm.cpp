@@ -45,7 +45,8 @@ bool TimeOneStart(const std::string& program, const std::string& folder, double&
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
+                          nullptr};
   const auto start = Clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -57,14 +58,16 @@ bool TimeOneStart(const std::string& program, const std::string& folder, double&
   }
   std::string out;
   char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   long long paintedNs = 0;
   long residentKb = 0;
   if (std::sscanf(out.c_str(), "%lld %ld", &paintedNs, &residentKb) != 2) return false;
-  const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  const long long startNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   ms = static_cast<double>(paintedNs - startNs) / 1e6;
   kb = static_cast<double>(residentKb);
   return true;
@@ -80,7 +83,7 @@ std::vector<double> TimeEach(int runs, const std::function<void()>& step) {
   return samples;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
@@ -105,7 +108,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     double ms = 0, kb = 0;
     if (!TimeOneStart(firstFrame, folder.path().toStdString(), ms, kb)) {
-      std::fprintf(stderr, "bench_colorohm: %s did not report its first frame\n", firstFrame.c_str());
+      std::fprintf(stderr, "bench_colorohm: %s did not report its first frame\n",
+                   firstFrame.c_str());
       return 1;
     }
     startMs.push_back(ms);

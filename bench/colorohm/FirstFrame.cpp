@@ -1,5 +1,6 @@
 // Starts Colorohm as the program does and, at the first paint of its window, prints the monotonic
-// clock (ns) and the resident memory (kB), then quits. Run by bench_colorohm, which timed the start.
+// clock (ns) and the resident memory (kB), then quits. Run by bench_colorohm, which timed the
+// start.
 
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/ColorohmDlg.h"
@@ -24,7 +25,7 @@ long ResidentKb() {
   return -1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   QObject::connect(window.get(), &colorohm::CColorohmDlg::Painted, [] {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, ResidentKb());
+    std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                ResidentKb());
     std::fflush(stdout);
     std::_Exit(0);
   });

@@ -61,7 +61,7 @@ std::string WideFile(int values) {
   return file + "\r\n";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const fs::path folder =

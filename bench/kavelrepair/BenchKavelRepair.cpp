@@ -55,18 +55,20 @@ bool TimeOneStart(const std::string& program, const char* mode, double& ms) {
   }
   std::string out;
   char buffer[128];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   long long paintedNs = 0;
   if (std::sscanf(out.c_str(), "%lld", &paintedNs) != 1) return false;
-  const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  const long long startNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   ms = static_cast<double>(paintedNs - startNs) / 1e6;
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
     platform::RegistryStore seeded(store);
     for (const char* name : {"Colorohm", "Tallyra", "Mentiva"}) {
       platform::RegKey key;
-      seeded.CreateKey(platform::Hive::LocalMachine, std::string("Software\\Apps Kavel\\KavelRepair\\") + name, key);
+      seeded.CreateKey(platform::Hive::LocalMachine,
+                       std::string("Software\\Apps Kavel\\KavelRepair\\") + name, key);
       key.SetValue("", std::string(name) + " 2.0");
       key.SetValue("Chemin", folder.path().toStdString());
     }
@@ -90,7 +93,8 @@ int main(int argc, char** argv) {
     double ms = 0;
     for (const char* mode : {"bare", "wizard"}) {
       if (!TimeOneStart(program, mode, ms)) {
-        std::fprintf(stderr, "bench_kavelrepair: %s %s did not report its first paint\n", program.c_str(), mode);
+        std::fprintf(stderr, "bench_kavelrepair: %s %s did not report its first paint\n",
+                     program.c_str(), mode);
         return 1;
       }
       (mode[0] == 'b' ? bare : wizard).push_back(ms);

@@ -26,18 +26,18 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <chrono>
 #include <thread>
 
 namespace {
 
 // Prints the clock and quits at the first paint of the watched widget.
 class FirstPaint : public QObject {
-public:
+ public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
       timespec now{};
@@ -71,7 +71,7 @@ void GoTo(maintenance::CKavelRepairDlg& wizard, const QString& page) {
 
 // The machine, with a processor measurement that lasts long enough to look at the analysis page.
 class SlowProcessor : public maintenance::LinuxMachineProbes {
-public:
+ public:
   using LinuxMachineProbes::LinuxMachineProbes;
   uint32_t CpuMHz() override {
     std::this_thread::sleep_for(std::chrono::seconds(30));
@@ -79,7 +79,7 @@ public:
   }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -107,8 +107,10 @@ int main(int argc, char** argv) {
   SlowProcessor slowProbes(&store, maintenance::PrimaryScreenDepth);
   maintenance::LinuxMachineProbes fastProbes(&store, maintenance::PrimaryScreenDepth);
   const bool hold = stay && std::strcmp(argv[2], "analysis") == 0;
-  maintenance::MachineProbes& probes = hold ? static_cast<maintenance::MachineProbes&>(slowProbes) : fastProbes;
-  maintenance::RepairServices services{store, messages, shell, clipboard, probes, KavelRepairResources()};
+  maintenance::MachineProbes& probes =
+      hold ? static_cast<maintenance::MachineProbes&>(slowProbes) : fastProbes;
+  maintenance::RepairServices services{store,     messages, shell,
+                                       clipboard, probes,   KavelRepairResources()};
   maintenance::CKavelRepairDlg wizard(services, false, "");
   if (stay) {
     wizard.show();

@@ -1,7 +1,7 @@
 #include "bench/tallyra/DataGenerator.h"
 
-#include "tallyra/core/RecordWriter.h"
 #include "platform/text/Text.h"
+#include "tallyra/core/RecordWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,15 +11,15 @@
 namespace tallyra::bench {
 namespace {
 
-const char* const kFirstNames[] = {"Élodie", "Jérôme", "François", "Zoé", "Chloé", "Gaëlle",
-                                   "Noël", "Hélène", "Loïc", "Cécile", "Théo", "Inès",
-                                   "Maël", "Léa", "Benoît", "Agnès"};
-const char* const kLastNames[] = {"Dupont", "Lefèvre", "Bœuf", "Martin", "Durand", "Moreau",
-                                  "Rémy", "Girard", "Bérard", "Faure", "Mercier", "Lacroix"};
-const char* const kSubjects[] = {"Code des couleurs", "Loi d'Ohm", "Géographie", "Histoire",
-                                 "Conjugaison", "Calcul mental", "Anglais", "Sciences"};
-const char* const kThemes[] = {"Résistances", "Électricité", "Europe", "Verbes", "Fractions",
-                               "Vocabulaire", "Moyen Âge", "Énergie"};
+const char* const kFirstNames[] = {"Élodie", "Jérôme", "François", "Zoé",    "Chloé", "Gaëlle",
+                                   "Noël",   "Hélène", "Loïc",     "Cécile", "Théo",  "Inès",
+                                   "Maël",   "Léa",    "Benoît",   "Agnès"};
+const char* const kLastNames[] = {"Dupont", "Lefèvre", "Bœuf",   "Martin", "Durand",  "Moreau",
+                                  "Rémy",   "Girard",  "Bérard", "Faure",  "Mercier", "Lacroix"};
+const char* const kSubjects[] = {"Code des couleurs", "Loi d'Ohm",     "Géographie", "Histoire",
+                                 "Conjugaison",       "Calcul mental", "Anglais",    "Sciences"};
+const char* const kThemes[] = {"Résistances", "Électricité", "Europe",    "Verbes",
+                               "Fractions",   "Vocabulaire", "Moyen Âge", "Énergie"};
 
 std::string Cp(const std::string& utf8) { return platform::Cp1252FromUtf8(utf8); }
 
@@ -75,12 +75,16 @@ bool WriteResultsFile(const std::string& path, const GeneratorOptions& options) 
     for (int q = 0; q < options.questions; ++q) {
       QuestionEntry entry;
       entry.Theme = Cp(kThemes[pick(static_cast<int>(std::size(kThemes)))]);
-      entry.QuestionTitle = Cp("Question n° " + std::to_string(q + 1) + " : choisissez la bonne réponse");
-      entry.QuestionText = Cp("Lisez attentivement l'énoncé avant de répondre à la question posée.");
+      entry.QuestionTitle =
+          Cp("Question n° " + std::to_string(q + 1) + " : choisissez la bonne réponse");
+      entry.QuestionText =
+          Cp("Lisez attentivement l'énoncé avant de répondre à la question posée.");
       const int answers = 1 + pick(2);
       for (int j = 0; j < answers; ++j) {
-        entry.ExpectedAnswers[static_cast<std::size_t>(j)] = Cp("Réponse attendue " + std::to_string(j + 1));
-        entry.GivenAnswers[static_cast<std::size_t>(j)] = Cp("Réponse donnée " + std::to_string(pick(4)));
+        entry.ExpectedAnswers[static_cast<std::size_t>(j)] =
+            Cp("Réponse attendue " + std::to_string(j + 1));
+        entry.GivenAnswers[static_cast<std::size_t>(j)] =
+            Cp("Réponse donnée " + std::to_string(pick(4)));
       }
       entry.QuestionScore = pick(2);
       entry.StartedAt = Two(hour) + ":" + Two(q * 2) + ":" + Two(pick(60));

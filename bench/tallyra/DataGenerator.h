@@ -8,8 +8,8 @@ namespace tallyra::bench {
 
 struct GeneratorOptions {
   int results = 1000;
-  int students = 0;   // 0: one per 20 results, at least 10
-  int quizzes = 0;    // 0: one per 500 results, at least 5
+  int students = 0; // 0: one per 20 results, at least 10
+  int quizzes = 0;  // 0: one per 500 results, at least 5
   int questions = 20;
   unsigned seed = 1;
 };

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   std::printf("%9s %8s %9s %9s %9s %7s %9s %7s %9s %9s\n", "results", "MiB", "wc -l ms", "load ms",
               "click ms", "load/wc", "click/wc", "rows", "idle KiB", "load KiB");
   for (const int results : {1000, 10000, 100000}) {
-    const std::string path = (folder / ("bench-tallyra-" + std::to_string(results) + ".dat")).string();
+    const std::string path =
+        (folder / ("bench-tallyra-" + std::to_string(results) + ".dat")).string();
     tallyra::bench::GeneratorOptions options;
     options.results = results;
     if (!tallyra::bench::WriteResultsFile(path, options)) {
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
     Spawn({"wc", "-l", path});
     tallyra::LoadOutcome load = tallyra::LoadResults(path, 0, tallyra::ScoreUnit::OutOf20);
     const int middle = static_cast<int>(load.tree.Nodes().size() / 2);
-    const int clicked = load.tree.Nodes()[static_cast<std::size_t>(middle)].IsFirstLevel() ? middle + 1 : middle;
+    const int clicked =
+        load.tree.Nodes()[static_cast<std::size_t>(middle)].IsFirstLevel() ? middle + 1 : middle;
     tallyra::NodeRows rows;
     // Interleaved, so that all three meet the same load of the machine.
     double wc = 1e9;
@@ -143,11 +145,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
       wc = std::min(wc, Spawn({"wc", "-l", path}));
       loadTime = std::min(loadTime, Seconds([&] {
-        const tallyra::LoadOutcome again = tallyra::LoadResults(path, 0, tallyra::ScoreUnit::OutOf20);
-      }));
+                            const tallyra::LoadOutcome again =
+                                tallyra::LoadResults(path, 0, tallyra::ScoreUnit::OutOf20);
+                          }));
       clickTime = std::min(clickTime, Seconds([&] {
-        rows = tallyra::ResultRowsOf(path, 0, tallyra::ScoreUnit::OutOf20, load.tree, clicked);
-      }));
+                             rows = tallyra::ResultRowsOf(path, 0, tallyra::ScoreUnit::OutOf20,
+                                                          load.tree, clicked);
+                           }));
     }
     const long idleRss = ChildPeakKiB(self, {"--idle"});
     const long loadRss = ChildPeakKiB(self, {"--load", path});

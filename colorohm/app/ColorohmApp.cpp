@@ -9,7 +9,10 @@ namespace colorohm {
 
 CColorohmApp::CColorohmApp(platform::RegistryStore& store, platform::MessageBoxes& messages,
                            const platform::ResourceSet& builtIn, std::string programFolder)
-    : store_(store), messages_(messages), resources_(builtIn), programFolder_(std::move(programFolder)) {}
+    : store_(store),
+      messages_(messages),
+      resources_(builtIn),
+      programFolder_(std::move(programFolder)) {}
 
 CColorohmApp::~CColorohmApp() = default;
 
@@ -58,4 +61,4 @@ void CColorohmApp::UseBuiltInResources() {
   platform::UseQtLanguage(resources_.QtLanguage());
 }
 
-}  // namespace colorohm
+} // namespace colorohm

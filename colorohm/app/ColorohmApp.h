@@ -27,7 +27,7 @@ inline constexpr int kTemplateUpright = 102;
 inline constexpr int kTemplateLying = 182;
 
 class CColorohmApp {
-public:
+ public:
   // store and messages must outlive the application; programFolder is where the language files are.
   CColorohmApp(platform::RegistryStore& store, platform::MessageBoxes& messages,
                const platform::ResourceSet& builtIn, std::string programFolder);
@@ -38,7 +38,8 @@ public:
   void InitInstance();
   // Runs calculator windows until the user closes the last one, then saves the settings.
   int Run();
-  // A new calculator window with the template that "Sens affichage" chooses, in the stored language.
+  // A new calculator window with the template that "Sens affichage" chooses, in the stored
+  // language.
   std::unique_ptr<CColorohmDlg> CreateCalculatorWindow();
   void SaveSettings();
 
@@ -53,7 +54,7 @@ public:
   void ChooseLanguage(const std::string& name);
   void UseBuiltInResources();
 
-private:
+ private:
   platform::RegistryStore& store_;
   platform::MessageBoxes& messages_;
   ProgramResources resources_;
@@ -68,4 +69,4 @@ private:
 // resistor, which is drawn in pixels.
 void UseProgramFont();
 
-}  // namespace colorohm
+} // namespace colorohm

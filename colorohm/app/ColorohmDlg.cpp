@@ -52,9 +52,11 @@ QWidget* MakeBandSlider(const platform::ControlTemplate& control, QWidget* paren
   auto* slider = new SeeThroughSlider(Qt::Horizontal, parent);
   platform::SetUpTrackbar(*slider, control);
   slider->setPageStep(1);
-  slider->SetPositionTip(std::any_of(control.styles.begin(), control.styles.end(), [](const std::string& style) {
-    return platform::EqualsNoCase(style, "TOOLTIPS") || platform::EqualsNoCase(style, "TBS_TOOLTIPS");
-  }));
+  slider->SetPositionTip(
+      std::any_of(control.styles.begin(), control.styles.end(), [](const std::string& style) {
+        return platform::EqualsNoCase(style, "TOOLTIPS") ||
+               platform::EqualsNoCase(style, "TBS_TOOLTIPS");
+      }));
   return slider;
 }
 
@@ -86,10 +88,13 @@ QString UnitListText(std::string_view entry) {
 
 int WidthShowingEveryEntry(const QComboBox& list) {
   int text = 0;
-  for (int i = 0; i < list.count(); ++i) text = std::max(text, list.fontMetrics().horizontalAdvance(list.itemText(i)));
+  for (int i = 0; i < list.count(); ++i)
+    text = std::max(text, list.fontMetrics().horizontalAdvance(list.itemText(i)));
   QStyleOptionComboBox option;
   option.initFrom(&list);
-  return list.style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, list.height()), &list).width();
+  return list.style()
+      ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, list.height()), &list)
+      .width();
 }
 
 QRect ToQRect(Rect r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -106,7 +111,7 @@ bool ReachableOnAScreen(const QRect& window) {
   });
 }
 
-}  // namespace
+} // namespace
 
 CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -128,7 +133,8 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   startUp_ = false;
 
   const SettingsRecord& settings = app_.Settings();
-  for (int band = 1; band <= BandSet::kBands; ++band) SetSliderQuietly(band, settings.bande[band - 1]);
+  for (int band = 1; band <= BandSet::kBands; ++band)
+    SetSliderQuietly(band, settings.bande[band - 1]);
   bandLock_ = true;
   DeriveValueFromBands();
   OnValueChanged();
@@ -157,9 +163,10 @@ void CColorohmDlg::AskFirstStart() {
 void CColorohmDlg::BuildControls(int templateId) {
   platform::DialogBuilder builder;
   builder.RegisterClass("msctls_trackbar32", MakeBandSlider);
-  builder.RegisterClass(CSideBar::kWindowClass, [](const platform::ControlTemplate&, QWidget* parent) {
-    return new CColorohmSideBar(parent);
-  });
+  builder.RegisterClass(CSideBar::kWindowClass,
+                        [](const platform::ControlTemplate&, QWidget* parent) {
+                          return new CColorohmSideBar(parent);
+                        });
   const platform::DialogTemplate& dialog = *UsableTemplate(app_.Resources(), templateId);
   builder.BuildInto(dialog, *this);
   setWindowTitle(ToQt(dialog.caption));
@@ -182,14 +189,16 @@ void CColorohmDlg::BuildControls(int templateId) {
   toleranceList_ = platform::FindControl<QComboBox>(this, kIdToleranceList);
   coefficientList_ = platform::FindControl<QComboBox>(this, kIdCoefficientList);
   sideBar_ = platform::FindControl<CColorohmSideBar>(this, kIdSideBar);
-  for (QWidget* control : {static_cast<QWidget*>(valueField_), static_cast<QWidget*>(unitList_),
-                           static_cast<QWidget*>(toleranceList_), static_cast<QWidget*>(coefficientList_)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(valueField_), static_cast<QWidget*>(unitList_),
+        static_cast<QWidget*>(toleranceList_), static_cast<QWidget*>(coefficientList_)})
     control->installEventFilter(this);
 
   connect(valueField_, &QLineEdit::textChanged, this, [this] { OnValueChanged(); });
   connect(unitList_, &QComboBox::currentIndexChanged, this, [this] { OnUnitChanged(); });
   connect(toleranceList_, &QComboBox::currentIndexChanged, this, [this] { OnToleranceChanged(); });
-  connect(coefficientList_, &QComboBox::currentIndexChanged, this, [this] { OnCoefficientChanged(); });
+  connect(coefficientList_, &QComboBox::currentIndexChanged, this,
+          [this] { OnCoefficientChanged(); });
   connect(sideBar_, &CSideBar::LinkCommand, this, [this](int id) { OnCommand(id); });
   connect(sideBar_, &CColorohmSideBar::RFieldChanged, this, [this] { OnRFieldChanged(); });
   connect(sideBar_, &CColorohmSideBar::UipFieldChanged, this, [this] { ClearComputedResults(); });
@@ -212,7 +221,8 @@ void CColorohmDlg::FillLists() {
     const QWidget* next = i + 1 < lists.size() ? lists[i + 1] : static_cast<QWidget*>(sideBar_);
     const int room = next->x() - list->x();
     const int wanted = WidthShowingEveryEntry(*list);
-    if (list->width() < wanted && room > list->width()) list->resize(std::min(wanted, room), list->height());
+    if (list->width() < wanted && room > list->width())
+      list->resize(std::min(wanted, room), list->height());
   }
 }
 
@@ -268,7 +278,8 @@ std::string CColorohmDlg::String(int id) const { return app_.Resources().String(
 
 BandSet CColorohmDlg::Bands() const {
   BandSet bands;
-  for (int band = 1; band <= BandSet::kBands; ++band) bands.SetPosition(band, sliders_[band - 1]->value());
+  for (int band = 1; band <= BandSet::kBands; ++band)
+    bands.SetPosition(band, sliders_[band - 1]->value());
   bands.SetCount(NombreBandesFromIndex(app_.Settings().nombreBandes));
   return bands;
 }
@@ -287,7 +298,9 @@ QSlider* CColorohmDlg::BandSlider(int band) const {
   return band >= 1 && band <= BandSet::kBands ? sliders_[band - 1] : nullptr;
 }
 
-UnitIndex CColorohmDlg::SelectedUnit() const { return UnitFromListEntry(unitList_->currentIndex()); }
+UnitIndex CColorohmDlg::SelectedUnit() const {
+  return UnitFromListEntry(unitList_->currentIndex());
+}
 
 std::string CColorohmDlg::ValueText() const { return FromQt(valueField_->text()); }
 
@@ -304,8 +317,10 @@ void CColorohmDlg::SetSliderQuietly(int band, int position) {
 // Like a write to an edit control, which reports a change even when the text stays the same.
 void CColorohmDlg::SetValueText(const std::string& text) {
   const QString qtText = ToQt(text);
-  if (valueField_->text() == qtText) OnValueChanged();
-  else valueField_->setText(qtText);
+  if (valueField_->text() == qtText)
+    OnValueChanged();
+  else
+    valueField_->setText(qtText);
 }
 
 void CColorohmDlg::ApplySettings(ApplyMode mode) {
@@ -349,7 +364,8 @@ void CColorohmDlg::ApplySettings(ApplyMode mode) {
     app_.ChooseLanguage(settings.langue);
     RefreshSliderBackgrounds();
     InvalidateAll();
-    sideBar_->SetBarStyle(settings.styleAffichage == 1 ? SideBarStyle::Classic : SideBarStyle::Themed);
+    sideBar_->SetBarStyle(settings.styleAffichage == 1 ? SideBarStyle::Classic
+                                                       : SideBarStyle::Themed);
   }
 }
 
@@ -361,7 +377,8 @@ void CColorohmDlg::Replace() {
 
 void CColorohmDlg::SaveWindowState() {
   SettingsRecord& settings = app_.Settings();
-  for (int band = 1; band <= BandSet::kBands; ++band) settings.bande[band - 1] = sliders_[band - 1]->value();
+  for (int band = 1; band <= BandSet::kBands; ++band)
+    settings.bande[band - 1] = sliders_[band - 1]->value();
   for (int group = 0; group < kGroupSettings && group < sideBar_->GroupCount(); ++group)
     settings.groupe[group] = sideBar_->IsGroupCollapsed(group) ? 0 : 1;
   settings.posX = pos().x();
@@ -385,7 +402,8 @@ bool CColorohmDlg::OnCommand(int id) {
 std::unique_ptr<QMenu> CColorohmDlg::BuildPopupMenu(int menuId) {
   const platform::Menu* resource = app_.Resources().FindMenu(menuId);
   if (!resource) return std::make_unique<QMenu>(this);
-  auto menu = BuildMenu(*resource, [this](int id) { return HandlesCommand(id); }, this);
+  auto menu = BuildMenu(
+      *resource, [this](int id) { return HandlesCommand(id); }, this);
   if (menuId == kMenuContext) {
     const SettingsRecord& settings = app_.Settings();
     const auto check = [&](int id, bool on) {
@@ -435,8 +453,10 @@ bool CColorohmDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* control = static_cast<QWidget*>(watched);
     const QString text = ToolTipFor(control);
-    if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, control);
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, control);
     return true;
   }
   // The accelerators come before the value field's own editing keys, as they are translated
@@ -599,4 +619,4 @@ void CColorohmDlg::SetBandCount(NombreBandes count) {
   OnValueChanged();
 }
 
-}  // namespace colorohm
+} // namespace colorohm

@@ -36,7 +36,7 @@ class CColorohmSideBar;
 class SeeThroughSlider;
 
 enum ControlId {
-  kIdBand1 = 1000,  // bands 1..6 are 1000..1005
+  kIdBand1 = 1000, // bands 1..6 are 1000..1005
   kIdValueField = 1012,
   kIdUnitList = 1013,
   kIdToleranceList = 1014,
@@ -61,7 +61,7 @@ enum MenuId { kMenuContext = 132, kMenuHelp = 150, kMenuCopy = 194, kMenuPrint =
 class CColorohmDlg : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   enum class ApplyMode { All, AlwaysOnTop, BandCount, SideBar };
   // Taken off the window's width while the side bar is hidden.
   static constexpr int kSideBarWidth = 180;
@@ -103,21 +103,21 @@ public:
   QComboBox* CoefficientList() const { return coefficientList_; }
   CColorohmSideBar* SideBar() const { return sideBar_; }
 
-signals:
+ signals:
   // Emitted after every paint of the window.
   void Painted();
 
-public slots:
+ public slots:
   void done(int result) override;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void BuildControls(int templateId);
   void FillLists();
   void RegisterCommands();
@@ -185,4 +185,4 @@ private:
   bool bufferDirty_ = true;
 };
 
-}  // namespace colorohm
+} // namespace colorohm

@@ -29,8 +29,8 @@ struct TaskLink {
 constexpr int kStringShowOnTop = 145;
 constexpr int kStringRemoveFromTop = 158;
 
-constexpr std::array<OhmQuantity, 4> kCalculationOrder{OhmQuantity::R, OhmQuantity::I, OhmQuantity::U,
-                                                       OhmQuantity::P};
+constexpr std::array<OhmQuantity, 4> kCalculationOrder{OhmQuantity::R, OhmQuantity::I,
+                                                       OhmQuantity::U, OhmQuantity::P};
 
 const OhmsLawItem& ItemOf(OhmQuantity quantity) {
   for (const OhmsLawItem& item : OhmsLawItems()) {
@@ -41,18 +41,20 @@ const OhmsLawItem& ItemOf(OhmQuantity quantity) {
 
 // Sets the side bar's write flag for a scope and puts back what it was.
 class SideBarWriting {
-public:
-  explicit SideBarWriting(CColorohmSideBar& bar) : bar_(bar), was_(bar.WriteFlag()) { bar_.SetWriteFlag(true); }
+ public:
+  explicit SideBarWriting(CColorohmSideBar& bar) : bar_(bar), was_(bar.WriteFlag()) {
+    bar_.SetWriteFlag(true);
+  }
   ~SideBarWriting() { bar_.SetWriteFlag(was_); }
   SideBarWriting(const SideBarWriting&) = delete;
   SideBarWriting& operator=(const SideBarWriting&) = delete;
 
-private:
+ private:
   CColorohmSideBar& bar_;
   bool was_;
 };
 
-}  // namespace
+} // namespace
 
 void CColorohmDlg::RebuildSideBar() {
   SettingsRecord& settings = app_.Settings();
@@ -89,7 +91,8 @@ void CColorohmDlg::RebuildSideBar() {
         {146, kCmdHelpMenu},
         {157, kCmdQuit},
     }};
-    for (const TaskLink& link : links) bar.AddItem(tasks, String(link.stringId), link.command, SideBarItemKind::Link);
+    for (const TaskLink& link : links)
+      bar.AddItem(tasks, String(link.stringId), link.command, SideBarItemKind::Link);
     bar.ExpandGroup(tasks, settings.groupe[1] != 0);
 
     const int calculations = bar.AddGroup(String(kStringCalculations));
@@ -170,4 +173,4 @@ void CColorohmDlg::ClearComputedResults() {
   }
 }
 
-}  // namespace colorohm
+} // namespace colorohm

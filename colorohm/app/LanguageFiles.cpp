@@ -21,10 +21,11 @@ bool MatchesLanguagePattern(const std::string& fileName) {
   constexpr std::string_view suffix = ".dll";
   if (fileName.size() < prefix.size() + suffix.size()) return false;
   return platform::EqualsNoCase(std::string_view(fileName).substr(0, prefix.size()), prefix) &&
-         platform::EqualsNoCase(std::string_view(fileName).substr(fileName.size() - suffix.size()), suffix);
+         platform::EqualsNoCase(std::string_view(fileName).substr(fileName.size() - suffix.size()),
+                                suffix);
 }
 
-}  // namespace
+} // namespace
 
 bool ReadLanguageFile(const std::string& path, platform::ResourceSet& out) {
   std::error_code error;
@@ -46,7 +47,8 @@ bool ReadLanguageFile(const std::string& path, platform::ResourceSet& out) {
 std::vector<LanguageFile> ScanLanguageFiles(const std::string& folder) {
   std::vector<std::filesystem::path> candidates;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
     if (MatchesLanguagePattern(it->path().filename().string())) candidates.push_back(it->path());
   }
   std::sort(candidates.begin(), candidates.end());
@@ -84,9 +86,11 @@ bool ProgramResources::Choose(const std::string& name, const std::vector<Languag
 std::string ProgramResources::QtLanguage() const {
   if (!language_) return "fr";
   const std::string stem = std::filesystem::path(languagePath_).stem().string();
-  const std::string code = platform::ToLowerCp1252(std::string_view(stem).substr(std::min(stem.size(), kLanguagePrefix.size())));
-  const bool isCode = (code.size() == 2 || code.size() == 3) &&
-                      std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const std::string code = platform::ToLowerCp1252(
+      std::string_view(stem).substr(std::min(stem.size(), kLanguagePrefix.size())));
+  const bool isCode =
+      (code.size() == 2 || code.size() == 3) &&
+      std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   return isCode ? code : "en";
 }
 
@@ -126,4 +130,4 @@ const std::string* ProgramResources::FindIcon(int id) const {
   return icon ? icon : builtIn_.FindIcon(id);
 }
 
-}  // namespace colorohm
+} // namespace colorohm

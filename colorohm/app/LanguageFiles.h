@@ -20,8 +20,8 @@ inline constexpr int kStringLanguageName = 2;
 inline constexpr std::size_t kMaxLanguageName = 259;
 
 struct LanguageFile {
-  std::string name;  // Windows-1252, as string 2 gives it
-  std::string path;  // file system path
+  std::string name; // Windows-1252, as string 2 gives it
+  std::string path; // file system path
 };
 
 // Reads a language file: true, with its resources, when it is a valid pack tagged "LANGUE".
@@ -32,7 +32,7 @@ bool ReadLanguageFile(const std::string& path, platform::ResourceSet& out);
 std::vector<LanguageFile> ScanLanguageFiles(const std::string& folder);
 
 class ProgramResources {
-public:
+ public:
   explicit ProgramResources(const platform::ResourceSet& builtIn) : builtIn_(builtIn) {}
 
   // Returns to the built-in resources, then loads the language named (exact, case-sensitive,
@@ -55,11 +55,11 @@ public:
   const std::string* FindIcon(int id) const;
   const platform::ResourceSet& BuiltIn() const { return builtIn_; }
 
-private:
+ private:
   const platform::ResourceSet& builtIn_;
   std::unique_ptr<platform::ResourceSet> language_;
   std::string languageName_;
   std::string languagePath_;
 };
 
-}  // namespace colorohm
+} // namespace colorohm

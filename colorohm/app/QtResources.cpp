@@ -6,11 +6,11 @@ namespace colorohm {
 
 RenderAssets LoadRenderAssets(const ProgramResources& resources) {
   RenderAssets assets;
-  for (const int id : {kBitmapBackground, kBitmapUprightBody, kBitmapLyingBody, kBitmapDigitLegendRow,
-                       kBitmapMultiplierLegendRow, kBitmapCoefficientLegendRow, kBitmapToleranceLegendRow,
-                       kBitmapCoefficientLegendColumn, kBitmapDigitLegendColumn,
-                       kBitmapMultiplierLegendColumn, kBitmapToleranceLegendColumn,
-                       kBitmapSmallLyingBody, kBitmapSmallUprightBody}) {
+  for (const int id :
+       {kBitmapBackground, kBitmapUprightBody, kBitmapLyingBody, kBitmapDigitLegendRow,
+        kBitmapMultiplierLegendRow, kBitmapCoefficientLegendRow, kBitmapToleranceLegendRow,
+        kBitmapCoefficientLegendColumn, kBitmapDigitLegendColumn, kBitmapMultiplierLegendColumn,
+        kBitmapToleranceLegendColumn, kBitmapSmallLyingBody, kBitmapSmallUprightBody}) {
     const std::string* bytes = resources.FindBitmap(id);
     if (!bytes) continue;
     QImage image = platform::ImageOf(*bytes);
@@ -24,4 +24,4 @@ QIcon LoadIcon(const ProgramResources& resources, int id) {
   return bytes ? platform::IconOf(*bytes) : QIcon();
 }
 
-}  // namespace colorohm
+} // namespace colorohm

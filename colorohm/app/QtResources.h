@@ -15,4 +15,4 @@ RenderAssets LoadRenderAssets(const ProgramResources& resources);
 // Icon resource id as a window icon; a null icon when missing.
 QIcon LoadIcon(const ProgramResources& resources, int id);
 
-}  // namespace colorohm
+} // namespace colorohm

@@ -10,7 +10,7 @@ namespace {
 
 // Section and value names are written here in UTF-8 and stored in Windows-1252.
 class Exchanger {
-public:
+ public:
   Exchanger(platform::RegistryStore& store, Exchange mode) : values_(store, kSettingsKey, mode) {}
 
   void Text(std::string_view section, std::string_view name, std::string& value) {
@@ -21,7 +21,7 @@ public:
   }
   platform::RegResult Result() const { return values_.Result(); }
 
-private:
+ private:
   platform::ValueExchanger values_;
 };
 
@@ -31,7 +31,7 @@ std::string Numbered(const char* format, int n) {
   return name;
 }
 
-}  // namespace
+} // namespace
 
 int DefaultStyleAffichage(maintenance::WinVersionCode version, bool themeActive) {
   if (version != maintenance::WinUnknown && version < maintenance::WinXp) return 1;
@@ -78,4 +78,4 @@ void ValidateSettings(SettingsRecord& record) {
   if (record.nombreBandes < 0 || record.nombreBandes > 2) record.nombreBandes = 2;
 }
 
-}  // namespace colorohm
+} // namespace colorohm

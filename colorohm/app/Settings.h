@@ -32,8 +32,10 @@ struct SettingsRecord {
   int afficherBarreLaterale = 1;
   int styleAffichage = 1;
   int sensAffichage = 1;
-  std::string imageFond = "D\xE9" "faut";  // "" none, "Défaut" built-in picture, else a file
-  std::string langue;                      // display name of the language file; "" built-in
+  std::string imageFond =
+      "D\xE9"
+      "faut";         // "" none, "Défaut" built-in picture, else a file
+  std::string langue; // display name of the language file; "" built-in
   // "Dernier état"
   int posX = kNeverPlaced;
   int posY = kNeverPlaced;
@@ -62,4 +64,4 @@ void ExchangeSettings(platform::RegistryStore& store, SettingsRecord& record, Ex
 // A band count outside 0..2 becomes 2 (six bands).
 void ValidateSettings(SettingsRecord& record);
 
-}  // namespace colorohm
+} // namespace colorohm

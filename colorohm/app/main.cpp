@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
   platform::QtMessageBoxes messages;
-  const std::string folder = std::filesystem::path(platform::RunningExecutablePath()).parent_path().string();
+  const std::string folder =
+      std::filesystem::path(platform::RunningExecutablePath()).parent_path().string();
   colorohm::CColorohmApp app(store, messages, ColorohmResources(), folder);
   app.InitInstance();
   return app.Run();

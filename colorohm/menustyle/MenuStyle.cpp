@@ -27,13 +27,11 @@ QMenu::indicator { width: 13px; height: 13px; left: 4px; }
 )";
 
 void Apply(QMenu& menu, const QString& sheet, QSet<QMenu*>& done) {
-  if (done.contains(&menu))
-    return;
+  if (done.contains(&menu)) return;
   done.insert(&menu);
   menu.setStyleSheet(sheet);
   for (QAction* action : menu.actions())
-    if (QMenu* submenu = action->menu())
-      Apply(*submenu, sheet, done);
+    if (QMenu* submenu = action->menu()) Apply(*submenu, sheet, done);
 }
 
 } // namespace

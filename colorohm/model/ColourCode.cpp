@@ -23,24 +23,49 @@ constexpr Rgb kGold{192, 192, 0};
 using C = BandColour;
 
 constexpr std::array<BandPosition, 10> kDigits{{
-    {C::Black, kBlack}, {C::Brown, kBrown}, {C::Red, kRed}, {C::Orange, kOrange},
-    {C::Yellow, kYellow}, {C::Green, kGreen}, {C::Blue, kBlue}, {C::Violet, kViolet},
-    {C::Grey, kGrey}, {C::White, kWhite},
+    {C::Black, kBlack},
+    {C::Brown, kBrown},
+    {C::Red, kRed},
+    {C::Orange, kOrange},
+    {C::Yellow, kYellow},
+    {C::Green, kGreen},
+    {C::Blue, kBlue},
+    {C::Violet, kViolet},
+    {C::Grey, kGrey},
+    {C::White, kWhite},
 }};
 
 constexpr std::array<BandPosition, 9> kMultipliers{{
-    {C::Silver, kSilver}, {C::Gold, kGold}, {C::Black, kBlack}, {C::Brown, kBrown}, {C::Red, kRed},
-    {C::Orange, kOrange}, {C::Yellow, kYellow}, {C::Green, kGreen}, {C::Blue, kBlue},
+    {C::Silver, kSilver},
+    {C::Gold, kGold},
+    {C::Black, kBlack},
+    {C::Brown, kBrown},
+    {C::Red, kRed},
+    {C::Orange, kOrange},
+    {C::Yellow, kYellow},
+    {C::Green, kGreen},
+    {C::Blue, kBlue},
 }};
 
 constexpr std::array<BandPosition, 8> kTolerances{{
-    {C::Silver, kSilver}, {C::Gold, kGold}, {C::Brown, kBrown}, {C::Red, kRed},
-    {C::Green, kGreen}, {C::Blue, {0, 0, 198}}, {C::Violet, {198, 0, 198}}, {C::Grey, kGrey},
+    {C::Silver, kSilver},
+    {C::Gold, kGold},
+    {C::Brown, kBrown},
+    {C::Red, kRed},
+    {C::Green, kGreen},
+    {C::Blue, {0, 0, 198}},
+    {C::Violet, {198, 0, 198}},
+    {C::Grey, kGrey},
 }};
 
 constexpr std::array<BandPosition, 7> kCoefficients{{
-    {C::Brown, kBrown}, {C::Red, kRed}, {C::Orange, kOrange}, {C::Yellow, kYellow},
-    {C::Blue, kBlue}, {C::Violet, kViolet}, {C::White, kWhite},
+    {C::Brown, kBrown},
+    {C::Red, kRed},
+    {C::Orange, kOrange},
+    {C::Yellow, kYellow},
+    {C::Blue, kBlue},
+    {C::Violet, kViolet},
+    {C::White, kWhite},
 }};
 
 constexpr std::array<std::string_view, 8> kToleranceTexts{
@@ -49,8 +74,20 @@ constexpr std::array<std::string_view, 8> kToleranceTexts{
 
 // 0xB0 is the degree sign of Windows-1252.
 constexpr std::array<std::string_view, 7> kCoefficientTexts{
-    "100 ppm/\xB0" "C", "50 ppm/\xB0" "C", "15 ppm/\xB0" "C", "25 ppm/\xB0" "C",
-    "10 ppm/\xB0" "C",  "5 ppm/\xB0" "C",  "1 ppm/\xB0" "C",
+    "100 ppm/\xB0"
+    "C",
+    "50 ppm/\xB0"
+    "C",
+    "15 ppm/\xB0"
+    "C",
+    "25 ppm/\xB0"
+    "C",
+    "10 ppm/\xB0"
+    "C",
+    "5 ppm/\xB0"
+    "C",
+    "1 ppm/\xB0"
+    "C",
 };
 
 constexpr std::array<double, 9> kFactors{0.01, 0.1, 1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
@@ -67,10 +104,14 @@ int ColourNameId(BandColour colour) { return kFirstColourNameId + static_cast<in
 
 std::span<const BandPosition> PositionsOf(BandKind kind) {
   switch (kind) {
-    case BandKind::Digit: return kDigits;
-    case BandKind::Multiplier: return kMultipliers;
-    case BandKind::Tolerance: return kTolerances;
-    case BandKind::Coefficient: break;
+    case BandKind::Digit:
+      return kDigits;
+    case BandKind::Multiplier:
+      return kMultipliers;
+    case BandKind::Tolerance:
+      return kTolerances;
+    case BandKind::Coefficient:
+      break;
   }
   return kCoefficients;
 }

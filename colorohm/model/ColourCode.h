@@ -23,7 +23,20 @@ namespace colorohm {
 // The text of a string-table entry, by id.
 using StringLookup = std::function<std::string(int id)>;
 
-enum class BandColour { Black, Brown, Red, Orange, Yellow, Green, Blue, Violet, Grey, White, Silver, Gold };
+enum class BandColour {
+  Black,
+  Brown,
+  Red,
+  Orange,
+  Yellow,
+  Green,
+  Blue,
+  Violet,
+  Grey,
+  White,
+  Silver,
+  Gold
+};
 inline constexpr int kColourCount = 12;
 
 // String-table id of the colour's display name: 165 "Noir" to 176 "Or".
@@ -40,7 +53,8 @@ struct BandPosition {
   Rgb paint;
 };
 
-// The positions of a kind, position 1 first: 10 digits, 9 multipliers, 8 tolerances, 7 coefficients.
+// The positions of a kind, position 1 first: 10 digits, 9 multipliers, 8 tolerances, 7
+// coefficients.
 std::span<const BandPosition> PositionsOf(BandKind kind);
 // The entry of a position, the position clamped into the kind's range.
 const BandPosition& PositionEntry(BandKind kind, int position);
@@ -72,7 +86,7 @@ bool BandInUse(int band, NombreBandes count);
 // One resistor: six positions and the band count. A position set outside its band's range is
 // clamped into it; bands that the count does not use keep their positions.
 class BandSet {
-public:
+ public:
   static constexpr int kBands = 6;
 
   // Band 1..6; 0 for any other band number.
@@ -84,7 +98,7 @@ public:
 
   bool operator==(const BandSet&) const = default;
 
-private:
+ private:
   std::array<std::int32_t, kBands> positions_{1, 1, 1, 1, 1, 1};
   NombreBandes count_ = NombreBandes::Six;
 };
@@ -94,9 +108,9 @@ enum class UnitIndex { None = -1, Ohms = 0, KOhms = 1, MOhms = 2 };
 
 struct Unit {
   double factorToOhms;
-  std::string_view word;       // "Ohms", "kOhms", "MOhms": the word used in texts
-  std::string_view listEntry;  // "W", "KW", "MW": drawn in the Symbol typeface, W being omega
-  int maxTextLength;           // of the value field under this unit
+  std::string_view word;      // "Ohms", "kOhms", "MOhms": the word used in texts
+  std::string_view listEntry; // "W", "KW", "MW": drawn in the Symbol typeface, W being omega
+  int maxTextLength;          // of the value field under this unit
 };
 
 // A list entry 0..2 gives its unit, anything else None.

@@ -18,7 +18,7 @@ const std::array<OhmsLawItem, 4> kItems{{
 
 struct Solution {
   double value;
-  std::string_view label;  // 0xB2 is the superscript two of Windows-1252
+  std::string_view label; // 0xB2 is the superscript two of Windows-1252
 };
 
 std::optional<Solution> Solve(OhmQuantity target, double r, double u, double i, double p) {
@@ -62,7 +62,8 @@ double ReadOhmsLawField(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string SolveOhmsLaw(OhmQuantity target, const OhmsLawFields& fields, const StringLookup& strings) {
+std::string SolveOhmsLaw(OhmQuantity target, const OhmsLawFields& fields,
+                         const StringLookup& strings) {
   const std::optional<Solution> solution =
       Solve(target, ReadOhmsLawField(fields.r), ReadOhmsLawField(fields.u),
             ReadOhmsLawField(fields.i), ReadOhmsLawField(fields.p));

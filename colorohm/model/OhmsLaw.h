@@ -22,9 +22,10 @@ enum class OhmQuantity { R, U, I, P };
 
 struct OhmsLawItem {
   OhmQuantity quantity;
-  int nameStringId;  // command item text: 147 "R (Ohm)", 148 "U (Volt)", 149 "I (Ampère)", 150 "P (Watt)"
-  int commandId;     // 6569..6572
-  int fieldId;       // entry field 6565..6568
+  int nameStringId; // command item text: 147 "R (Ohm)", 148 "U (Volt)", 149 "I (Ampère)", 150 "P
+                    // (Watt)"
+  int commandId;    // 6569..6572
+  int fieldId;      // entry field 6565..6568
 };
 
 // R, U, I, P in that order.
@@ -45,7 +46,8 @@ double ReadOhmsLawField(std::string_view text);
 
 // The new text of the target's field. A quantity reading 0 counts as not given; a negative one is
 // given.
-std::string SolveOhmsLaw(OhmQuantity target, const OhmsLawFields& fields, const StringLookup& strings);
+std::string SolveOhmsLaw(OhmQuantity target, const OhmsLawFields& fields,
+                         const StringLookup& strings);
 
 // True for a text written by SolveOhmsLaw with its formula: it holds a blank followed by '('.
 bool IsComputedResult(std::string_view fieldText);

@@ -26,10 +26,10 @@ inline constexpr Rgb kHighlightColour{255, 0, 0};
 inline constexpr Rgb kHighlightSecondColour{255, 50, 50};
 
 struct StandardSeries {
-  std::string_view name;        // "E3" .. "E192"
-  std::span<const int> values;  // one decade, 100..999, increasing
-  int itemId;                   // side-bar item 1017..1023
-  bool shownByDefault;          // default of the setting that enables the series
+  std::string_view name;       // "E3" .. "E192"
+  std::span<const int> values; // one decade, 100..999, increasing
+  int itemId;                  // side-bar item 1017..1023
+  bool shownByDefault;         // default of the setting that enables the series
 };
 
 // E3, E6, E12, E24, E48, E96, E192, in that order.
@@ -44,9 +44,9 @@ double NearestStandardValue(double milliohms, std::span<const int> table, int ex
 std::optional<int> HighlightedSeries(int toleranceEntry);
 
 struct StandardValues {
-  std::array<double, kSeriesCount> ohms{};         // nearest value of each series, in ohms
-  std::array<std::string, kSeriesCount> texts;     // "E12 : 4,7 kOhm", for item 1017 + i
-  std::optional<int> highlighted;                  // series to show in red
+  std::array<double, kSeriesCount> ohms{};     // nearest value of each series, in ohms
+  std::array<std::string, kSeriesCount> texts; // "E12 : 4,7 kOhm", for item 1017 + i
+  std::optional<int> highlighted;              // series to show in red
 };
 
 // Everything the side bar's first group shows for the value field's text and unit and the selected

@@ -17,7 +17,8 @@ bool KeptByFilter(char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.
 
 double ValueFromBands(const BandSet& bands) {
   int number = DigitOfPosition(bands.Position(1)) * 10 + DigitOfPosition(bands.Position(2));
-  if (bands.Count() != NombreBandes::Four) number = number * 10 + DigitOfPosition(bands.Position(3));
+  if (bands.Count() != NombreBandes::Four)
+    number = number * 10 + DigitOfPosition(bands.Position(3));
   // Gold and silver divide by an exact 10 or 100, so 475 with silver is the double nearest 4.75.
   const int multiplier = bands.Position(4);
   if (multiplier < 3) return number / (multiplier == 1 ? 100.0 : 10.0);
@@ -68,9 +69,9 @@ BandSet BandsFromValue(double milliohms, BandSet bands) {
   return bands;
 }
 
-std::string DescribeValue(std::string_view valueText, UnitIndex unit, std::string_view toleranceText,
-                          std::string_view coefficientText, NombreBandes count,
-                          const StringLookup& strings) {
+std::string DescribeValue(std::string_view valueText, UnitIndex unit,
+                          std::string_view toleranceText, std::string_view coefficientText,
+                          NombreBandes count, const StringLookup& strings) {
   const Unit* info = UnitOf(unit);
   std::string text(valueText);
   text += ' ';

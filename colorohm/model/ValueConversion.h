@@ -46,8 +46,8 @@ std::string MilliohmDigits(double milliohms);
 BandSet BandsFromValue(double milliohms, BandSet bands);
 
 // "4,7 kOhms à 5 %", with ", 100 ppm/°C" appended with 6 bands only.
-std::string DescribeValue(std::string_view valueText, UnitIndex unit, std::string_view toleranceText,
-                          std::string_view coefficientText, NombreBandes count,
-                          const StringLookup& strings);
+std::string DescribeValue(std::string_view valueText, UnitIndex unit,
+                          std::string_view toleranceText, std::string_view coefficientText,
+                          NombreBandes count, const StringLookup& strings);
 
 } // namespace colorohm

@@ -24,7 +24,7 @@ int GradientComponent(int c, int step) {
   return std::clamp((start * kGradientSteps + (c - start) * step) / kGradientSteps, 0, 255);
 }
 
-}  // namespace
+} // namespace
 
 Layout LayoutFromSetting(int sensAffichage) {
   return sensAffichage == 1 ? Layout::Lying : Layout::Upright;
@@ -69,8 +69,7 @@ std::vector<BitmapPlacement> ResistorBitmaps(Layout layout, NombreBandes count) 
             {kBitmapDigitLegendColumn, 50, 97, kLegendKey},
             {kBitmapMultiplierLegendColumn, 166, 97, kLegendKey},
             {kBitmapToleranceLegendColumn, 214, 97, kLegendKey}};
-    if (BandInUse(6, count))
-      list.push_back({kBitmapCoefficientLegendColumn, 260, 97, kLegendKey});
+    if (BandInUse(6, count)) list.push_back({kBitmapCoefficientLegendColumn, 260, 97, kLegendKey});
   }
   return list;
 }
@@ -87,4 +86,4 @@ Rect ExportBandRect(Layout layout, int band) {
   return layout == Layout::Upright ? Rect{8, start, 31, start + 5} : Rect{start, 4, start + 5, 27};
 }
 
-}  // namespace colorohm
+} // namespace colorohm

@@ -48,7 +48,8 @@ inline constexpr Rgb kGradientStart{210, 210, 210};
 Rect BandRect(Layout layout, int band);
 
 // Rectangle s (0..kGradientSteps) of a band's fill: the band's rectangle with its start edge
-// (left when upright, top when lying) moved s steps along; later rectangles paint over earlier ones.
+// (left when upright, top when lying) moved s steps along; later rectangles paint over earlier
+// ones.
 Rect BandStepRect(Layout layout, int band, int step);
 
 // Colour of rectangle s: from light grey at s = 0 to the band's colour at s = kGradientSteps, or
@@ -72,4 +73,4 @@ int ExportWidth(Layout layout);
 int ExportHeight(Layout layout);
 Rect ExportBandRect(Layout layout, int band);
 
-}  // namespace colorohm
+} // namespace colorohm

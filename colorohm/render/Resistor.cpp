@@ -10,11 +10,13 @@ namespace colorohm {
 namespace {
 
 // "Image fond" naming the built-in picture.
-constexpr std::string_view kDefaultBackground = "D\xE9" "faut";
+constexpr std::string_view kDefaultBackground =
+    "D\xE9"
+    "faut";
 
 QRect ToQRect(Rect r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-}  // namespace
+} // namespace
 
 QImage RenderAssets::Bitmap(int id) const {
   const auto found = bitmaps.find(id);
@@ -83,10 +85,11 @@ QImage BuildExportImage(Layout layout, const BandSet& bands, const RenderAssets&
     painter.drawImage(QPoint(0, 0), assets.Bitmap(ExportBodyBitmap(layout)));
     for (int band = 1; band <= BandSet::kBands; ++band) {
       if (!BandInUse(band, bands.Count())) continue;
-      painter.fillRect(ToQRect(ExportBandRect(layout, band)), platform::ToQColor(BandPaint(bands, band)));
+      painter.fillRect(ToQRect(ExportBandRect(layout, band)),
+                       platform::ToQColor(BandPaint(bands, band)));
     }
   }
   return image;
 }
 
-}  // namespace colorohm
+} // namespace colorohm

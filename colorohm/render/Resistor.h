@@ -31,8 +31,8 @@ struct RenderAssets {
 struct ResistorScene {
   Layout layout = Layout::Lying;
   BandSet bands;
-  bool gradient = true;         // "Utiliser dégradé"
-  std::string imageFond;        // "Image fond", Windows-1252: "" none, "Défaut" bitmap 199, else a file
+  bool gradient = true;  // "Utiliser dégradé"
+  std::string imageFond; // "Image fond", Windows-1252: "" none, "Défaut" bitmap 199, else a file
 };
 
 // The picture named by "Image fond"; a null image for none or for a file that cannot be read.
@@ -56,4 +56,4 @@ void DrawTransparentBitmap(QPainter& painter, QPoint point, const QImage& bitmap
 // The small resistor (80 × 34 lying, 34 × 80 upright) with its bands in plain colours.
 QImage BuildExportImage(Layout layout, const BandSet& bands, const RenderAssets& assets);
 
-}  // namespace colorohm
+} // namespace colorohm

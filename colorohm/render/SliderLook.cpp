@@ -35,7 +35,8 @@ SeeThroughSlider::SeeThroughSlider(Qt::Orientation orientation, QWidget* parent)
     : QSlider(orientation, parent) {
   // Every pixel is painted from the saved background, so the parent need not be drawn first.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(this, &QAbstractSlider::sliderPressed, this, [this] { ShowPositionTip(sliderPosition()); });
+  connect(this, &QAbstractSlider::sliderPressed, this,
+          [this] { ShowPositionTip(sliderPosition()); });
   connect(this, &QAbstractSlider::sliderMoved, this, &SeeThroughSlider::ShowPositionTip);
   connect(this, &QAbstractSlider::sliderReleased, this, [this] {
     if (m_positionTip) QToolTip::hideText();
@@ -48,7 +49,8 @@ void SeeThroughSlider::ShowPositionTip(int position) {
   initStyleOption(&option);
   option.sliderPosition = position;
   option.sliderValue = position;
-  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
   const QString text = QString::number(position);
   const QFontMetrics metrics(QToolTip::font());
   // Where the tip's top-left corner goes, so that the tip ends a few pixels before the thumb.
@@ -100,8 +102,10 @@ QImage SeeThroughSlider::DrawTickMarks(const QRect& handle) const {
 void SeeThroughSlider::paintEvent(QPaintEvent*) {
   QStyleOptionSlider option;
   initStyleOption(&option);
-  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 
   if (m_saved.isNull() && m_source) m_saved = m_source(geometry());
 
@@ -133,4 +137,4 @@ void SeeThroughSlider::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace colorohm
+} // namespace colorohm

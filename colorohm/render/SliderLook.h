@@ -20,7 +20,7 @@ QImage SliderBackground(const QImage& client, const QRect& rect);
 QImage AndCombine(const QImage& saved, const QImage& drawn);
 
 class SeeThroughSlider : public QSlider {
-public:
+ public:
   // Gives the pixels under a rectangle of the parent window; asked when the slider paints without
   // saved pixels.
   using BackgroundSource = std::function<QImage(const QRect&)>;
@@ -35,10 +35,10 @@ public:
   // slider, left of a vertical one.
   void SetPositionTip(bool on) { m_positionTip = on; }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   QImage DrawTickMarks(const QRect& handle) const;
   void ShowPositionTip(int position);
 
@@ -47,4 +47,4 @@ private:
   bool m_positionTip = false;
 };
 
-}  // namespace colorohm
+} // namespace colorohm

@@ -7,8 +7,7 @@ CColorohmSideBar::CColorohmSideBar(QWidget* parent) : CSideBar(parent) {
 }
 
 void CColorohmSideBar::OnEditChanged(int id) {
-  if (writing_)
-    return;
+  if (writing_) return;
   if (id == kFieldR)
     emit RFieldChanged();
   else if (id == kFieldU || id == kFieldI || id == kFieldP)

@@ -9,7 +9,7 @@ namespace colorohm {
 class CColorohmSideBar : public CSideBar {
   Q_OBJECT
 
-public:
+ public:
   // Control ids of the Ohm's-law fields.
   static constexpr int kFieldR = 6565;
   static constexpr int kFieldU = 6566;
@@ -22,12 +22,12 @@ public:
   void SetWriteFlag(bool writing) { writing_ = writing; }
   bool WriteFlag() const { return writing_; }
 
-signals:
+ signals:
   void RFieldChanged();
   // id is kFieldU, kFieldI or kFieldP.
   void UipFieldChanged(int id);
 
-private:
+ private:
   void OnEditChanged(int id);
 
   bool writing_ = false;

@@ -21,7 +21,8 @@ constexpr int kMargin = 10;
 
 } // namespace
 
-CSideBar::CSideBar(QWidget* parent) : QWidget(parent), scrollBar_(new QScrollBar(Qt::Vertical, this)) {
+CSideBar::CSideBar(QWidget* parent)
+    : QWidget(parent), scrollBar_(new QScrollBar(Qt::Vertical, this)) {
   // Every paint covers the whole bar.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -47,8 +48,7 @@ int CSideBar::AddGroup(const std::string& title) {
 
 bool CSideBar::AddItem(int group, const std::string& text, int id, SideBarItemKind kind) {
   SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return false;
+  if (target == nullptr) return false;
   if (kind == SideBarItemKind::Edit) {
     auto edit = std::make_unique<SideBarEdit>(*this, id, text);
     connect(&edit->Field(), &QLineEdit::textChanged, this, [this, id] { emit EditChanged(id); });
@@ -62,49 +62,40 @@ bool CSideBar::AddItem(int group, const std::string& text, int id, SideBarItemKi
 
 std::string CSideBar::GetItemText(int group, int id) const {
   const SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return {};
+  if (target == nullptr) return {};
   std::string text;
   for (const auto& item : target->items)
-    if (item->Id() == id)
-      text = item->GetText();
+    if (item->Id() == id) text = item->GetText();
   return text;
 }
 
 void CSideBar::SetItemText(int group, int id, const std::string& text) {
   SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return;
+  if (target == nullptr) return;
   for (const auto& item : target->items)
-    if (item->Id() == id)
-      item->SetText(text);
+    if (item->Id() == id) item->SetText(text);
   Redraw();
 }
 
 void CSideBar::SetItemColors(int group, int id, const QColor& colour, const QColor& secondColour) {
   SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return;
+  if (target == nullptr) return;
   for (const auto& item : target->items)
-    if (item->Id() == id)
-      item->SetColors(colour, secondColour);
+    if (item->Id() == id) item->SetColors(colour, secondColour);
   Redraw();
 }
 
 void CSideBar::ResetItemColors(int group, int id) {
   SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return;
+  if (target == nullptr) return;
   for (const auto& item : target->items)
-    if (item->Id() == id)
-      item->ResetColors();
+    if (item->Id() == id) item->ResetColors();
   Redraw();
 }
 
 bool CSideBar::ExpandGroup(int group, bool expand) {
   SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return false;
+  if (target == nullptr) return false;
   if (target->collapsed == expand) {
     target->collapsed = !expand;
     Redraw();
@@ -139,13 +130,9 @@ int CSideBar::GroupHeight(int group) const {
   return target == nullptr ? 0 : target->height;
 }
 
-int CSideBar::HeaderHeight() const {
-  return CaptionHeight(*this);
-}
+int CSideBar::HeaderHeight() const { return CaptionHeight(*this); }
 
-int CSideBar::RowHeight() const {
-  return colorohm::RowHeight(MenuHeight(*this));
-}
+int CSideBar::RowHeight() const { return colorohm::RowHeight(MenuHeight(*this)); }
 
 QRect CSideBar::HeaderHitRect(int group) const {
   const SideBarGroup* target = FindGroup(group);
@@ -154,8 +141,7 @@ QRect CSideBar::HeaderHitRect(int group) const {
 
 QRect CSideBar::LinkHitRect(int group, int id) const {
   const SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return {};
+  if (target == nullptr) return {};
   for (const auto& item : target->items)
     if (const auto* link = dynamic_cast<const SideBarLink*>(item.get()); link && link->Id() == id)
       return link->HitRect().translated(0, -ScrollPosition());
@@ -164,8 +150,7 @@ QRect CSideBar::LinkHitRect(int group, int id) const {
 
 std::optional<int> CSideBar::HotGroup() const {
   for (std::size_t i = 0; i < groups_.size(); ++i)
-    if (groups_[i].get() == hotGroup_)
-      return static_cast<int>(i);
+    if (groups_[i].get() == hotGroup_) return static_cast<int>(i);
   return std::nullopt;
 }
 
@@ -175,8 +160,7 @@ std::optional<int> CSideBar::HotItemId() const {
 
 QLineEdit* CSideBar::EditField(int group, int id) const {
   const SideBarGroup* target = FindGroup(group);
-  if (target == nullptr)
-    return nullptr;
+  if (target == nullptr) return nullptr;
   for (const auto& item : target->items)
     if (const auto* edit = dynamic_cast<const SideBarEdit*>(item.get()); edit && edit->Id() == id)
       return &edit->Field();
@@ -184,14 +168,11 @@ QLineEdit* CSideBar::EditField(int group, int id) const {
 }
 
 SideBarGroup* CSideBar::FindGroup(int group) const {
-  if (group < 0 || group >= GroupCount())
-    return nullptr;
+  if (group < 0 || group >= GroupCount()) return nullptr;
   return groups_[static_cast<std::size_t>(group)].get();
 }
 
-int CSideBar::ScrollPosition() const {
-  return scrollBar_->isHidden() ? 0 : scrollBar_->value();
-}
+int CSideBar::ScrollPosition() const { return scrollBar_->isHidden() ? 0 : scrollBar_->value(); }
 
 // Line steps move one pixel; page steps move one row, while the thumb still shows the visible
 // height as its page.
@@ -258,8 +239,7 @@ void CSideBar::paintEvent(QPaintEvent*) {
                                ? context.colours.window
                                : LightenColour(context.colours.highlight, kBackgroundShade));
   painter.translate(0, -ScrollPosition());
-  for (const auto& group : groups_)
-    DrawGroup(painter, *group, context);
+  for (const auto& group : groups_) DrawGroup(painter, *group, context);
 }
 
 // The header under the pointer wins over links; a link counts only in an unfolded group. Unlike
@@ -274,8 +254,7 @@ void CSideBar::Hover(const QPoint& position) {
       header = group.get();
       break;
     }
-    if (group->collapsed)
-      continue;
+    if (group->collapsed) continue;
     for (const auto& item : group->items) {
       auto* candidate = dynamic_cast<SideBarLink*>(item.get());
       if (candidate != nullptr && candidate->HitRect().contains(point)) {
@@ -283,21 +262,16 @@ void CSideBar::Hover(const QPoint& position) {
         break;
       }
     }
-    if (link != nullptr)
-      break;
+    if (link != nullptr) break;
   }
   if (header != hotGroup_) {
-    if (hotGroup_ != nullptr)
-      hotGroup_->hot = false;
-    if (header != nullptr)
-      header->hot = true;
+    if (hotGroup_ != nullptr) hotGroup_->hot = false;
+    if (header != nullptr) header->hot = true;
     hotGroup_ = header;
   }
   if (link != hotItem_) {
-    if (hotItem_ != nullptr)
-      hotItem_->SetHot(false);
-    if (link != nullptr)
-      link->SetHot(true);
+    if (hotItem_ != nullptr) hotItem_->SetHot(false);
+    if (link != nullptr) link->SetHot(true);
     hotItem_ = link;
   }
   if (hotGroup_ != nullptr || hotItem_ != nullptr)
@@ -307,13 +281,10 @@ void CSideBar::Hover(const QPoint& position) {
   update();
 }
 
-void CSideBar::mouseMoveEvent(QMouseEvent* event) {
-  Hover(event->position().toPoint());
-}
+void CSideBar::mouseMoveEvent(QMouseEvent* event) { Hover(event->position().toPoint()); }
 
 void CSideBar::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton)
-    return;
+  if (event->button() != Qt::LeftButton) return;
   Hover(event->position().toPoint());
   if (hotGroup_ != nullptr) {
     hotGroup_->collapsed = !hotGroup_->collapsed;
@@ -323,35 +294,30 @@ void CSideBar::mousePressEvent(QMouseEvent* event) {
 
 // The second press of a double click is not a press: a quick double click on a header folds it
 // once, as a single click does.
-void CSideBar::mouseDoubleClickEvent(QMouseEvent* event) {
-  Hover(event->position().toPoint());
-}
+void CSideBar::mouseDoubleClickEvent(QMouseEvent* event) { Hover(event->position().toPoint()); }
 
 // The button need not have gone down on the same link: the link under the pointer at release
 // is the one that counts.
 void CSideBar::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton)
-    return;
+  if (event->button() != Qt::LeftButton) return;
   Hover(event->position().toPoint());
-  if (hotItem_ == nullptr)
-    return;
+  if (hotItem_ == nullptr) return;
   const int id = hotItem_->Id();
-  QMetaObject::invokeMethod(this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
 }
 
-void CSideBar::resizeEvent(QResizeEvent*) {
-  Relayout();
-}
+void CSideBar::resizeEvent(QResizeEvent*) { Relayout(); }
 
 void CSideBar::changeEvent(QEvent* event) {
   switch (event->type()) {
-  case QEvent::StyleChange:
-  case QEvent::FontChange:
-  case QEvent::PaletteChange:
-    Redraw();
-    break;
-  default:
-    break;
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+      Redraw();
+      break;
+    default:
+      break;
   }
   QWidget::changeEvent(event);
 }

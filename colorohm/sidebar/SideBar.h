@@ -36,7 +36,7 @@ namespace colorohm {
 class CSideBar : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   // The window class under which dialog templates place the bar.
   static constexpr const char* kWindowClass = "WndDirectUI";
 
@@ -75,13 +75,13 @@ public:
   QLineEdit* EditField(int group, int id) const;
   QScrollBar& VerticalScrollBar() const { return *scrollBar_; }
 
-signals:
+ signals:
   // A link was clicked. Posted, so that the receiver may rebuild or delete the bar.
   void LinkCommand(int id);
   // The text of an edit field changed, by typing or by SetItemText.
   void EditChanged(int id);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -90,7 +90,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
-private:
+ private:
   SideBarGroup* FindGroup(int group) const;
   int ScrollPosition() const;
   void OnScrollAction(int action);

@@ -43,7 +43,8 @@ QFont FittedFont(const QFont& font, const QString& title, int width) {
 void DrawTitle(QPainter& painter, const SideBarGroup& group, const QRect& area,
                const QFont& boldFont, const QColor& colour) {
   const QString title = platform::ToQt(group.title);
-  const QFont font = boldFont.pointSizeF() > 0 ? FittedFont(boldFont, title, area.width()) : boldFont;
+  const QFont font =
+      boldFont.pointSizeF() > 0 ? FittedFont(boldFont, title, area.width()) : boldFont;
   painter.setFont(font);
   painter.setPen(colour);
   painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -62,8 +63,8 @@ void DrawChevrons(QPainter& painter, const QRect& button, bool collapsed, const 
       const int y = top + offset + thickness;
       const int apex = collapsed ? y + kChevronHeight : y;
       const int arms = collapsed ? y : y + kChevronHeight;
-      const QPoint points[] = {{cx - kChevronHalfWidth, arms}, {cx, apex},
-                               {cx + kChevronHalfWidth, arms}};
+      const QPoint points[] = {
+          {cx - kChevronHalfWidth, arms}, {cx, apex}, {cx + kChevronHalfWidth, arms}};
       painter.drawPolyline(points, 3);
     }
   }
@@ -84,10 +85,8 @@ void DrawBody(QPainter& painter, const SideBarGroup& group, const QColor& outlin
 }
 
 void DrawItems(QPainter& painter, const SideBarGroup& group, const SideBarDrawContext& context) {
-  if (group.collapsed)
-    return;
-  for (const auto& item : group.items)
-    item->Draw(painter, context);
+  if (group.collapsed) return;
+  for (const auto& item : group.items) item->Draw(painter, context);
 }
 
 void DrawThemedGroup(QPainter& painter, const SideBarGroup& group,
@@ -99,9 +98,9 @@ void DrawThemedGroup(QPainter& painter, const SideBarGroup& group,
   const int diameter = 2 * kCornerRadius;
 
   painter.fillRect(header.adjusted(0, kCornerRadius, 0, 0), h);
-  painter.fillRect(QRect(header.left() + kCornerRadius, header.top(),
-                         header.width() - diameter, kCornerRadius),
-                   h);
+  painter.fillRect(
+      QRect(header.left() + kCornerRadius, header.top(), header.width() - diameter, kCornerRadius),
+      h);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
@@ -143,7 +142,7 @@ void DrawClassicGroup(QPainter& painter, const SideBarGroup& group,
 } // namespace
 
 QRect FoldButtonRect(SideBarStyle style, const QRect& header) {
-  const int right = header.right() + 1;  // one past the header, as the measures count
+  const int right = header.right() + 1; // one past the header, as the measures count
   const int height = header.height();
   if (style == SideBarStyle::Themed) {
     const int side = height - 8;

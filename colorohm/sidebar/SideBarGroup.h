@@ -14,7 +14,7 @@ class QPainter;
 namespace colorohm {
 
 struct SideBarGroup {
-  std::string title;  // Windows-1252
+  std::string title; // Windows-1252
   std::vector<std::unique_ptr<SideBarItem>> items;
   bool collapsed = false;
   bool hot = false;

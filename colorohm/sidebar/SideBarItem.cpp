@@ -17,13 +17,9 @@ constexpr int kTextMargin = 10;
 
 } // namespace
 
-QString SideBarLink::QtText() const {
-  return platform::ToQt(text_);
-}
+QString SideBarLink::QtText() const { return platform::ToQt(text_); }
 
-QRect SideBarLink::TextArea() const {
-  return rect_.adjusted(kTextMargin, 0, -kTextMargin, 0);
-}
+QRect SideBarLink::TextArea() const { return rect_.adjusted(kTextMargin, 0, -kTextMargin, 0); }
 
 // The hit rectangle is the text's extent where the text is drawn, vertically centred in the row
 // and cut at the text area's end when the text is shortened with an ellipsis.
@@ -75,16 +71,10 @@ void SideBarEdit::Place(const QRect& row, int scroll, const QFont&) {
   field_->show();
 }
 
-std::string SideBarEdit::GetText() const {
-  return platform::FromQt(field_->text());
-}
+std::string SideBarEdit::GetText() const { return platform::FromQt(field_->text()); }
 
-void SideBarEdit::SetText(const std::string& text) {
-  field_->setText(platform::ToQt(text));
-}
+void SideBarEdit::SetText(const std::string& text) { field_->setText(platform::ToQt(text)); }
 
-void SideBarEdit::Hide() {
-  field_->hide();
-}
+void SideBarEdit::Hide() { field_->hide(); }
 
 } // namespace colorohm

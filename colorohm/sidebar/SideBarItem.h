@@ -31,7 +31,7 @@ struct SideBarDrawContext {
 
 // Texts are Windows-1252 bytes, as everywhere inside the program.
 class SideBarItem {
-public:
+ public:
   explicit SideBarItem(int id) : id_(id) {}
   virtual ~SideBarItem() = default;
   SideBarItem(const SideBarItem&) = delete;
@@ -51,15 +51,15 @@ public:
   virtual void SetColors(const QColor& colour, const QColor& secondColour) = 0;
   virtual void ResetColors() = 0;
 
-protected:
+ protected:
   QRect rect_;
 
-private:
+ private:
   int id_;
 };
 
 class SideBarLink final : public SideBarItem {
-public:
+ public:
   SideBarLink(int id, std::string text) : SideBarItem(id), text_(std::move(text)) {}
 
   bool Hot() const { return hot_; }
@@ -76,7 +76,7 @@ public:
   void SetColors(const QColor& colour, const QColor& secondColour) override;
   void ResetColors() override { customColours_ = false; }
 
-private:
+ private:
   QString QtText() const;
   QRect TextArea() const;
 
@@ -88,7 +88,7 @@ private:
 };
 
 class SideBarEdit final : public SideBarItem {
-public:
+ public:
   // Creates the edit field at once, as a hidden child of bar holding text.
   SideBarEdit(QWidget& bar, int id, const std::string& text);
   // Hands the field to the event loop for deletion: the field may be the sender of the signal
@@ -106,7 +106,7 @@ public:
   void SetColors(const QColor&, const QColor&) override {}
   void ResetColors() override {}
 
-private:
+ private:
   QLineEdit* field_;
 };
 

@@ -27,8 +27,8 @@ int MenuHeight(const QWidget& widget) {
   option.initFrom(&widget);
   option.menuItemType = QStyleOptionMenuItem::Normal;
   option.fontMetrics = metrics;
-  const QSize item = style->sizeFromContents(QStyle::CT_MenuBarItem, &option,
-                                             QSize(0, metrics.height()), nullptr);
+  const QSize item =
+      style->sizeFromContents(QStyle::CT_MenuBarItem, &option, QSize(0, metrics.height()), nullptr);
   const int margins = style->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, nullptr) +
                       style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, nullptr);
   return item.height() + 2 * margins;
@@ -40,8 +40,8 @@ int ScrollThumbWidth(const QWidget& widget) {
 
 SideBarColours SystemColours(const QWidget& widget) {
   const QPalette& palette = widget.palette();
-  return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText),
-          palette.color(QPalette::Base),      palette.color(QPalette::Button),
+  return {palette.color(QPalette::Highlight),  palette.color(QPalette::HighlightedText),
+          palette.color(QPalette::Base),       palette.color(QPalette::Button),
           palette.color(QPalette::ButtonText), palette.color(QPalette::Light),
           palette.color(QPalette::Dark)};
 }

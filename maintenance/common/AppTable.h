@@ -12,11 +12,11 @@ inline constexpr int kAppTableCapacity = 50;
 
 // One application subkey; texts are Windows-1252 as the store holds them.
 struct AppRecord {
-  std::string displayName;  // default value of the subkey
-  std::string versionText;  // "Version"
-  std::string checkFile;    // "FichierConfig" (repair wizard only)
-  std::string iconFile;     // "Icon"
-  bool selected = false;    // check box of the program list
+  std::string displayName; // default value of the subkey
+  std::string versionText; // "Version"
+  std::string checkFile;   // "FichierConfig" (repair wizard only)
+  std::string iconFile;    // "Icon"
+  bool selected = false;   // check box of the program list
 };
 
 struct AppTable {

@@ -67,4 +67,3 @@ ShortcutFields SplitShortcutValue(std::string_view value) {
 }
 
 } // namespace maintenance
-

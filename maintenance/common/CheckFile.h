@@ -14,7 +14,7 @@ namespace maintenance {
 // white space and is cut after 64 KiB; both readers trim the line, and no key, token, number or
 // library name that could match is that long, so the cut never changes a reading.
 class CheckFileReader {
-public:
+ public:
   // False when the path does not name a regular file that can be read (a folder, a pipe or a
   // device would never end or never answer).
   bool Open(std::string_view cp1252Path);
@@ -23,7 +23,7 @@ public:
 
   static constexpr size_t kMaxLineKept = 64 * 1024;
 
-private:
+ private:
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };

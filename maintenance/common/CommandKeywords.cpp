@@ -5,7 +5,8 @@
 namespace maintenance {
 
 std::optional<std::string_view> SwitchText(std::string_view parameter) {
-  if (parameter.empty() || (parameter.front() != '/' && parameter.front() != '-')) return std::nullopt;
+  if (parameter.empty() || (parameter.front() != '/' && parameter.front() != '-'))
+    return std::nullopt;
   return parameter.substr(1);
 }
 

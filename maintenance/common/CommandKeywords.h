@@ -15,8 +15,8 @@ namespace maintenance {
 std::optional<std::string_view> SwitchText(std::string_view parameter);
 
 struct KeywordMatch {
-  std::size_t index = 0;   // position of the keyword in the table
-  std::string_view value;  // what follows the keyword in the switch
+  std::size_t index = 0;  // position of the keyword in the table
+  std::string_view value; // what follows the keyword in the switch
 };
 
 // The first keyword of the table that the switch begins with, case aside.

@@ -77,10 +77,10 @@ uint64_t TotalMemoryBytes() {
 namespace {
 
 #ifdef SOLVANE_HAS_TSC
-constexpr int64_t kCounterFrequency = 1'000'000'000;  // the monotonic clock counts nanoseconds
+constexpr int64_t kCounterFrequency = 1'000'000'000; // the monotonic clock counts nanoseconds
 
 int64_t CounterNow() {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * kCounterFrequency + now.tv_nsec;
 }
@@ -185,9 +185,7 @@ bool LinuxMachineProbes::CanLoadLibrary(const std::string& name) {
 
 uint32_t LinuxMachineProbes::DllVersion(const std::string& name) { return GetDllVersion(name); }
 
-bool LinuxMachineProbes::HtmlHelpRegistered() {
-  return store_ && IsHtmlHelpRegistered(*store_);
-}
+bool LinuxMachineProbes::HtmlHelpRegistered() { return store_ && IsHtmlHelpRegistered(*store_); }
 
 uint64_t LinuxMachineProbes::TotalMemoryBytes() { return maintenance::TotalMemoryBytes(); }
 

@@ -48,7 +48,7 @@ uint64_t FreeDiskBytes(const std::string& cp1252Folder);
 unsigned SoundInputDevices();
 
 class LinuxMachineProbes : public MachineProbes {
-public:
+ public:
   // store may be null (no store: the help viewer is not registered); screenDepth may be empty
   // (no screen: depth 0).
   LinuxMachineProbes(platform::RegistryStore* store, std::function<unsigned()> screenDepth);
@@ -64,7 +64,7 @@ public:
   unsigned ScreenBitsPerPixel() override;
   unsigned SoundInputDevices() override;
 
-private:
+ private:
   platform::RegistryStore* store_;
   std::function<unsigned()> screenDepth_;
 };

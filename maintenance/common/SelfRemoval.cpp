@@ -31,7 +31,8 @@ void RemoveProgramFile(const std::string& executablePath) {
 
 int CountRegisteredApplications(platform::RegistryStore& store, std::string_view wizardName) {
   platform::RegKey key;
-  const RegResult opened = store.OpenKey(Hive::LocalMachine, WizardKeyPath(wizardName), KeyAccess::Read, key);
+  const RegResult opened =
+      store.OpenKey(Hive::LocalMachine, WizardKeyPath(wizardName), KeyAccess::Read, key);
   if (opened == RegResult::NotFound) return 0;
   std::vector<std::string> names;
   if (opened != RegResult::Ok || key.ReadSubKeyNames(names) != RegResult::Ok) return -1;
@@ -44,7 +45,8 @@ int CountRegisteredApplications(platform::RegistryStore& store, std::string_view
 void RemoveWizard(platform::RegistryStore& store, std::string_view wizardName,
                   const std::string& executablePath) {
   platform::RegKey key;
-  if (store.OpenKey(Hive::LocalMachine, WizardKeyPath(wizardName), KeyAccess::Full, key) == RegResult::Ok) {
+  if (store.OpenKey(Hive::LocalMachine, WizardKeyPath(wizardName), KeyAccess::Full, key) ==
+      RegResult::Ok) {
     std::string name;
     while (key.EnumKey(0, name) == RegResult::Ok && key.DeleteSubKey(name) == RegResult::Ok) {
     }

@@ -18,8 +18,8 @@ namespace maintenance {
 inline constexpr std::string_view kSuiteRootKey = "Software\\Apps Kavel";
 
 enum class SelfRemovalOutcome {
-  Kept,     // applications remain, or the store could not be read: nothing was changed
-  Removed,  // removal was carried out (each of its steps as far as it could go)
+  Kept,    // applications remain, or the store could not be read: nothing was changed
+  Removed, // removal was carried out (each of its steps as far as it could go)
 };
 
 // The subkeys of the wizard's key that are applications: every name but "KavelRepair",

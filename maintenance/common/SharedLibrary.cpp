@@ -34,7 +34,7 @@ constexpr uint16_t kMachine = EM_PPC;
 #elif defined(__s390x__)
 constexpr uint16_t kMachine = EM_S390;
 #elif defined(__loongarch64)
-constexpr uint16_t kMachine = 258;  // EM_LOONGARCH
+constexpr uint16_t kMachine = 258; // EM_LOONGARCH
 #elif defined(__mips__)
 constexpr uint16_t kMachine = EM_MIPS;
 #else
@@ -46,7 +46,7 @@ constexpr unsigned char kData =
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
 
 class FileDescriptor {
-public:
+ public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -55,7 +55,7 @@ public:
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
 
-private:
+ private:
   int fd_;
 };
 

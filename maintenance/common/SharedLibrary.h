@@ -9,8 +9,8 @@ namespace maintenance {
 
 // Where a name without a slash is looked for, in this order.
 struct LibrarySearchPath {
-  std::vector<std::string> libraryPath;  // the folders of LD_LIBRARY_PATH
-  std::string cacheFile;                 // the loader's cache, /etc/ld.so.cache
+  std::vector<std::string> libraryPath; // the folders of LD_LIBRARY_PATH
+  std::string cacheFile;                // the loader's cache, /etc/ld.so.cache
   std::vector<std::string> defaultFolders;
 
   // This process's: LD_LIBRARY_PATH (not in secure mode, as the loader ignores it there; empty

@@ -10,8 +10,7 @@ namespace {
 // Every library of a set is tried, even after a failure.
 bool LoadsAll(MachineProbes& probes, std::span<const char* const> libraries) {
   bool all = true;
-  for (const char* library : libraries)
-    all = probes.CanLoadLibrary(library) && all;
+  for (const char* library : libraries) all = probes.CanLoadLibrary(library) && all;
   return all;
 }
 

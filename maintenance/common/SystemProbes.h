@@ -27,7 +27,7 @@ constexpr uint32_t PackVersion(uint32_t major, uint32_t minor) {
 }
 
 class MachineProbes {
-public:
+ public:
   virtual ~MachineProbes() = default;
 
   virtual WinVersionCode WindowsVersion() = 0;

@@ -4,19 +4,32 @@ namespace maintenance {
 
 const char* WinVersionText(WinVersionCode code) {
   switch (code) {
-    case Win95: return "Windows 95";
-    case Win95Sp1: return "Windows 95 SP1";
-    case Win95Osr2: return "Windows 95 OSR2";
-    case Win98: return "Windows 98";
-    case Win98Sp1: return "Windows 98 SP1";
-    case Win98Se: return "Windows 98 SE";
-    case WinMe: return "Windows ME";
-    case WinNt351: return "Windows NT 3.51";
-    case WinNt4: return "Windows NT 4";
-    case Win2000: return "Windows 2000";
-    case WinXp: return "Windows XP";
-    case WinCe: return "Windows CE";
-    default: return "unknown Windows version";
+    case Win95:
+      return "Windows 95";
+    case Win95Sp1:
+      return "Windows 95 SP1";
+    case Win95Osr2:
+      return "Windows 95 OSR2";
+    case Win98:
+      return "Windows 98";
+    case Win98Sp1:
+      return "Windows 98 SP1";
+    case Win98Se:
+      return "Windows 98 SE";
+    case WinMe:
+      return "Windows ME";
+    case WinNt351:
+      return "Windows NT 3.51";
+    case WinNt4:
+      return "Windows NT 4";
+    case Win2000:
+      return "Windows 2000";
+    case WinXp:
+      return "Windows XP";
+    case WinCe:
+      return "Windows CE";
+    default:
+      return "unknown Windows version";
   }
 }
 
@@ -50,10 +63,14 @@ WinVersionCode DecodeNtFamily(unsigned major, unsigned minor) {
 WinVersionCode DecodeWindowsVersion(unsigned platformId, unsigned major, unsigned minor,
                                     unsigned build) {
   switch (platformId) {
-    case 1: return Decode95Family(major, minor, build & 0xFFFF);
-    case 2: return DecodeNtFamily(major, minor);
-    case 3: return WinCe;
-    default: return WinUnknown;
+    case 1:
+      return Decode95Family(major, minor, build & 0xFFFF);
+    case 2:
+      return DecodeNtFamily(major, minor);
+    case 3:
+      return WinCe;
+    default:
+      return WinUnknown;
   }
 }
 

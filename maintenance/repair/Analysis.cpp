@@ -13,8 +13,21 @@ namespace maintenance {
 namespace {
 
 enum class Test {
-  Vb6Runtime, CommonControls, Mfc6Runtime, Mfc7Runtime, Vc6Runtime, Vc7Runtime, HtmlHelp,
-  FreeDisk, Colours, CpuFrequency, Memory, SoundCard, BrowserVersion, Windows95, WindowsNt,
+  Vb6Runtime,
+  CommonControls,
+  Mfc6Runtime,
+  Mfc7Runtime,
+  Vc6Runtime,
+  Vc7Runtime,
+  HtmlHelp,
+  FreeDisk,
+  Colours,
+  CpuFrequency,
+  Memory,
+  SoundCard,
+  BrowserVersion,
+  Windows95,
+  WindowsNt,
   ExtraSystemFile,
 };
 
@@ -65,22 +78,38 @@ bool Passes(Test test, std::string_view value, std::string_view writtenValue, Ma
   // Thresholds are unsigned: a negative number reads as a huge one.
   const auto number = [value] { return static_cast<uint32_t>(platform::AtoiPrefix(value)); };
   switch (test) {
-    case Test::Vb6Runtime: return HasVb6Runtime(probes);
-    case Test::CommonControls: return HasCommonControls471(probes);
-    case Test::Mfc6Runtime: return HasMfc6Runtime(probes);
-    case Test::Mfc7Runtime: return HasMfc7Runtime(probes);
-    case Test::Vc6Runtime: return HasVc6Runtime(probes);
-    case Test::Vc7Runtime: return HasVc7Runtime(probes);
-    case Test::HtmlHelp: return HasHtmlHelp(probes);
-    case Test::FreeDisk: return HasFreeDiskMB(probes, machine.diskFolder, number());
-    case Test::Colours: return HasColours(probes, number());
-    case Test::CpuFrequency: return HasCpuMHz(machine.CpuMHz(), number());
-    case Test::Memory: return HasMemoryMB(probes, number());
-    case Test::SoundCard: return HasSoundCard(probes);
-    case Test::BrowserVersion: return !VersionIeMiniFails(value, probes.Browser());
-    case Test::Windows95: return !WindowsMiniFails(value, probes.WindowsVersion());
-    case Test::WindowsNt: return !WindowsNtMiniFails(value, probes.WindowsVersion());
-    case Test::ExtraSystemFile: return probes.CanLoadLibrary(std::string(writtenValue));
+    case Test::Vb6Runtime:
+      return HasVb6Runtime(probes);
+    case Test::CommonControls:
+      return HasCommonControls471(probes);
+    case Test::Mfc6Runtime:
+      return HasMfc6Runtime(probes);
+    case Test::Mfc7Runtime:
+      return HasMfc7Runtime(probes);
+    case Test::Vc6Runtime:
+      return HasVc6Runtime(probes);
+    case Test::Vc7Runtime:
+      return HasVc7Runtime(probes);
+    case Test::HtmlHelp:
+      return HasHtmlHelp(probes);
+    case Test::FreeDisk:
+      return HasFreeDiskMB(probes, machine.diskFolder, number());
+    case Test::Colours:
+      return HasColours(probes, number());
+    case Test::CpuFrequency:
+      return HasCpuMHz(machine.CpuMHz(), number());
+    case Test::Memory:
+      return HasMemoryMB(probes, number());
+    case Test::SoundCard:
+      return HasSoundCard(probes);
+    case Test::BrowserVersion:
+      return !VersionIeMiniFails(value, probes.Browser());
+    case Test::Windows95:
+      return !WindowsMiniFails(value, probes.WindowsVersion());
+    case Test::WindowsNt:
+      return !WindowsNtMiniFails(value, probes.WindowsVersion());
+    case Test::ExtraSystemFile:
+      return probes.CanLoadLibrary(std::string(writtenValue));
   }
   return true;
 }
@@ -116,8 +145,7 @@ void AnalyseApplications(const AppTable& table, ErrorList& errors, bool singleAp
       continue;
     }
     std::string line;
-    while (!full() && reader.ReadLine(line))
-      AnalyseLine(line, i, errors, machine);
+    while (!full() && reader.ReadLine(line)) AnalyseLine(line, i, errors, machine);
   }
 }
 

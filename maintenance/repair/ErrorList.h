@@ -33,10 +33,10 @@ enum ErrorTitleId : int {
 constexpr int DescriptionId(ErrorTitleId title) { return title + 100; }
 
 struct ErrorRecord {
-  int appIndex = 0;  // record of the AppTable; 0 when there is no application
+  int appIndex = 0; // record of the AppTable; 0 when there is no application
   int titleId = 0;
   int textId = 0;
-  std::string link;  // opened by "Visiter site"; empty when the error has none
+  std::string link; // opened by "Visiter site"; empty when the error has none
 };
 
 struct ErrorList {

@@ -9,8 +9,8 @@ namespace {
 
 enum Keyword { kRaccourcis, kUninstall, kConfig, kSilent, kDesinstallation };
 
-constexpr std::array<std::string_view, 5> kKeywords = {
-    "RACCOURCIS:", "UNINSTALL", "CONFIG:", "SILENT", "DESINSTALLATION:"};
+constexpr std::array<std::string_view, 5> kKeywords = {"RACCOURCIS:", "UNINSTALL",
+                                                       "CONFIG:", "SILENT", "DESINSTALLATION:"};
 
 } // namespace
 
@@ -19,24 +19,24 @@ void CRepairCommandLineInfo::ParseParam(std::string_view param, bool isSwitch) {
   const std::optional<KeywordMatch> match = MatchKeyword(param, kKeywords);
   if (!match) return;
   switch (match->index) {
-  case kRaccourcis:
-    restoreShortcuts = true;
-    keyName = match->value;
-    break;
-  case kUninstall:
-    uninstall = true;
-    break;
-  case kConfig:
-    singleApplication = true;
-    keyName = match->value;
-    break;
-  case kSilent:
-    silent = true;
-    break;
-  case kDesinstallation:
-    maintenance = true;
-    keyName = match->value;
-    break;
+    case kRaccourcis:
+      restoreShortcuts = true;
+      keyName = match->value;
+      break;
+    case kUninstall:
+      uninstall = true;
+      break;
+    case kConfig:
+      singleApplication = true;
+      keyName = match->value;
+      break;
+    case kSilent:
+      silent = true;
+      break;
+    case kDesinstallation:
+      maintenance = true;
+      keyName = match->value;
+      break;
   }
 }
 

@@ -13,10 +13,11 @@
 namespace maintenance {
 
 inline constexpr std::string_view kRepairWizardName = "KavelRepair";
-inline constexpr std::string_view kRepairMutexName = "KAVELREPAIR-088FA840-B10D-11D3-BC36-006067709674";
+inline constexpr std::string_view kRepairMutexName =
+    "KAVELREPAIR-088FA840-B10D-11D3-BC36-006067709674";
 
 class CRepairCommandLineInfo {
-public:
+ public:
   // One parameter, as the program received it; isSwitch when it began with '/' or '-', which
   // param no longer holds.
   void ParseParam(std::string_view param, bool isSwitch);
@@ -33,9 +34,9 @@ public:
 };
 
 enum class RepairWindow {
-  Wizard,            // the wizard sheet, for every application or, in single mode, for keyName
-  RestoreShortcuts,  // the shortcut restoration dialog for keyName ("RACCOURCIS:")
-  Maintenance,       // the maintenance dialog for keyName ("DESINSTALLATION:")
+  Wizard,           // the wizard sheet, for every application or, in single mode, for keyName
+  RestoreShortcuts, // the shortcut restoration dialog for keyName ("RACCOURCIS:")
+  Maintenance,      // the maintenance dialog for keyName ("DESINSTALLATION:")
 };
 
 struct RepairWindowChoice {

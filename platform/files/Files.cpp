@@ -3,14 +3,14 @@
 #include "platform/files/ReplacementFile.h"
 
 #include <cerrno>
-#include <csignal>
-#include <sys/wait.h>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
@@ -53,7 +53,8 @@ std::string WindowsFolder() {
   return MakeFolders(folder) ? folder : std::string();
 }
 
-std::string CreateScratchFile(std::string_view folder, std::string_view prefix, std::string* error) {
+std::string CreateScratchFile(std::string_view folder, std::string_view prefix,
+                              std::string* error) {
   if (folder.empty()) {
     if (error) *error = "no folder given for the scratch file";
     return {};
@@ -83,7 +84,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return false;
   }
   if (!out.Write(bytes)) {
-    return out.Commit(error);  // reports the write error and removes the scratch file
+    return out.Commit(error); // reports the write error and removes the scratch file
   }
   return out.Commit(error);
 }
@@ -133,8 +134,8 @@ namespace {
 
 constexpr int kAppended = 0;
 constexpr int kPartlyWritten = 1;
-constexpr int kShortWrite = 2;  // taken back: nothing written
-constexpr int kErrnoBase = 3;   // kErrnoBase + errno: nothing written
+constexpr int kShortWrite = 2; // taken back: nothing written
+constexpr int kErrnoBase = 3;  // kErrnoBase + errno: nothing written
 
 // Only async-signal-safe calls: this runs in a child forked from a program with threads.
 int AppendOnce(int fd, const char* data, size_t size) {
@@ -190,7 +191,7 @@ AppendResult AppendInOneWrite(int fd, std::string_view bytes, std::string* error
     return AppendResult::PartlyWritten;
   }
   if (error) {
-    *error = code == kShortWrite ? "disk full or file-size limit reached"
+    *error = code == kShortWrite  ? "disk full or file-size limit reached"
              : code >= kErrnoBase ? std::strerror(code - kErrnoBase)
                                   : "the writer process failed";
   }

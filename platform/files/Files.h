@@ -33,15 +33,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
 
 enum class OpenStatus {
   Ok,
-  Missing,     // nothing at path (and no O_CREAT)
-  NotRegular,  // a folder, device, FIFO or socket, or a link to one: never opened for I/O
-  Failed,      // any other error (errno tells)
+  Missing,    // nothing at path (and no O_CREAT)
+  NotRegular, // a folder, device, FIFO or socket, or a link to one: never opened for I/O
+  Failed,     // any other error (errno tells)
 };
 
 // Opens path with flags (O_RDONLY, or O_WRONLY or O_RDWR with O_APPEND, O_CREAT) only when it is
-// a regular file, a link to one being followed. Nothing else is opened in a way that can block or act: the
-// path is looked at first, opened without blocking, and the descriptor itself checked again, so a
-// file swapped in between is still refused. The descriptor is close-on-exec and blocking.
+// a regular file, a link to one being followed. Nothing else is opened in a way that can block or
+// act: the path is looked at first, opened without blocking, and the descriptor itself checked
+// again, so a file swapped in between is still refused. The descriptor is close-on-exec and
+// blocking.
 OpenStatus OpenRegularFile(const std::string& path, int flags, int& fd);
 
 // Removes the file at path (never a folder). True when it is gone, also when it was not there.

@@ -168,7 +168,8 @@ bool ReplacementFile::Create(const std::string& target, std::string* error) {
   inode_ = existing.st_ino;
   RemoveAbandonedIn(folderFd_);
   static std::atomic<unsigned> counter{0};
-  const std::string stem = "." + name_ + std::string(kScratchMark) + std::to_string(::getpid()) + "-";
+  const std::string stem =
+      "." + name_ + std::string(kScratchMark) + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     scratchName_ = stem + std::to_string(counter++) + std::string(kScratchEnd);
     fd_ = ::openat(folderFd_, scratchName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -210,7 +211,8 @@ bool ReplacementFile::CopyRange(int fd, std::uint64_t from, std::uint64_t to) {
   }
   std::vector<char> buffer(kFlushSize);
   while (from < to) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, buffer.size()));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(to - from, buffer.size()));
     const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(from));
     if (n < 0 && errno == EINTR) {
       continue;
@@ -230,7 +232,8 @@ bool ReplacementFile::CopyRange(int fd, std::uint64_t from, std::uint64_t to) {
 // replaced.
 bool ReplacementFile::RenameOverTarget() {
   if (!existed_) {
-    if (::renameat2(folderFd_, scratchName_.c_str(), folderFd_, name_.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(folderFd_, scratchName_.c_str(), folderFd_, name_.c_str(), RENAME_NOREPLACE) ==
+        0) {
       return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -243,7 +246,8 @@ bool ReplacementFile::RenameOverTarget() {
     ::unlinkat(folderFd_, scratchName_.c_str(), 0);
     return true;
   }
-  if (::renameat2(folderFd_, scratchName_.c_str(), folderFd_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+  if (::renameat2(folderFd_, scratchName_.c_str(), folderFd_, name_.c_str(), RENAME_EXCHANGE) ==
+      0) {
     struct stat old {};
     const bool same = ::fstatat(folderFd_, scratchName_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISREG(old.st_mode) && old.st_dev == device_ && old.st_ino == inode_;
@@ -259,8 +263,8 @@ bool ReplacementFile::RenameOverTarget() {
     return false;
   }
   struct stat now {};
-  if (::fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
-      now.st_dev != device_ || now.st_ino != inode_) {
+  if (::fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(now.st_mode) || now.st_dev != device_ || now.st_ino != inode_) {
     errno = ESTALE;
     return false;
   }

@@ -19,7 +19,7 @@
 namespace platform {
 
 class ReplacementFile {
-public:
+ public:
   ReplacementFile() = default;
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -41,7 +41,7 @@ public:
   bool Commit(std::string* error = nullptr);
   void Discard();
 
-private:
+ private:
   bool Flush();
   bool Fail(std::string* error, const std::string& what, int err);
   bool RenameOverTarget();

@@ -12,7 +12,7 @@ class QWidget;
 namespace platform {
 
 class HelpViewer {
-public:
+ public:
   virtual ~HelpViewer() = default;
   // Shows chmPath (a file-system path, UTF-8) at its default page when topic is empty, else at
   // the topic, a path inside the file ("options.htm", "Fichiers HTML/tallyra.htm"; '\' is taken
@@ -23,13 +23,13 @@ public:
 
 // Shows the page in the viewer window, reusing the one already open for the same file.
 class ChmHelpViewer : public HelpViewer {
-public:
+ public:
   bool Show(const std::string& chmPath, const std::string& topic = {},
             QWidget* owner = nullptr) override;
 };
 
 class RecordingHelpViewer : public HelpViewer {
-public:
+ public:
   struct Call {
     std::string chmPath;
     std::string topic;
@@ -45,4 +45,4 @@ public:
 // type is known (stand-ins for the two checks a program makes before offering its help).
 bool HelpViewerAvailable();
 
-}  // namespace platform
+} // namespace platform

@@ -10,13 +10,13 @@
 namespace platform {
 
 enum class InstanceLockResult {
-  Acquired,       // this object holds the lock
-  HeldElsewhere,  // another open of the same file holds it (or the file may not be opened)
-  Unavailable,    // no lock could be set up: bad name, no usable folder, or a system failure
+  Acquired,      // this object holds the lock
+  HeldElsewhere, // another open of the same file holds it (or the file may not be opened)
+  Unavailable,   // no lock could be set up: bad name, no usable folder, or a system failure
 };
 
 class InstanceLock {
-public:
+ public:
   InstanceLock() = default;
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
@@ -35,7 +35,7 @@ public:
   // nobody else may write to. Empty when neither can be used.
   static std::string LockFolder();
 
-private:
+ private:
   int fd_ = -1;
 };
 

@@ -9,8 +9,7 @@ bool ParseKeyName(std::string_view text, KeyName& out) {
   const std::string_view root = text.substr(0, sep);
   if (EqualsNoCase(root, "HKEY_LOCAL_MACHINE") || EqualsNoCase(root, "HKLM"))
     out.hive = Hive::LocalMachine;
-  else if (EqualsNoCase(root, "HKEY_CLASSES_ROOT") ||
-           EqualsNoCase(root, "HKCR"))
+  else if (EqualsNoCase(root, "HKEY_CLASSES_ROOT") || EqualsNoCase(root, "HKCR"))
     out.hive = Hive::ClassesRoot;
   else
     return false;

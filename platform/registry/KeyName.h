@@ -10,7 +10,7 @@ namespace platform {
 
 struct KeyName {
   Hive hive = Hive::LocalMachine;
-  std::string path;  // without the hive, may be empty
+  std::string path; // without the hive, may be empty
 };
 
 // "HKEY_LOCAL_MACHINE\Software\X" or "HKLM\Software\X" (also HKEY_CLASSES_ROOT / HKCR), the

@@ -17,20 +17,19 @@ struct RegFileEntry {
   Kind kind = Kind::Key;
   int line = 0;
   Hive hive = Hive::LocalMachine;
-  std::string path;  // key entries only; values belong to the key entry before them
-  std::string name;  // value entries only
+  std::string path; // key entries only; values belong to the key entry before them
+  std::string name; // value entries only
   std::string data;
   ValueType type = ValueType::String;
 };
 
 struct RegFileError {
-  int line = 0;  // 0 when the error belongs to no line
+  int line = 0; // 0 when the error belongs to no line
   std::string message;
 };
 
 // Reads a whole file into entries, in file order. False, with the first error, when malformed.
-bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries,
-                  RegFileError& error);
+bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries, RegFileError& error);
 
 // Parses and applies a file in one transaction: on any error the store is left unchanged.
 bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& error);
@@ -38,7 +37,7 @@ bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& e
 // The file for the key at `path` and everything below it, keys depth-first in enumeration order.
 // A key below `path` that holds no value but has subkeys gets no section of its own: the sections
 // of its subkeys, which name it in their paths, recreate it on import.
-bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path,
-                   std::string& bytes, RegFileError& error);
+bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path, std::string& bytes,
+                   RegFileError& error);
 
 } // namespace platform

@@ -112,7 +112,7 @@ bool ReadData(std::string_view text, RegFileEntry& entry) {
 }
 
 class Parser {
-public:
+ public:
   Parser(std::vector<RegFileEntry>& entries, RegFileError& error)
       : entries_(entries), error_(error) {}
 
@@ -143,13 +143,15 @@ public:
     return true;
   }
 
-private:
+ private:
   // A value line whose data is a hex list.
   static bool IsHexValue(std::string_view line) {
     std::string_view rest = line;
     std::string name;
-    if (!rest.empty() && rest.front() == '@') rest.remove_prefix(1);
-    else if (!ReadQuoted(rest, name)) return false;
+    if (!rest.empty() && rest.front() == '@')
+      rest.remove_prefix(1);
+    else if (!ReadQuoted(rest, name))
+      return false;
     rest = TrimLeft(rest);
     if (rest.empty() || rest.front() != '=') return false;
     return ToLowerCp1252(TrimLeft(rest.substr(1)).substr(0, 3)) == "hex";
@@ -217,8 +219,7 @@ private:
 
 } // namespace
 
-bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries,
-                  RegFileError& error) {
+bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries, RegFileError& error) {
   entries.clear();
   error = RegFileError();
   Parser parser(entries, error);
@@ -233,7 +234,9 @@ bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& e
     for (const RegFileEntry& entry : entries) {
       RegResult step = RegResult::Ok;
       switch (entry.kind) {
-        case RegFileEntry::Kind::Key: step = store.CreateKey(entry.hive, entry.path, key); break;
+        case RegFileEntry::Kind::Key:
+          step = store.CreateKey(entry.hive, entry.path, key);
+          break;
         case RegFileEntry::Kind::DeleteTree:
           step = store.DeleteTree(entry.hive, entry.path);
           if (step == RegResult::NotFound) step = RegResult::Ok;

@@ -33,8 +33,10 @@ std::string RegistryStore::DefaultPath() {
   if (const char* chosen = std::getenv("SOLVANE_REGISTRY"); chosen && *chosen) return chosen;
   std::string data;
   // The XDG rules ignore a relative XDG_DATA_HOME.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') data = xdg;
-  else data = HomeFolder() + "/.local/share";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    data = xdg;
+  else
+    data = HomeFolder() + "/.local/share";
   return data + "/solvane/registry.db";
 }
 
@@ -44,11 +46,11 @@ bool RegistryStore::IsReadOnly() const { return impl_->readOnly; }
 const std::string& RegistryStore::LastError() const { return impl_->lastError; }
 std::uint64_t RegistryStore::Work() const { return impl_->work; }
 
-RegResult RegistryStore::OpenKey(Hive hive, std::string_view path, KeyAccess access,
-                                 RegKey& out) {
+RegResult RegistryStore::OpenKey(Hive hive, std::string_view path, KeyAccess access, RegKey& out) {
   std::string stored;
   RegResult result = RegResult::AccessDenied;
-  if (!impl_->usable) result = RegResult::StoreError;
+  if (!impl_->usable)
+    result = RegResult::StoreError;
   else if (access == KeyAccess::Read || !impl_->readOnly) {
     result = impl_->Read([&] {
       std::int64_t id = 0;
@@ -100,13 +102,12 @@ RegResult RegistryStore::DeleteTree(Hive hive, std::string_view path) {
   return impl_->AtKey(hive, path, true, [&](std::int64_t id) {
     if (id == HiveRootId(hive)) return RegResult::InvalidName;
     // Values first: their keys are found through the tree that the second statement removes.
-    for (const char* sql :
-         {"WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
-          " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
-          " DELETE FROM vals WHERE key IN tree",
-          "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
-          " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
-          " DELETE FROM keys WHERE id IN tree"}) {
+    for (const char* sql : {"WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
+                            " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                            " DELETE FROM vals WHERE key IN tree",
+                            "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
+                            " SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                            " DELETE FROM keys WHERE id IN tree"}) {
       Statement remove(impl_->db, impl_->work, sql);
       remove.BindInt(1, id);
       if (const int removed = remove.Step(); removed != SQLITE_DONE) return impl_->Fail(removed);
@@ -115,8 +116,7 @@ RegResult RegistryStore::DeleteTree(Hive hive, std::string_view path) {
   });
 }
 
-RegResult RegistryStore::ReadTree(Hive hive, std::string_view path,
-                                  std::vector<RegTreeKey>& keys) {
+RegResult RegistryStore::ReadTree(Hive hive, std::string_view path, std::vector<RegTreeKey>& keys) {
   keys.clear();
   return impl_->Read([&] {
     struct Pending {

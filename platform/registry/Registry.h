@@ -37,11 +37,11 @@ enum class ValueType : std::uint32_t {
 
 enum class RegResult {
   Ok,
-  NotFound,      // key or value missing, or an index past the end of an enumeration
-  AccessDenied,  // write through a read handle, or full access on a read-only store
-  HasSubkeys,    // delete of a key that still has subkeys
-  InvalidName,   // empty path component, or a name the registry would refuse
-  StoreError,    // store file missing, unreadable, not a database, or an SQLite failure
+  NotFound,     // key or value missing, or an index past the end of an enumeration
+  AccessDenied, // write through a read handle, or full access on a read-only store
+  HasSubkeys,   // delete of a key that still has subkeys
+  InvalidName,  // empty path component, or a name the registry would refuse
+  StoreError,   // store file missing, unreadable, not a database, or an SQLite failure
 };
 
 class RegKey;
@@ -54,14 +54,14 @@ struct RegValue {
 
 // One key of a subtree as ReadTree lists it.
 struct RegTreeKey {
-  std::size_t depth = 0;  // 0 for the key read, 1 for its subkeys, and so on
-  std::string name;       // at depth 0 the key's full path, below it the key's own name
+  std::size_t depth = 0; // 0 for the key read, 1 for its subkeys, and so on
+  std::string name;      // at depth 0 the key's full path, below it the key's own name
   bool hasSubkeys = false;
-  std::vector<RegValue> values;  // in creation order
+  std::vector<RegValue> values; // in creation order
 };
 
 class RegistryStore {
-public:
+ public:
   // Opens the store file, creating it (and its folder) when missing. A file that cannot be
   // opened or is not a store leaves the object unusable: every call then answers StoreError,
   // which the programs read as empty keys.
@@ -102,15 +102,15 @@ public:
   // enumeration order, read in one transaction at a cost that grows with the subtree's size.
   RegResult ReadTree(Hive hive, std::string_view path, std::vector<RegTreeKey>& keys);
 
-private:
+ private:
   friend class RegKey;
   struct Impl;
   Impl* impl_;
 };
 
 class RegKey {
-public:
-  RegKey() = default;  // the null key
+ public:
+  RegKey() = default; // the null key
 
   bool IsOpen() const { return store_ != nullptr; }
   void Close() { store_ = nullptr; }
@@ -137,7 +137,7 @@ public:
   RegResult CreateSubKey(std::string_view subPath, RegKey& out) const;
   RegResult DeleteSubKey(std::string_view subPath) const;
 
-private:
+ private:
   friend class RegistryStore;
   RegistryStore* store_ = nullptr;
   Hive hive_ = Hive::LocalMachine;

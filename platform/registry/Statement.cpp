@@ -13,8 +13,9 @@ Statement::~Statement() {
 }
 
 void Statement::CountWork() {
-  if (stmt_) work_ += static_cast<std::uint64_t>(
-                 sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_VM_STEP, /*resetFlg=*/1));
+  if (stmt_)
+    work_ += static_cast<std::uint64_t>(
+        sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_VM_STEP, /*resetFlg=*/1));
 }
 
 void Statement::BindInt(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }

@@ -12,7 +12,7 @@ struct sqlite3_stmt;
 namespace platform {
 
 class Statement {
-public:
+ public:
   Statement(sqlite3* db, std::uint64_t& work, const char* sql);
   ~Statement();
   Statement(const Statement&) = delete;
@@ -29,7 +29,7 @@ public:
   std::int64_t Int(int column) const;
   std::string Bytes(int column) const;
 
-private:
+ private:
   void CountWork();
 
   sqlite3_stmt* stmt_ = nullptr;

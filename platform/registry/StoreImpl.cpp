@@ -112,8 +112,9 @@ RegResult RegistryStore::Impl::CheckSchema() {
 }
 
 RegResult RegistryStore::Impl::ReadSchema(bool& empty, std::int64_t& version) {
-  Statement tables(db, work, "SELECT count(*), sum(name = 'meta') FROM sqlite_master"
-                       " WHERE type = 'table'");
+  Statement tables(db, work,
+                   "SELECT count(*), sum(name = 'meta') FROM sqlite_master"
+                   " WHERE type = 'table'");
   const int code = tables.Step();
   if (code != SQLITE_ROW) return Fail(code);
   empty = tables.Int(0) == 0;
@@ -121,8 +122,10 @@ RegResult RegistryStore::Impl::ReadSchema(bool& empty, std::int64_t& version) {
   if (tables.Int(1) == 0) return RegResult::Ok;
   Statement meta(db, work, "SELECT value FROM meta WHERE name = 'schema_version'");
   const int metaCode = meta.Step();
-  if (metaCode == SQLITE_ROW) version = meta.Int(0);
-  else if (metaCode != SQLITE_DONE) return Fail(metaCode);
+  if (metaCode == SQLITE_ROW)
+    version = meta.Int(0);
+  else if (metaCode != SQLITE_DONE)
+    return Fail(metaCode);
   return RegResult::Ok;
 }
 

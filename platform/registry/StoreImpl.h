@@ -19,9 +19,9 @@ struct RegistryStore::Impl {
   bool usable = false;
   bool readOnly = false;
   std::string lastError;
-  int depth = 0;  // > 0 while a transaction is open
-  bool writing = false;  // the open transaction may write
-  std::uint64_t work = 0;  // virtual-machine steps of every statement run
+  int depth = 0;          // > 0 while a transaction is open
+  bool writing = false;   // the open transaction may write
+  std::uint64_t work = 0; // virtual-machine steps of every statement run
 
   void Open();
   void Close();
@@ -45,7 +45,7 @@ struct RegistryStore::Impl {
   RegResult Values(std::int64_t id, std::vector<RegValue>& values);
   RegResult Children(std::int64_t id, std::vector<std::pair<std::int64_t, std::string>>& children);
 
-private:
+ private:
   RegResult CheckSchema();
   RegResult ReadSchema(bool& empty, std::int64_t& version);
   RegResult CreateSchema();

@@ -24,7 +24,7 @@ enum class Exchange { Load, Save };
 // records the first failure in Result(), so that a save run inside InTransaction and answering
 // Result() is kept whole or not at all.
 class ValueExchanger {
-public:
+ public:
   ValueExchanger(RegistryStore& store, std::string keyPath, Exchange mode);
 
   void Text(std::string_view section, std::string_view name, std::string& value);
@@ -34,7 +34,7 @@ public:
   // Ok, or the first write that failed.
   RegResult Result() const { return result_; }
 
-private:
+ private:
   RegistryStore& store_;
   std::string keyPath_;
   Exchange mode_;

@@ -36,7 +36,9 @@ void PutU32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
-void PutI32(std::string& out, std::int32_t value) { PutU32(out, static_cast<std::uint32_t>(value)); }
+void PutI32(std::string& out, std::int32_t value) {
+  PutU32(out, static_cast<std::uint32_t>(value));
+}
 
 void PutText(std::string& out, std::string_view text) {
   PutU32(out, static_cast<std::uint32_t>(text.size()));
@@ -60,7 +62,8 @@ bool Reader::U8(std::uint8_t& value) {
 bool Reader::U16(std::uint16_t& value) {
   std::string_view b;
   if (!Bytes(2, b)) return false;
-  value = static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8);
+  value = static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) |
+                                     static_cast<unsigned char>(b[1]) << 8);
   return true;
 }
 

@@ -39,7 +39,7 @@ void PutText(std::string& out, std::string_view text);
 
 // Reads values in order; after the first read past the end every read fails and ok() stays false.
 class Reader {
-public:
+ public:
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
   bool U8(std::uint8_t& value);
   bool U16(std::uint16_t& value);
@@ -50,7 +50,7 @@ public:
   bool ok() const { return ok_; }
   bool AtEnd() const { return pos_ == bytes_.size(); }
 
-private:
+ private:
   std::string_view bytes_;
   std::size_t pos_ = 0;
   bool ok_ = true;

@@ -60,8 +60,8 @@ bool ReadDialog(Reader& in, DialogTemplate& d) {
     return false;
   for (std::uint32_t i = 0; i < count; ++i) {
     ControlTemplate c;
-    if (!in.I32(c.id) || !in.Text(c.className) || !in.Text(c.text) || !ReadRect(in, c.x, c.y, c.cx, c.cy) ||
-        !ReadTexts(in, c.styles))
+    if (!in.I32(c.id) || !in.Text(c.className) || !in.Text(c.text) ||
+        !ReadRect(in, c.x, c.y, c.cx, c.cy) || !ReadTexts(in, c.styles))
       return false;
     d.controls.push_back(std::move(c));
   }
@@ -77,7 +77,9 @@ bool ReadNumbers(Reader& in, VersionInfo::Numbers& numbers) {
 // Names repeated within their list would make the lookup by name ambiguous.
 bool ReadVersion(Reader& in, VersionInfo& info) {
   std::uint32_t blocks = 0;
-  if (!ReadNumbers(in, info.fileVersion) || !ReadNumbers(in, info.productVersion) || !in.U32(blocks)) return false;
+  if (!ReadNumbers(in, info.fileVersion) || !ReadNumbers(in, info.productVersion) ||
+      !in.U32(blocks))
+    return false;
   for (std::uint32_t i = 0; i < blocks; ++i) {
     VersionInfo::Block block;
     std::uint32_t values = 0;
@@ -98,49 +100,51 @@ bool ReadEntry(Kind kind, int id, std::string_view payload, ResourceSet& set, st
   bool fresh = false;
   bool parsed = true;
   switch (kind) {
-  case Kind::String:
-    fresh = set.strings.emplace(id, std::string(payload)).second;
-    return fresh || (error = "duplicate string " + std::to_string(id), false);
-  case Kind::Bitmap:
-    fresh = set.bitmaps.emplace(id, std::string(payload)).second;
-    return fresh || (error = "duplicate bitmap " + std::to_string(id), false);
-  case Kind::Icon:
-    fresh = set.icons.emplace(id, std::string(payload)).second;
-    return fresh || (error = "duplicate icon " + std::to_string(id), false);
-  case Kind::Menu: {
-    Menu menu;
-    menu.id = id;
-    parsed = ReadMenuItems(in, menu.items, 0);
-    fresh = parsed && in.AtEnd() && set.menus.emplace(id, std::move(menu)).second;
-    break;
+    case Kind::String:
+      fresh = set.strings.emplace(id, std::string(payload)).second;
+      return fresh || (error = "duplicate string " + std::to_string(id), false);
+    case Kind::Bitmap:
+      fresh = set.bitmaps.emplace(id, std::string(payload)).second;
+      return fresh || (error = "duplicate bitmap " + std::to_string(id), false);
+    case Kind::Icon:
+      fresh = set.icons.emplace(id, std::string(payload)).second;
+      return fresh || (error = "duplicate icon " + std::to_string(id), false);
+    case Kind::Menu: {
+      Menu menu;
+      menu.id = id;
+      parsed = ReadMenuItems(in, menu.items, 0);
+      fresh = parsed && in.AtEnd() && set.menus.emplace(id, std::move(menu)).second;
+      break;
+    }
+    case Kind::Accelerators: {
+      AcceleratorTable table;
+      table.id = id;
+      parsed = ReadAccelerators(in, table);
+      fresh = parsed && in.AtEnd() && set.accelerators.emplace(id, std::move(table)).second;
+      break;
+    }
+    case Kind::Dialog: {
+      DialogTemplate dialog;
+      dialog.id = id;
+      parsed = ReadDialog(in, dialog);
+      fresh = parsed && in.AtEnd() && set.dialogs.emplace(id, std::move(dialog)).second;
+      break;
+    }
+    case Kind::Version: {
+      VersionInfo info;
+      parsed = ReadVersion(in, info);
+      fresh = parsed && in.AtEnd() && !set.version;
+      if (fresh) set.version = std::move(info);
+      break;
+    }
+    default:
+      error = "unknown entry kind " + std::to_string(static_cast<int>(kind));
+      return false;
   }
-  case Kind::Accelerators: {
-    AcceleratorTable table;
-    table.id = id;
-    parsed = ReadAccelerators(in, table);
-    fresh = parsed && in.AtEnd() && set.accelerators.emplace(id, std::move(table)).second;
-    break;
-  }
-  case Kind::Dialog: {
-    DialogTemplate dialog;
-    dialog.id = id;
-    parsed = ReadDialog(in, dialog);
-    fresh = parsed && in.AtEnd() && set.dialogs.emplace(id, std::move(dialog)).second;
-    break;
-  }
-  case Kind::Version: {
-    VersionInfo info;
-    parsed = ReadVersion(in, info);
-    fresh = parsed && in.AtEnd() && !set.version;
-    if (fresh) set.version = std::move(info);
-    break;
-  }
-  default:
-    error = "unknown entry kind " + std::to_string(static_cast<int>(kind));
-    return false;
-  }
-  if (!parsed || !in.AtEnd()) error = "malformed entry " + std::to_string(id);
-  else if (!fresh) error = "duplicate entry " + std::to_string(id);
+  if (!parsed || !in.AtEnd())
+    error = "malformed entry " + std::to_string(id);
+  else if (!fresh)
+    error = "duplicate entry " + std::to_string(id);
   return fresh;
 }
 
@@ -181,7 +185,8 @@ bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string&
     std::string_view payload;
     if (!in.U8(kind) || !in.I32(id) || !in.U32(size) || !in.Bytes(size, payload)) break;
     if (version < FirstPackVersionOf(static_cast<Kind>(kind))) {
-      error = "corrupt pack: entry kind " + std::to_string(kind) + " in a version " + std::to_string(version) + " pack";
+      error = "corrupt pack: entry kind " + std::to_string(kind) + " in a version " +
+              std::to_string(version) + " pack";
       return false;
     }
     if (!ReadEntry(static_cast<Kind>(kind), id, payload, set, error)) {

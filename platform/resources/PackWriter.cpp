@@ -15,7 +15,8 @@ void PutMenuItems(std::string& out, const std::vector<MenuItem>& items) {
   PutU32(out, static_cast<std::uint32_t>(items.size()));
   for (const MenuItem& item : items) {
     bool popup = item.popup || !item.items.empty();
-    PutU8(out, static_cast<std::uint8_t>((item.separator ? kSeparator : 0) | (item.grayed ? kGrayed : 0) |
+    PutU8(out, static_cast<std::uint8_t>((item.separator ? kSeparator : 0) |
+                                         (item.grayed ? kGrayed : 0) |
                                          (item.checked ? kChecked : 0) | (popup ? kPopup : 0)));
     PutI32(out, item.id);
     PutText(out, item.text);
@@ -28,7 +29,8 @@ std::string AcceleratorPayload(const AcceleratorTable& table) {
   PutU32(out, static_cast<std::uint32_t>(table.entries.size()));
   for (const Accelerator& a : table.entries) {
     PutI32(out, a.key);
-    PutU8(out, static_cast<std::uint8_t>((a.control ? kControl : 0) | (a.shift ? kShift : 0) | (a.alt ? kAlt : 0)));
+    PutU8(out, static_cast<std::uint8_t>((a.control ? kControl : 0) | (a.shift ? kShift : 0) |
+                                         (a.alt ? kAlt : 0)));
     PutI32(out, a.command);
   }
   return out;
@@ -89,8 +91,9 @@ void PutEntry(std::string& body, Kind kind, int id, std::string_view payload) {
 
 std::string WriteResourcePack(const ResourceSet& resources) {
   std::string body;
-  std::size_t count = resources.strings.size() + resources.menus.size() + resources.accelerators.size() +
-                      resources.dialogs.size() + resources.bitmaps.size() + resources.icons.size() +
+  std::size_t count = resources.strings.size() + resources.menus.size() +
+                      resources.accelerators.size() + resources.dialogs.size() +
+                      resources.bitmaps.size() + resources.icons.size() +
                       (resources.version ? 1 : 0);
   PutU32(body, static_cast<std::uint32_t>(count));
   for (const auto& [id, text] : resources.strings) PutEntry(body, Kind::String, id, text);
@@ -99,11 +102,14 @@ std::string WriteResourcePack(const ResourceSet& resources) {
     PutMenuItems(payload, menu.items);
     PutEntry(body, Kind::Menu, id, payload);
   }
-  for (const auto& [id, table] : resources.accelerators) PutEntry(body, Kind::Accelerators, id, AcceleratorPayload(table));
-  for (const auto& [id, dialog] : resources.dialogs) PutEntry(body, Kind::Dialog, id, DialogPayload(dialog));
+  for (const auto& [id, table] : resources.accelerators)
+    PutEntry(body, Kind::Accelerators, id, AcceleratorPayload(table));
+  for (const auto& [id, dialog] : resources.dialogs)
+    PutEntry(body, Kind::Dialog, id, DialogPayload(dialog));
   for (const auto& [id, bytes] : resources.bitmaps) PutEntry(body, Kind::Bitmap, id, bytes);
   for (const auto& [id, bytes] : resources.icons) PutEntry(body, Kind::Icon, id, bytes);
-  if (resources.version) PutEntry(body, Kind::Version, kVersionEntryId, VersionPayload(*resources.version));
+  if (resources.version)
+    PutEntry(body, Kind::Version, kVersionEntryId, VersionPayload(*resources.version));
 
   std::string pack(kPackMagic);
   PutU32(pack, resources.version ? FirstPackVersionOf(Kind::Version) : kOldestPackVersion);

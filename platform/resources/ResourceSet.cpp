@@ -15,19 +15,22 @@ const typename Map::mapped_type* Find(const Map& map, int id) {
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
 template <typename Item>
 const Item* FindNamed(const std::vector<Item>& items, std::string_view name) {
-  auto it = std::find_if(items.begin(), items.end(), [&](const Item& item) { return SameName(item.name, name); });
+  auto it = std::find_if(items.begin(), items.end(),
+                         [&](const Item& item) { return SameName(item.name, name); });
   return it == items.end() ? nullptr : &*it;
 }
 
 std::string VersionText(const VersionInfo::Numbers& n) {
   char text[32];
-  std::snprintf(text, sizeof text, "%u,%u,%u,%u", unsigned{n[0]}, unsigned{n[1]}, unsigned{n[2]}, unsigned{n[3]});
+  std::snprintf(text, sizeof text, "%u,%u,%u,%u", unsigned{n[0]}, unsigned{n[1]}, unsigned{n[2]},
+                unsigned{n[3]});
   return text;
 }
 
@@ -40,7 +43,9 @@ std::string ResourceSet::String(int id) const {
 
 bool ResourceSet::HasString(int id) const { return strings.count(id) != 0; }
 const Menu* ResourceSet::FindMenu(int id) const { return Find(menus, id); }
-const AcceleratorTable* ResourceSet::FindAccelerators(int id) const { return Find(accelerators, id); }
+const AcceleratorTable* ResourceSet::FindAccelerators(int id) const {
+  return Find(accelerators, id);
+}
 const DialogTemplate* ResourceSet::FindDialog(int id) const { return Find(dialogs, id); }
 const std::string* ResourceSet::FindBitmap(int id) const { return Find(bitmaps, id); }
 const std::string* ResourceSet::FindIcon(int id) const { return Find(icons, id); }
@@ -53,7 +58,8 @@ const VersionInfo::Block* VersionInfo::FindBlock(std::string_view blockName) con
   return FindNamed(blocks, blockName);
 }
 
-VersionTexts ReadVersionInfo(const ResourceSet& module, std::string_view block, std::string_view valueName) {
+VersionTexts ReadVersionInfo(const ResourceSet& module, std::string_view block,
+                             std::string_view valueName) {
   VersionTexts texts;
   if (!module.version) return texts;
   texts.fileVersion = VersionText(module.version->fileVersion);

@@ -20,12 +20,12 @@
 namespace platform {
 
 struct MenuItem {
-  std::string text;              // "&Copier\tCTRL+C"; empty for a separator
-  int id = 0;                    // command id; 0 for a popup or a separator
+  std::string text; // "&Copier\tCTRL+C"; empty for a separator
+  int id = 0;       // command id; 0 for a popup or a separator
   bool separator = false;
   bool grayed = false;
   bool checked = false;
-  std::vector<MenuItem> items;   // non-empty (or popup set) for a popup
+  std::vector<MenuItem> items; // non-empty (or popup set) for a popup
   bool popup = false;
 };
 
@@ -50,15 +50,15 @@ struct AcceleratorTable {
 
 struct ControlTemplate {
   int id = 0;
-  std::string className;         // "msctls_trackbar32", "Edit", "Button", a custom class...
+  std::string className; // "msctls_trackbar32", "Edit", "Button", a custom class...
   std::string text;
-  int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-  std::vector<std::string> styles;   // "VERT", "NOTICKS", "BORDER"...
+  int x = 0, y = 0, cx = 0, cy = 0; // dialog units
+  std::vector<std::string> styles;  // "VERT", "NOTICKS", "BORDER"...
 };
 
 struct DialogTemplate {
   int id = 0;
-  int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+  int x = 0, y = 0, cx = 0, cy = 0; // dialog units
   std::string caption;
   int fontSize = 8;
   std::string fontName = "MS Shell Dlg";
@@ -72,7 +72,7 @@ struct DialogTemplate {
 struct VersionInfo {
   using Numbers = std::array<std::uint16_t, 4>;
   struct Value {
-    std::string name;   // "ProductName", "LegalCopyright", "Date"...
+    std::string name; // "ProductName", "LegalCopyright", "Date"...
     std::string text;
   };
   struct Block {
@@ -88,7 +88,7 @@ struct VersionInfo {
 };
 
 class ResourceSet {
-public:
+ public:
   // The text of string id, or "" when the table lacks it.
   std::string String(int id) const;
   bool HasString(int id) const;
@@ -119,7 +119,8 @@ struct VersionTexts {
 
 // Looks up "\StringFileInfo\" + block + "\" + valueName in the set's version resource; an absent
 // block or value gives an empty value.
-VersionTexts ReadVersionInfo(const ResourceSet& module, std::string_view block, std::string_view valueName);
+VersionTexts ReadVersionInfo(const ResourceSet& module, std::string_view block,
+                             std::string_view valueName);
 
 // Loads a pack (the bytes rcpack wrote). False with a reason when the bytes are not a valid pack.
 bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string& error);

@@ -15,8 +15,8 @@ namespace platform {
 // cannot be read.
 using ImageReader = std::function<bool(const std::string& relativePath, std::string& bytes)>;
 
-bool ParseResourceScript(std::string_view source, std::string_view fileName, const ImageReader& readImage,
-                         ResourceSet& out, std::string& error);
+bool ParseResourceScript(std::string_view source, std::string_view fileName,
+                         const ImageReader& readImage, ResourceSet& out, std::string& error);
 
 // Reads the script at path and the images beside it. filesRead, when given, receives the script
 // and every image read, so a build can re-run when one of them changes.

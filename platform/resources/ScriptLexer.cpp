@@ -11,7 +11,7 @@ bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
 
 class Lexer {
-public:
+ public:
   explicit Lexer(std::string_view source) : s_(source) {}
 
   bool Run(std::vector<Token>& tokens, int& errorLine, std::string& error) {
@@ -32,7 +32,7 @@ public:
     }
   }
 
-private:
+ private:
   void SkipBlanksAndComments() {
     while (pos_ < s_.size()) {
       char c = s_[pos_];
@@ -52,13 +52,16 @@ private:
   bool Next(Token& token) {
     char c = s_[pos_];
     if (c == '{' || c == '}' || c == ',') {
-      token.kind = c == '{' ? TokenKind::OpenBrace : c == '}' ? TokenKind::CloseBrace : TokenKind::Comma;
+      token.kind = c == '{'   ? TokenKind::OpenBrace
+                   : c == '}' ? TokenKind::CloseBrace
+                              : TokenKind::Comma;
       token.text = c;
       ++pos_;
       return true;
     }
     if (c == '"') return String(token);
-    if (IsDigit(c) || (c == '-' && pos_ + 1 < s_.size() && IsDigit(s_[pos_ + 1]))) return Number(token);
+    if (IsDigit(c) || (c == '-' && pos_ + 1 < s_.size() && IsDigit(s_[pos_ + 1])))
+      return Number(token);
     if (IsWordStart(c)) {
       std::size_t start = pos_;
       while (pos_ < s_.size() && IsWordChar(s_[pos_])) ++pos_;
@@ -107,12 +110,23 @@ private:
       }
       if (pos_ == s_.size() || s_[pos_] == '\n') return Fail("unterminated string");
       switch (char e = s_[pos_++]) {
-      case 'n': token.text += '\n'; break;
-      case 't': token.text += '\t'; break;
-      case 'r': token.text += '\r'; break;
-      case '"': token.text += '"'; break;
-      case '\\': token.text += '\\'; break;
-      default: return Fail(std::string("unknown escape '\\") + e + "'");
+        case 'n':
+          token.text += '\n';
+          break;
+        case 't':
+          token.text += '\t';
+          break;
+        case 'r':
+          token.text += '\r';
+          break;
+        case '"':
+          token.text += '"';
+          break;
+        case '\\':
+          token.text += '\\';
+          break;
+        default:
+          return Fail(std::string("unknown escape '\\") + e + "'");
       }
     }
   }
@@ -130,7 +144,8 @@ private:
 
 } // namespace
 
-bool Tokenize(std::string_view source, std::vector<Token>& tokens, int& errorLine, std::string& error) {
+bool Tokenize(std::string_view source, std::vector<Token>& tokens, int& errorLine,
+              std::string& error) {
   return Lexer(source).Run(tokens, errorLine, error);
 }
 

@@ -11,12 +11,13 @@ enum class TokenKind { Word, Number, String, OpenBrace, CloseBrace, Comma, End }
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  std::string text;  // a word as written, a string's UTF-8 content with escapes resolved
+  std::string text; // a word as written, a string's UTF-8 content with escapes resolved
   int number = 0;
   int line = 0;
 };
 
 // The tokens, ending with an End token; false with the line and a reason on a lexical error.
-bool Tokenize(std::string_view source, std::vector<Token>& tokens, int& errorLine, std::string& error);
+bool Tokenize(std::string_view source, std::vector<Token>& tokens, int& errorLine,
+              std::string& error);
 
 } // namespace platform::script

@@ -13,12 +13,14 @@ using script::Token;
 using script::TokenKind;
 
 bool IsImage(std::string_view bytes) {
-  return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) || bytes.substr(0, 2) == "BM";
+  return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) ||
+         bytes.substr(0, 2) == "BM";
 }
 
 class Parser {
-public:
-  Parser(std::vector<Token> tokens, std::string_view fileName, const ImageReader& readImage, ResourceSet& out)
+ public:
+  Parser(std::vector<Token> tokens, std::string_view fileName, const ImageReader& readImage,
+         ResourceSet& out)
       : tokens_(std::move(tokens)), fileName_(fileName), readImage_(readImage), out_(out) {}
 
   std::string error;
@@ -41,10 +43,12 @@ public:
     return true;
   }
 
-private:
+ private:
   const Token& Peek() const { return tokens_[pos_]; }
   const Token& Take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
-  bool PeekWord(std::string_view word) const { return Peek().kind == TokenKind::Word && Peek().text == word; }
+  bool PeekWord(std::string_view word) const {
+    return Peek().kind == TokenKind::Word && Peek().text == word;
+  }
   void SkipComma() {
     if (Peek().kind == TokenKind::Comma) Take();
   }
@@ -66,9 +70,11 @@ private:
   bool Text(std::string& value, const char* what) {
     SkipComma();
     const Token& t = Take();
-    if (t.kind != TokenKind::String) return Fail(t, std::string("expected ") + what + " in double quotes");
+    if (t.kind != TokenKind::String)
+      return Fail(t, std::string("expected ") + what + " in double quotes");
     value = Cp1252FromUtf8(t.text);
-    if (Utf8FromCp1252(value) != t.text) return Fail(t, "text is not UTF-8 that Windows-1252 can hold");
+    if (Utf8FromCp1252(value) != t.text)
+      return Fail(t, "text is not UTF-8 that Windows-1252 can hold");
     return true;
   }
 
@@ -93,7 +99,8 @@ private:
 
   template <typename Map>
   bool Unique(const Map& map, int id, const Token& at, const char* what) {
-    return map.count(id) == 0 || Fail(at, std::string("duplicate ") + what + " id " + std::to_string(id));
+    return map.count(id) == 0 ||
+           Fail(at, std::string("duplicate ") + what + " id " + std::to_string(id));
   }
 
   bool StringTable() {
@@ -105,7 +112,8 @@ private:
       const Token& at = Peek();
       int id = 0;
       std::string text;
-      if (!Number(id, "a string id") || !Unique(out_.strings, id, at, "string") || !Text(text, "the string"))
+      if (!Number(id, "a string id") || !Unique(out_.strings, id, at, "string") ||
+          !Text(text, "the string"))
         return false;
       out_.strings[id] = std::move(text);
     }
@@ -140,9 +148,12 @@ private:
         }
         while (true) {
           SkipComma();
-          if (PeekWord("GRAYED")) item.grayed = true;
-          else if (PeekWord("CHECKED")) item.checked = true;
-          else break;
+          if (PeekWord("GRAYED"))
+            item.grayed = true;
+          else if (PeekWord("CHECKED"))
+            item.checked = true;
+          else
+            break;
           Take();
         }
       } else {
@@ -169,7 +180,8 @@ private:
     const Token& at = Peek();
     AcceleratorTable table;
     int open = 0;
-    if (!Number(table.id, "an accelerator table id") || !Unique(out_.accelerators, table.id, at, "accelerator table") ||
+    if (!Number(table.id, "an accelerator table id") ||
+        !Unique(out_.accelerators, table.id, at, "accelerator table") ||
         !Open("ACCELERATORS", open))
       return false;
     for (bool closed = false;;) {
@@ -179,10 +191,14 @@ private:
       if (!Key(a.key) || !Number(a.command, "a command id")) return false;
       while (true) {
         SkipComma();
-        if (PeekWord("CONTROL")) a.control = true;
-        else if (PeekWord("SHIFT")) a.shift = true;
-        else if (PeekWord("ALT")) a.alt = true;
-        else break;
+        if (PeekWord("CONTROL"))
+          a.control = true;
+        else if (PeekWord("SHIFT"))
+          a.shift = true;
+        else if (PeekWord("ALT"))
+          a.alt = true;
+        else
+          break;
         Take();
       }
       table.entries.push_back(a);
@@ -202,13 +218,14 @@ private:
   bool Dialog() {
     const Token& at = Peek();
     DialogTemplate d;
-    if (!Number(d.id, "a dialog id") || !Unique(out_.dialogs, d.id, at, "dialog") || !Rect(d.x, d.y, d.cx, d.cy) ||
-        !Text(d.caption, "the dialog caption"))
+    if (!Number(d.id, "a dialog id") || !Unique(out_.dialogs, d.id, at, "dialog") ||
+        !Rect(d.x, d.y, d.cx, d.cy) || !Text(d.caption, "the dialog caption"))
       return false;
     while (Peek().kind == TokenKind::Word) {
       const Token& t = Take();
       if (t.text == "FONT") {
-        if (!Number(d.fontSize, "the font size") || !Text(d.fontName, "the font name")) return false;
+        if (!Number(d.fontSize, "the font size") || !Text(d.fontName, "the font name"))
+          return false;
       } else if (t.text == "STYLE") {
         Styles(d.styles, "STYLE");
       } else {
@@ -221,7 +238,8 @@ private:
       if (!AtClose(open, closed)) return false;
       if (closed) break;
       const Token& t = Take();
-      if (t.kind != TokenKind::Word || t.text != "CONTROL") return Fail(t, "expected CONTROL or '}'");
+      if (t.kind != TokenKind::Word || t.text != "CONTROL")
+        return Fail(t, "expected CONTROL or '}'");
       ControlTemplate c;
       if (!Number(c.id, "a control id") || !Text(c.className, "the control class") ||
           !Text(c.text, "the control text") || !Rect(c.x, c.y, c.cx, c.cy))
@@ -239,11 +257,13 @@ private:
     if (!Number(id, "an image id") || !Unique(images, id, at, what)) return false;
     SkipComma();
     const Token& path = Take();
-    if (path.kind != TokenKind::String) return Fail(path, "expected the image file name in double quotes");
+    if (path.kind != TokenKind::String)
+      return Fail(path, "expected the image file name in double quotes");
     std::string bytes;
     if (path.text.empty() || path.text[0] == '/' || !readImage_(path.text, bytes))
       return Fail(path, "cannot read image file \"" + path.text + "\"");
-    if (!IsImage(bytes)) return Fail(path, "\"" + path.text + "\" is neither a PNG nor a BMP image");
+    if (!IsImage(bytes))
+      return Fail(path, "\"" + path.text + "\" is neither a PNG nor a BMP image");
     images[id] = std::move(bytes);
     return true;
   }
@@ -274,17 +294,19 @@ private:
     bool file = false, product = false;
     while (Peek().kind != TokenKind::OpenBrace) {
       const Token& t = Take();
-      bool* seen = t.kind != TokenKind::Word      ? nullptr
+      bool* seen = t.kind != TokenKind::Word    ? nullptr
                    : t.text == "FILEVERSION"    ? &file
                    : t.text == "PRODUCTVERSION" ? &product
                                                 : nullptr;
       if (!seen) return Fail(t, "expected FILEVERSION, PRODUCTVERSION or '{'");
       if (*seen) return Fail(t, "duplicate " + t.text);
       *seen = true;
-      if (!VersionNumbers(t.text == "FILEVERSION" ? info.fileVersion : info.productVersion)) return false;
+      if (!VersionNumbers(t.text == "FILEVERSION" ? info.fileVersion : info.productVersion))
+        return false;
     }
     if (!file || !product)
-      return Fail(Peek(), std::string("VERSIONINFO without ") + (file ? "PRODUCTVERSION" : "FILEVERSION"));
+      return Fail(Peek(),
+                  std::string("VERSIONINFO without ") + (file ? "PRODUCTVERSION" : "FILEVERSION"));
     int open = 0;
     bool strings = false;
     if (!Open("VERSIONINFO", open)) return false;
@@ -294,7 +316,8 @@ private:
       std::string name;
       const Token* at = nullptr;
       if (!BlockHeader(name, at)) return false;
-      if (name != "StringFileInfo") return Fail(*at, "unknown block \"" + name + "\" (StringFileInfo expected)");
+      if (name != "StringFileInfo")
+        return Fail(*at, "unknown block \"" + name + "\" (StringFileInfo expected)");
       if (strings) return Fail(*at, "duplicate block \"StringFileInfo\"");
       strings = true;
       if (!StringFileInfo(info)) return false;
@@ -305,8 +328,9 @@ private:
 
   // A language and code page, as "040C04E4" names French (0x040C) in Windows-1252 (0x04E4).
   static bool IsLanguageBlockName(std::string_view name) {
-    return name.size() == 8 &&
-           std::all_of(name.begin(), name.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return name.size() == 8 && std::all_of(name.begin(), name.end(), [](char c) {
+             return std::isxdigit(static_cast<unsigned char>(c));
+           });
   }
 
   bool StringFileInfo(VersionInfo& info) {
@@ -319,7 +343,8 @@ private:
       const Token* at = nullptr;
       if (!BlockHeader(block.name, at)) return false;
       if (!IsLanguageBlockName(block.name))
-        return Fail(*at, "block \"" + block.name + "\" is not a language and code page in 8 hexadecimal digits");
+        return Fail(*at, "block \"" + block.name +
+                             "\" is not a language and code page in 8 hexadecimal digits");
       if (info.FindBlock(block.name)) return Fail(*at, "duplicate block \"" + block.name + "\"");
       if (!StringValues(block)) return false;
       info.blocks.push_back(std::move(block));
@@ -353,8 +378,8 @@ private:
 
 } // namespace
 
-bool ParseResourceScript(std::string_view source, std::string_view fileName, const ImageReader& readImage,
-                         ResourceSet& out, std::string& error) {
+bool ParseResourceScript(std::string_view source, std::string_view fileName,
+                         const ImageReader& readImage, ResourceSet& out, std::string& error) {
   std::vector<Token> tokens;
   int line = 0;
   std::string reason;

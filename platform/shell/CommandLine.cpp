@@ -12,7 +12,7 @@ std::vector<std::string> SplitCommandLine(std::string_view params) {
   if (i == params.size()) return args;
 
   std::string current;
-  int quotes = 0;       // 1 while inside a quoted part
+  int quotes = 0; // 1 while inside a quoted part
   size_t backslashes = 0;
   while (i < params.size()) {
     const char c = params[i];

@@ -10,7 +10,7 @@
 namespace platform {
 
 class RecordingShell : public ShellActions {
-public:
+ public:
   struct Call {
     enum class Verb { Open, Print };
     Verb verb;
@@ -33,7 +33,7 @@ public:
   // Results of the next calls in order; once empty, every call succeeds.
   std::deque<int> results;
 
-private:
+ private:
   int NextResult() {
     if (results.empty()) return kShellStarted;
     const int result = results.front();

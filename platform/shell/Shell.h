@@ -13,14 +13,14 @@ namespace platform {
 
 // Failure codes, the ShellExecute values the programs may meet.
 enum ShellResult : int {
-  kShellOutOfResources = 0,  // no process could be made
+  kShellOutOfResources = 0, // no process could be made
   kShellFileNotFound = 2,
   kShellPathNotFound = 3,
   kShellAccessDenied = 5,
   kShellOutOfMemory = 8,
-  kShellBadFormat = 11,      // a file marked executable that the system cannot run
-  kShellNoAssociation = 31,  // no program to open or print the file with
-  kShellStarted = 42,        // any value above 32 is success; this is the one returned
+  kShellBadFormat = 11,     // a file marked executable that the system cannot run
+  kShellNoAssociation = 31, // no program to open or print the file with
+  kShellStarted = 42,       // any value above 32 is success; this is the one returned
 };
 
 inline bool ShellSucceeded(int result) { return result > 32; }
@@ -34,7 +34,7 @@ inline bool ShellSucceeded(int result) { return result > 32; }
 std::vector<std::string> SplitCommandLine(std::string_view params);
 
 class ShellActions {
-public:
+ public:
   virtual ~ShellActions() = default;
   // "open": an executable file is started with params split by SplitCommandLine; anything else
   // (a document, a folder, a web address) goes to the desktop's opener and params are ignored.
@@ -51,7 +51,7 @@ public:
 // this needs no SIGCHLD handler and so cannot disturb Qt's own (QProcess). Start failures (missing
 // file, not runnable, exec error) come back through a close-on-exec pipe as failure codes.
 class SystemShell : public ShellActions {
-public:
+ public:
   // opener: the program given documents and addresses; printer: the program given files to
   // print. Names without '/' are looked up in PATH at each call.
   explicit SystemShell(std::string opener = "xdg-open", std::string printer = "lp");
@@ -59,7 +59,7 @@ public:
            const std::string& folder = {}) override;
   int Print(const std::string& file) override;
 
-private:
+ private:
   std::string opener_;
   std::string printer_;
 };

@@ -14,14 +14,20 @@ namespace {
 
 int ResultOfErrno(int err) {
   switch (err) {
-  case ENOENT: return kShellFileNotFound;
-  case ENOTDIR: return kShellPathNotFound;
-  case EACCES:
-  case EPERM: return kShellAccessDenied;
-  case ENOEXEC: return kShellBadFormat;
-  case ENOMEM:
-  case E2BIG: return kShellOutOfMemory;
-  default: return kShellOutOfResources;
+    case ENOENT:
+      return kShellFileNotFound;
+    case ENOTDIR:
+      return kShellPathNotFound;
+    case EACCES:
+    case EPERM:
+      return kShellAccessDenied;
+    case ENOEXEC:
+      return kShellBadFormat;
+    case ENOMEM:
+    case E2BIG:
+      return kShellOutOfMemory;
+    default:
+      return kShellOutOfResources;
   }
 }
 
@@ -120,7 +126,8 @@ std::string Absolute(const std::string& path) {
 SystemShell::SystemShell(std::string opener, std::string printer)
     : opener_(std::move(opener)), printer_(std::move(printer)) {}
 
-int SystemShell::Open(const std::string& file, const std::string& params, const std::string& folder) {
+int SystemShell::Open(const std::string& file, const std::string& params,
+                      const std::string& folder) {
   if (file.empty()) return kShellFileNotFound;
   if (IsAddress(file)) {
     const std::string opener = FindProgram(opener_);

@@ -30,7 +30,7 @@ namespace {
 
 // Style words, upper-cased, without their Windows prefix; "NOT X" is kept as one word.
 class StyleSet {
-public:
+ public:
   explicit StyleSet(const std::vector<std::string>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
       std::string word = Normalized(words[i]);
@@ -45,10 +45,10 @@ public:
     return false;
   }
 
-private:
+ private:
   static std::string Normalized(std::string_view word) {
-    static constexpr std::array<std::string_view, 10> kPrefixes{"WS_", "BS_", "SS_", "ES_", "CBS_",
-                                                                "LVS_", "TVS_", "TBS_", "PBS_", "ACS_"};
+    static constexpr std::array<std::string_view, 10> kPrefixes{
+        "WS_", "BS_", "SS_", "ES_", "CBS_", "LVS_", "TVS_", "TBS_", "PBS_", "ACS_"};
     std::string upper = ToUpperCp1252(word);
     for (std::string_view prefix : kPrefixes) {
       if (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0)
@@ -74,14 +74,17 @@ Qt::Alignment HorizontalAlignment(const StyleSet& styles) {
 QString WithoutMnemonics(QString text) {
   QString out;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    else if (text[i] == '&') continue;
+    if (text[i] == '&' && i + 1 < text.size())
+      ++i;
+    else if (text[i] == '&')
+      continue;
     out += text[i];
   }
   return out;
 }
 
-QWidget* MakeButton(const ControlTemplate& control, const StyleSet& styles, QWidget* parent, BuildState& state) {
+QWidget* MakeButton(const ControlTemplate& control, const StyleSet& styles, QWidget* parent,
+                    BuildState& state) {
   const QString text = ToQt(control.text);
   if (styles.Has("GROUPBOX")) {
     auto* box = new QGroupBox(text, parent);
@@ -89,7 +92,8 @@ QWidget* MakeButton(const ControlTemplate& control, const StyleSet& styles, QWid
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     return box;
   }
-  if (styles.Has("CHECKBOX") || styles.Has("AUTOCHECKBOX") || styles.Has("3STATE") || styles.Has("AUTO3STATE")) {
+  if (styles.Has("CHECKBOX") || styles.Has("AUTOCHECKBOX") || styles.Has("3STATE") ||
+      styles.Has("AUTO3STATE")) {
     auto* box = new QCheckBox(text, parent);
     box->setTristate(styles.Has("3STATE") || styles.Has("AUTO3STATE"));
     return box;
@@ -105,7 +109,8 @@ QWidget* MakeButton(const ControlTemplate& control, const StyleSet& styles, QWid
   return button;
 }
 
-QWidget* MakeStatic(const ControlTemplate& control, const StyleSet& styles, QWidget* parent, BuildState& state) {
+QWidget* MakeStatic(const ControlTemplate& control, const StyleSet& styles, QWidget* parent,
+                    BuildState& state) {
   if (styles.Has("ETCHEDHORZ") || styles.Has("ETCHEDVERT")) {
     auto* line = new QFrame(parent);
     line->setFrameShape(styles.Has("ETCHEDHORZ") ? QFrame::HLine : QFrame::VLine);
@@ -113,10 +118,12 @@ QWidget* MakeStatic(const ControlTemplate& control, const StyleSet& styles, QWid
     return line;
   }
   auto* label = new QLabel(ToQt(control.text), parent);
-  label->setAlignment(HorizontalAlignment(styles) | (styles.Has("CENTERIMAGE") ? Qt::AlignVCenter : Qt::AlignTop));
+  label->setAlignment(HorizontalAlignment(styles) |
+                      (styles.Has("CENTERIMAGE") ? Qt::AlignVCenter : Qt::AlignTop));
   label->setWordWrap(!styles.Has("LEFTNOWORDWRAP") && !styles.Has("SIMPLE"));
   if (styles.Has("SUNKEN")) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  if (!styles.Has("NOPREFIX") && control.text.find('&') != std::string::npos) state.labelAwaitingBuddy = label;
+  if (!styles.Has("NOPREFIX") && control.text.find('&') != std::string::npos)
+    state.labelAwaitingBuddy = label;
   return label;
 }
 
@@ -156,7 +163,8 @@ QWidget* MakeTreeView(const StyleSet& styles, QWidget* parent) {
 }
 
 // The built-in widget of a class, or nullptr when the class is not one of them.
-QWidget* MakeBuiltIn(const ControlTemplate& control, const StyleSet& styles, QWidget* parent, BuildState& state) {
+QWidget* MakeBuiltIn(const ControlTemplate& control, const StyleSet& styles, QWidget* parent,
+                     BuildState& state) {
   const std::string className = ToUpperCp1252(control.className);
   if (className == "BUTTON") return MakeButton(control, styles, parent, state);
   if (className == "STATIC") return MakeStatic(control, styles, parent, state);
@@ -197,10 +205,14 @@ void SetUpTrackbar(QSlider& slider, const ControlTemplate& control) {
   // A Windows trackbar grows downwards when vertical; Qt's grows upwards.
   slider.setInvertedAppearance(vertical);
   slider.setInvertedControls(vertical);
-  if (styles.Has("NOTICKS")) slider.setTickPosition(QSlider::NoTicks);
-  else if (styles.Has("BOTH")) slider.setTickPosition(QSlider::TicksBothSides);
-  else if (styles.Has("TOP") || styles.Has("LEFT")) slider.setTickPosition(QSlider::TicksAbove);
-  else slider.setTickPosition(QSlider::TicksBelow);
+  if (styles.Has("NOTICKS"))
+    slider.setTickPosition(QSlider::NoTicks);
+  else if (styles.Has("BOTH"))
+    slider.setTickPosition(QSlider::TicksBothSides);
+  else if (styles.Has("TOP") || styles.Has("LEFT"))
+    slider.setTickPosition(QSlider::TicksAbove);
+  else
+    slider.setTickPosition(QSlider::TicksBelow);
   if (styles.Has("AUTOTICKS")) slider.setTickInterval(1);
 }
 
@@ -218,7 +230,8 @@ QFont DialogFontOf(const DialogTemplate& dialog) {
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
-  return BaseUnitsFromMetrics(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+  return BaseUnitsFromMetrics(metrics.horizontalAdvance(QStringLiteral(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
                               metrics.height());
 }
 
@@ -242,7 +255,8 @@ std::unique_ptr<QDialog> DialogBuilder::Build(const DialogTemplate& dialog, QWid
   return widget;
 }
 
-bool DialogBuilder::BuildInto(const DialogTemplate& dialog, QWidget& host, std::string* error) const {
+bool DialogBuilder::BuildInto(const DialogTemplate& dialog, QWidget& host,
+                              std::string* error) const {
   host.setFont(DialogFontOf(dialog));
   const DialogBaseUnits base = BaseUnitsOf(host.font());
   host.resize(DialogXToPixels(dialog.cx, base), DialogYToPixels(dialog.cy, base));
@@ -255,12 +269,14 @@ bool DialogBuilder::BuildInto(const DialogTemplate& dialog, QWidget& host, std::
     QLabel* const label = std::exchange(state.labelAwaitingBuddy, nullptr);
 
     QWidget* widget = nullptr;
-    if (const auto factory = factories_.find(ToUpperCp1252(control.className)); factory != factories_.end())
+    if (const auto factory = factories_.find(ToUpperCp1252(control.className));
+        factory != factories_.end())
       widget = factory->second(control, &host);
     if (!widget) widget = MakeBuiltIn(control, styles, &host, state);
     if (!widget) {
       unknown += (unknown.empty() ? "" : ", ") + std::string("unknown window class \"") +
-                 Utf8FromCp1252(control.className) + "\" (control " + std::to_string(control.id) + ")";
+                 Utf8FromCp1252(control.className) + "\" (control " + std::to_string(control.id) +
+                 ")";
       widget = new QWidget(&host);
     }
     if (label) label->setBuddy(widget);
@@ -275,7 +291,8 @@ bool DialogBuilder::BuildInto(const DialogTemplate& dialog, QWidget& host, std::
     if (styles.Has("NOT VISIBLE")) widget->setVisible(false);
   }
   // A mnemonic with no control after it has nothing to move to: show the plain text.
-  if (state.labelAwaitingBuddy) state.labelAwaitingBuddy->setText(WithoutMnemonics(state.labelAwaitingBuddy->text()));
+  if (state.labelAwaitingBuddy)
+    state.labelAwaitingBuddy->setText(WithoutMnemonics(state.labelAwaitingBuddy->text()));
 
   if (error) *error = unknown;
   return unknown.empty();

@@ -58,7 +58,7 @@ void SetUpTrackbar(QSlider& slider, const ControlTemplate& control);
 using ControlFactory = std::function<QWidget*(const ControlTemplate& control, QWidget* parent)>;
 
 class DialogBuilder {
-public:
+ public:
   void RegisterClass(const std::string& className, ControlFactory factory);
 
   // A new dialog with the template's caption, font, size (fixed unless THICKFRAME, minimize box
@@ -70,8 +70,8 @@ public:
   // False when a class is unknown (named in *error).
   bool BuildInto(const DialogTemplate& dialog, QWidget& host, std::string* error = nullptr) const;
 
-private:
-  std::map<std::string, ControlFactory> factories_;  // by upper-cased class name
+ private:
+  std::map<std::string, ControlFactory> factories_; // by upper-cased class name
 };
 
 // The id a built control carries, or -1 for a widget the builder did not make.

@@ -8,7 +8,8 @@ namespace {
 int MulDiv(int value, int numerator, int denominator) {
   const std::int64_t product = static_cast<std::int64_t>(value) * numerator;
   const std::int64_t half = denominator / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+  return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                       : (product - half) / denominator);
 }
 
 } // namespace

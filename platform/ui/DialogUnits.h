@@ -7,8 +7,8 @@
 namespace platform {
 
 struct DialogBaseUnits {
-  int x = 0;  // average character width in pixels
-  int y = 0;  // character height in pixels
+  int x = 0; // average character width in pixels
+  int y = 0; // character height in pixels
 };
 
 // Base units from the width of "A".."Z""a".."z" laid out in the font and the font's height.

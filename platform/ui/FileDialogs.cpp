@@ -9,7 +9,9 @@
 namespace platform {
 namespace {
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString FromPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 std::string Run(const FileDialogRequest& request, QWidget* owner, bool save) {
   QFileDialog dialog(owner, ToQt(request.title), FromPath(request.folder));

@@ -14,12 +14,12 @@ class QWidget;
 namespace platform {
 
 struct FileDialogRequest {
-  std::string title;             // Windows-1252
-  std::string filter;            // Windows-1252, "Images Bitmap|*.bmp|Tous les fichiers|*.*||"
-  std::string folder;            // initial folder (a path)
-  std::string fileName;          // initial file name (a path or a bare name)
-  std::string defaultExtension;  // "bmp": added when the name typed has none
-  bool confirmOverwrite = true;  // save: ask before replacing a file that exists
+  std::string title;            // Windows-1252
+  std::string filter;           // Windows-1252, "Images Bitmap|*.bmp|Tous les fichiers|*.*||"
+  std::string folder;           // initial folder (a path)
+  std::string fileName;         // initial file name (a path or a bare name)
+  std::string defaultExtension; // "bmp": added when the name typed has none
+  bool confirmOverwrite = true; // save: ask before replacing a file that exists
 };
 
 // Qt name filters from a Windows filter: each "description|patterns" pair becomes
@@ -29,7 +29,7 @@ struct FileDialogRequest {
 QStringList QtNameFilters(std::string_view windowsFilter);
 
 class FileDialogs {
-public:
+ public:
   virtual ~FileDialogs() = default;
   // The path chosen (UTF-8 file name bytes), or "" when the user cancels.
   virtual std::string Save(const FileDialogRequest& request, QWidget* owner = nullptr) = 0;
@@ -38,13 +38,13 @@ public:
 };
 
 class QtFileDialogs : public FileDialogs {
-public:
+ public:
   std::string Save(const FileDialogRequest& request, QWidget* owner = nullptr) override;
   std::string Open(const FileDialogRequest& request, QWidget* owner = nullptr) override;
 };
 
 class RecordingFileDialogs : public FileDialogs {
-public:
+ public:
   struct Call {
     bool save;
     FileDialogRequest request;
@@ -53,9 +53,9 @@ public:
   std::string Open(const FileDialogRequest& request, QWidget* owner = nullptr) override;
 
   std::vector<Call> calls;
-  std::deque<std::string> answers;  // next paths; "" or an empty queue is a cancel
+  std::deque<std::string> answers; // next paths; "" or an empty queue is a cancel
 
-private:
+ private:
   std::string Answer(bool save, const FileDialogRequest& request);
 };
 

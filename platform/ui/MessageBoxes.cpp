@@ -10,21 +10,30 @@ namespace {
 
 QMessageBox::StandardButton QtButtonOf(MessageAnswer answer) {
   switch (answer) {
-  case MessageAnswer::Ok: return QMessageBox::Ok;
-  case MessageAnswer::Cancel: return QMessageBox::Cancel;
-  case MessageAnswer::Yes: return QMessageBox::Yes;
-  case MessageAnswer::No: return QMessageBox::No;
+    case MessageAnswer::Ok:
+      return QMessageBox::Ok;
+    case MessageAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+      return QMessageBox::Yes;
+    case MessageAnswer::No:
+      return QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
 
 QMessageBox::Icon QtIconOf(MessageIcon icon) {
   switch (icon) {
-  case MessageIcon::None: return QMessageBox::NoIcon;
-  case MessageIcon::Information: return QMessageBox::Information;
-  case MessageIcon::Exclamation: return QMessageBox::Warning;
-  case MessageIcon::Question: return QMessageBox::Question;
-  case MessageIcon::Stop: return QMessageBox::Critical;
+    case MessageIcon::None:
+      return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Stop:
+      return QMessageBox::Critical;
   }
   return QMessageBox::NoIcon;
 }
@@ -33,17 +42,22 @@ QMessageBox::Icon QtIconOf(MessageIcon icon) {
 
 std::vector<MessageAnswer> ButtonsOf(MessageButtons buttons) {
   switch (buttons) {
-  case MessageButtons::Ok: return {MessageAnswer::Ok};
-  case MessageButtons::OkCancel: return {MessageAnswer::Ok, MessageAnswer::Cancel};
-  case MessageButtons::YesNo: return {MessageAnswer::Yes, MessageAnswer::No};
-  case MessageButtons::YesNoCancel: return {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel};
+    case MessageButtons::Ok:
+      return {MessageAnswer::Ok};
+    case MessageButtons::OkCancel:
+      return {MessageAnswer::Ok, MessageAnswer::Cancel};
+    case MessageButtons::YesNo:
+      return {MessageAnswer::Yes, MessageAnswer::No};
+    case MessageButtons::YesNoCancel:
+      return {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel};
   }
   return {MessageAnswer::Ok};
 }
 
 MessageAnswer DefaultAnswerOf(const Message& message) {
   const std::vector<MessageAnswer> buttons = ButtonsOf(message.buttons);
-  const bool inRange = message.defaultButton >= 0 && message.defaultButton < static_cast<int>(buttons.size());
+  const bool inRange =
+      message.defaultButton >= 0 && message.defaultButton < static_cast<int>(buttons.size());
   return buttons[inRange ? message.defaultButton : 0];
 }
 
@@ -60,11 +74,16 @@ MessageAnswer QtMessageBoxes::Show(const Message& message, QWidget* owner) {
   box.exec();
 
   switch (box.standardButton(box.clickedButton())) {
-  case QMessageBox::Ok: return MessageAnswer::Ok;
-  case QMessageBox::Cancel: return MessageAnswer::Cancel;
-  case QMessageBox::Yes: return MessageAnswer::Yes;
-  case QMessageBox::No: return MessageAnswer::No;
-  default: break;
+    case QMessageBox::Ok:
+      return MessageAnswer::Ok;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    default:
+      break;
   }
   if (message.buttons == MessageButtons::OkCancel || message.buttons == MessageButtons::YesNoCancel)
     return MessageAnswer::Cancel;

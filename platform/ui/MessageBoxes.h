@@ -16,12 +16,12 @@ enum class MessageIcon { None, Information, Exclamation, Question, Stop };
 enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 struct Message {
-  std::string text;     // Windows-1252
-  std::string caption;  // Windows-1252
+  std::string text;    // Windows-1252
+  std::string caption; // Windows-1252
   MessageButtons buttons = MessageButtons::Ok;
   MessageIcon icon = MessageIcon::None;
-  int defaultButton = 0;  // index into ButtonsOf(buttons); out of range means the first
-  bool topmost = false;   // stays in front of every window
+  int defaultButton = 0; // index into ButtonsOf(buttons); out of range means the first
+  bool topmost = false;  // stays in front of every window
 };
 
 // The buttons of a box in their Windows order (OK, Cancel / Yes, No, Cancel).
@@ -30,25 +30,25 @@ std::vector<MessageAnswer> ButtonsOf(MessageButtons buttons);
 MessageAnswer DefaultAnswerOf(const Message& message);
 
 class MessageBoxes {
-public:
+ public:
   virtual ~MessageBoxes() = default;
   // Shows the message modally over owner (none: no owner) and returns the button chosen.
   virtual MessageAnswer Show(const Message& message, QWidget* owner = nullptr) = 0;
 };
 
 class QtMessageBoxes : public MessageBoxes {
-public:
+ public:
   // Closing the box without a button answers as Escape does: Cancel when there is one, else
   // OK for a lone OK button, else No.
   MessageAnswer Show(const Message& message, QWidget* owner = nullptr) override;
 };
 
 class RecordingMessageBoxes : public MessageBoxes {
-public:
+ public:
   MessageAnswer Show(const Message& message, QWidget* owner = nullptr) override;
 
-  std::vector<Message> shown;          // every message, texts as given (Windows-1252)
-  std::deque<MessageAnswer> answers;   // next answers; once empty, the default button
+  std::vector<Message> shown;        // every message, texts as given (Windows-1252)
+  std::deque<MessageAnswer> answers; // next answers; once empty, the default button
 };
 
 } // namespace platform

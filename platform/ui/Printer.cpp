@@ -15,7 +15,8 @@ bool QtPrinter::Print(const std::string& documentName, int pageCount, const Page
   printer.setDocName(ToQt(documentName));
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  const QRect pageRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const QRect pageRect(QPoint(0, 0),
+                       printer.pageLayout().paintRectPixels(printer.resolution()).size());
   for (int page = 0; page < pageCount; ++page) {
     if (page > 0 && !printer.newPage()) {
       printer.abort();
@@ -28,7 +29,8 @@ bool QtPrinter::Print(const std::string& documentName, int pageCount, const Page
   return painter.end();
 }
 
-bool RecordingPrinter::Print(const std::string& documentName, int pageCount, const PagePainter& paint) {
+bool RecordingPrinter::Print(const std::string& documentName, int pageCount,
+                             const PagePainter& paint) {
   if (!available || pageCount < 1) return false;
   Document document{documentName, {}};
   for (int page = 0; page < pageCount; ++page) {

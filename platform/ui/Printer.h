@@ -18,7 +18,7 @@ namespace platform {
 using PagePainter = std::function<void(QPainter& painter, int page, const QRect& pageRect)>;
 
 class Printer {
-public:
+ public:
   virtual ~Printer() = default;
   // Prints a document of pageCount pages named documentName (Windows-1252). False, with
   // nothing printed, when there is no default printer, pageCount is below 1, or the document
@@ -27,20 +27,20 @@ public:
 };
 
 class QtPrinter : public Printer {
-public:
+ public:
   bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
 };
 
 class RecordingPrinter : public Printer {
-public:
+ public:
   struct Document {
     std::string name;
     std::vector<QImage> pages;
   };
   bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
 
-  bool available = true;              // false: behaves as a machine without a printer
-  QSize pageSize{794, 1123};          // A4 at 96 dpi, painted white before each page
+  bool available = true;     // false: behaves as a machine without a printer
+  QSize pageSize{794, 1123}; // A4 at 96 dpi, painted white before each page
   std::vector<Document> documents;
 };
 

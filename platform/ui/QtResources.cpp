@@ -8,7 +8,8 @@
 namespace platform {
 namespace {
 
-void AddItems(QMenu& target, const std::vector<MenuItem>& items, const std::function<bool(int)>& isHandled) {
+void AddItems(QMenu& target, const std::vector<MenuItem>& items,
+              const std::function<bool(int)>& isHandled) {
   for (const MenuItem& item : items) {
     if (item.separator) {
       target.addSeparator();
@@ -37,7 +38,8 @@ Rgb FromQColor(const QColor& colour) {
   return {rgb.red(), rgb.green(), rgb.blue()};
 }
 
-std::unique_ptr<QMenu> BuildMenu(const Menu& menu, const std::function<bool(int)>& isHandled, QWidget* parent) {
+std::unique_ptr<QMenu> BuildMenu(const Menu& menu, const std::function<bool(int)>& isHandled,
+                                 QWidget* parent) {
   auto built = std::make_unique<QMenu>(parent);
   AddItems(*built, menu.items, isHandled);
   return built;
@@ -58,8 +60,10 @@ QKeySequence KeySequenceOf(const Accelerator& accelerator) {
   int key = 0;
   const int vk = accelerator.key;
   // Letters and digits are their own ASCII capitals, as Qt's key codes are.
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) key = vk;
-  else if (vk >= kVkF1 && vk <= kVkF24) key = Qt::Key_F1 + (vk - kVkF1);
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+    key = vk;
+  else if (vk >= kVkF1 && vk <= kVkF24)
+    key = Qt::Key_F1 + (vk - kVkF1);
   if (key == 0) return QKeySequence();
   Qt::KeyboardModifiers modifiers;
   if (accelerator.control) modifiers |= Qt::ControlModifier;
@@ -69,12 +73,14 @@ QKeySequence KeySequenceOf(const Accelerator& accelerator) {
 }
 
 QImage ImageOf(const std::string& bytes) {
-  return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
 }
 
 QIcon IconOf(const std::string& bytes) {
   QPixmap pixmap;
-  if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size())))
+  if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                           static_cast<uint>(bytes.size())))
     return QIcon();
   return QIcon(pixmap);
 }

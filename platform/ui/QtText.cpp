@@ -23,12 +23,15 @@ bool UseQtLanguage(std::string_view language) {
   QCoreApplication* application = QCoreApplication::instance();
   if (!application) return false;
   // The translator is a child of the application, so it goes with it and is found again here.
-  delete application->findChild<QTranslator*>(QLatin1String(kTranslatorName), Qt::FindDirectChildrenOnly);
+  delete application->findChild<QTranslator*>(QLatin1String(kTranslatorName),
+                                              Qt::FindDirectChildrenOnly);
   if (language.empty() || language == "en") return false;
 
   auto translator = std::make_unique<QTranslator>(application);
   translator->setObjectName(QLatin1String(kTranslatorName));
-  const QString name = QStringLiteral("qtbase_") + QString::fromLatin1(language.data(), static_cast<qsizetype>(language.size()));
+  const QString name =
+      QStringLiteral("qtbase_") +
+      QString::fromLatin1(language.data(), static_cast<qsizetype>(language.size()));
   if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
   QCoreApplication::installTranslator(translator.release());
   return true;

@@ -13,7 +13,8 @@ MainLayout FormResize(const LayoutInput& in) {
     height = in.height - in.toolbarHeight - s - 930;
   }
   height = std::clamp(height, 0, std::max(0, in.areaHeight - top));
-  const int width = std::clamp(in.width - kTreeWidth - 230, 0, std::max(0, in.areaWidth - kListLeft));
+  const int width =
+      std::clamp(in.width - kTreeWidth - 230, 0, std::max(0, in.areaWidth - kListLeft));
 
   MainLayout layout;
   layout.tree = {0, top, kTreeWidth, height};

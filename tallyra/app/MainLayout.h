@@ -16,8 +16,8 @@ struct TwipsRect {
 };
 
 struct LayoutInput {
-  int width = 0;   // the window's outer width
-  int height = 0;  // the window's outer height
+  int width = 0;  // the window's outer width
+  int height = 0; // the window's outer height
   bool toolbarShown = true;
   int toolbarTop = 0;
   int toolbarHeight = 0;

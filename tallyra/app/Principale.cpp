@@ -1,10 +1,10 @@
 #include "tallyra/app/Principale.h"
 
+#include "platform/files/Files.h"
 #include "platform/ui/DialogUnits.h"
 #include "tallyra/app/MainLayout.h"
-#include "tallyra/core/SettingsStore.h"
 #include "tallyra/app/Texts.h"
-#include "platform/files/Files.h"
+#include "tallyra/core/SettingsStore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,7 +20,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-
 
 namespace tallyra {
 namespace {
@@ -185,7 +184,8 @@ void Principale::BuildToolbar() {
       toolActions_.push_back(toolbar_->addSeparator());
       continue;
     }
-    QAction* action = toolbar_->addAction(style()->standardIcon(design.icon), Q(design.designCaption));
+    QAction* action =
+        toolbar_->addAction(style()->standardIcon(design.icon), Q(design.designCaption));
     action->setObjectName(Q(design.key));
     action->setToolTip(Q(design.tooltip));
     const std::string key(design.key);
@@ -226,7 +226,8 @@ QAction* Principale::ToolAction(std::string_view key) const {
 
 QToolButton* Principale::ToolButton(std::string_view key) const {
   QAction* action = ToolAction(key);
-  return action == nullptr ? nullptr : qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
+  return action == nullptr ? nullptr
+                           : qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
 }
 
 void Principale::Toolbar1_ButtonClick(std::string_view key) {
@@ -300,7 +301,7 @@ void Principale::Form_Resize() {
   toolbar_->setVisible(toolbarShown);
   if (statusBar()->isVisibleTo(this) != statusShown) {
     statusBar()->setVisible(statusShown);
-    layout()->activate();  // the client area grows or shrinks now, not at the next event
+    layout()->activate(); // the client area grows or shrinks now, not at the next event
   }
   toolbar_->setGeometry(0, 0, client_->width(), toolbar_->sizeHint().height());
 
@@ -325,7 +326,7 @@ bool Principale::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {
     Form_Resize();
   } else if (watched != client_ && event->type() == QEvent::ToolTip) {
-    return true;  // a toolbar button without a tooltip
+    return true; // a toolbar button without a tooltip
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -343,15 +344,15 @@ void Principale::ShowCentred() {
 void Principale::ApplyWindowState() {
   const Qt::WindowStates keep = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   switch (startupWindowState_) {
-  case 1:
-    setWindowState(keep | Qt::WindowMinimized);
-    break;
-  case 2:
-    setWindowState(keep | Qt::WindowMaximized);
-    break;
-  default:
-    setWindowState(keep);
-    break;
+    case 1:
+      setWindowState(keep | Qt::WindowMinimized);
+      break;
+    case 2:
+      setWindowState(keep | Qt::WindowMaximized);
+      break;
+    default:
+      setWindowState(keep);
+      break;
   }
 }
 

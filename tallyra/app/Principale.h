@@ -40,7 +40,7 @@ struct PrincipaleServices {
   platform::RegistryStore& store;
   platform::MessageBoxes& messages;
   platform::FileDialogs& files;
-  std::string exePath;  // written as "Chemin EXE" at quit
+  std::string exePath; // written as "Chemin EXE" at quit
 };
 
 // The menu commands. Those of the graph, details, exports, options and help windows stay
@@ -54,7 +54,7 @@ struct PrincipaleCommands {
   QAction* quitter = nullptr;
   QAction* barreOutils = nullptr;
   QAction* barreEtat = nullptr;
-  std::array<QAction*, 12> affichage{};  // by SortOrder
+  std::array<QAction*, 12> affichage{}; // by SortOrder
   QAction* rafraichir = nullptr;
   QAction* options = nullptr;
   QAction* details = nullptr;
@@ -67,7 +67,7 @@ struct PrincipaleCommands {
 class Principale : public QMainWindow {
   Q_OBJECT
 
-public:
+ public:
   Principale(const Settings& settings, PrincipaleServices services, QWidget* parent = nullptr);
   ~Principale() override;
 
@@ -88,8 +88,8 @@ public:
   void MenuViderListe_Click();
   // Closes the window, which saves the settings.
   void MenuFichierQuitter_Click();
-  void MenuBO_Click();  // "Barre d'outils"
-  void MenuBE_Click();  // "Barre d'état"
+  void MenuBO_Click(); // "Barre d'outils"
+  void MenuBE_Click(); // "Barre d'état"
   // A sort menu entry, by SortOrder.
   void MenuAffichage_Click(int sortOrder);
   // An entry of the toolbar drop-down, numbered from 1 (separators at 4, 8, 12).
@@ -112,11 +112,11 @@ public:
   QMenu* AffichageDropDown() const { return dropDown_; }
   QString StatusText() const;
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void BuildMenus();
   void BuildToolbar();
   void Load(bool clearList);
@@ -133,7 +133,7 @@ private:
   PrincipaleCommands commands_;
   QWidget* client_ = nullptr;
   QToolBar* toolbar_ = nullptr;
-  std::vector<QAction*> toolActions_;  // by position, separators included
+  std::vector<QAction*> toolActions_; // by position, separators included
   QMenu* dropDown_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   QTreeWidget* list_ = nullptr;

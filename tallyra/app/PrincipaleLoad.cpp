@@ -1,12 +1,12 @@
 // Principale's load, node and row clicks, and the commands that change the data file.
 
-#include "tallyra/app/Dialogs.h"
-#include "tallyra/app/Principale.h"
-#include "tallyra/app/Texts.h"
 #include "platform/files/Files.h"
 #include "platform/text/Text.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
+#include "tallyra/app/Dialogs.h"
+#include "tallyra/app/Principale.h"
+#include "tallyra/app/Texts.h"
 #include "tallyra/core/Import.h"
 
 #include <QAction>
@@ -57,7 +57,8 @@ void Principale::Load(bool clearList) {
   EnableGraph(false);
   EnableDetails(false);
 
-  const LoadOutcome outcome = LoadResults(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
+  const LoadOutcome outcome =
+      LoadResults(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
   results_ = outcome.tree;
   FillTree();
   if (outcome.status == LoadStatus::NoDataPath) {
@@ -117,12 +118,13 @@ void Principale::TreeEleves_NodeClick(QTreeWidgetItem* node) {
                               ? std::string(kRootText)
                               : results_.Nodes()[static_cast<std::size_t>(clicked.parent)].text;
 
-  NodeRows found = ResultRowsOf(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit,
-                                results_, index);
+  NodeRows found =
+      ResultRowsOf(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit, results_, index);
   const Arrangement* arrangement = ArrangementOf(settings_.sortOrder);
   if (found.anyRecord && arrangement != nullptr) {
-    list_->setHeaderLabels({platform::ToQt(ColumnHeader(arrangement->column1, settings_.scoreUnit)),
-                            platform::ToQt(ColumnHeader(arrangement->column2, settings_.scoreUnit))});
+    list_->setHeaderLabels(
+        {platform::ToQt(ColumnHeader(arrangement->column1, settings_.scoreUnit)),
+         platform::ToQt(ColumnHeader(arrangement->column2, settings_.scoreUnit))});
   }
   QList<QTreeWidgetItem*> items;
   for (const ResultRow& row : found.rows) {
@@ -160,24 +162,25 @@ void Principale::MenuFichierImporter_Click() {
   }
   const ImportResult result = ImportDataFile(settings_.dataPath, source);
   switch (result) {
-  case ImportResult::Ok:
-  case ImportResult::NoDataFile:
-    Load(false);
-    return;
-  case ImportResult::SourceUnreadable:
-    return;
-  case ImportResult::SourceTooNew:
-  case ImportResult::SourceDamaged:
-  case ImportResult::DataTooNew:
-  case ImportResult::DataDamaged:
-  case ImportResult::WriteFailed: {
-    platform::Message message;
-    message.text = Cp(result == ImportResult::WriteFailed ? texts::kImportFailed : texts::kBadVersion);
-    message.caption = Cp(texts::kImportTitle);
-    message.icon = platform::MessageIcon::Exclamation;
-    services_.messages.Show(message, this);
-    return;
-  }
+    case ImportResult::Ok:
+    case ImportResult::NoDataFile:
+      Load(false);
+      return;
+    case ImportResult::SourceUnreadable:
+      return;
+    case ImportResult::SourceTooNew:
+    case ImportResult::SourceDamaged:
+    case ImportResult::DataTooNew:
+    case ImportResult::DataDamaged:
+    case ImportResult::WriteFailed: {
+      platform::Message message;
+      message.text =
+          Cp(result == ImportResult::WriteFailed ? texts::kImportFailed : texts::kBadVersion);
+      message.caption = Cp(texts::kImportTitle);
+      message.icon = platform::MessageIcon::Exclamation;
+      services_.messages.Show(message, this);
+      return;
+    }
   }
 }
 
@@ -200,7 +203,7 @@ void Principale::MenuViderListe_Click() {
   question.caption = Cp(texts::kEmptyTitle);
   question.buttons = platform::MessageButtons::YesNo;
   question.icon = platform::MessageIcon::Exclamation;
-  question.defaultButton = 1;  // No
+  question.defaultButton = 1; // No
   if (services_.messages.Show(question, this) != platform::MessageAnswer::Yes) {
     return;
   }

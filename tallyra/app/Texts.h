@@ -33,8 +33,8 @@ inline constexpr std::string_view kSommaire = "&Sommaire de l'aide";
 inline constexpr std::string_view kAPropos = "&À propos de Mentiva...";
 
 // The four sort submenus and their entries, by SortOrder / 3 and SortOrder % 3.
-inline constexpr std::array<std::string_view, 4> kSortMenus{
-    "Par &nom", "Par &questionnaire", "Par &résultats", "Par &date"};
+inline constexpr std::array<std::string_view, 4> kSortMenus{"Par &nom", "Par &questionnaire",
+                                                            "Par &résultats", "Par &date"};
 inline constexpr std::array<std::array<std::string_view, 3>, 4> kSortEntries{{
     {"Puis par &questionnaire", "Puis par &résultat", "Puis par &date"},
     {"Puis par &nom", "Puis par &résultat", "Puis par &date"},
@@ -43,10 +43,10 @@ inline constexpr std::array<std::array<std::string_view, 3>, 4> kSortEntries{{
 }};
 // The toolbar drop-down, by SortOrder.
 inline constexpr std::array<std::string_view, 12> kSortDropDown{
-    "Par nom - questionnaire",      "Par nom - résultat",         "Par nom - date",
-    "Par questionnaire - nom",      "Par questionnaire - résultat", "Par questionnaire - date",
-    "Par résultat - nom",           "Par résultat - questionnaire", "Par résultat - date",
-    "Par date - nom",               "Par date - questionnaire",   "Par date - résultat"};
+    "Par nom - questionnaire", "Par nom - résultat",           "Par nom - date",
+    "Par questionnaire - nom", "Par questionnaire - résultat", "Par questionnaire - date",
+    "Par résultat - nom",      "Par résultat - questionnaire", "Par résultat - date",
+    "Par date - nom",          "Par date - questionnaire",     "Par date - résultat"};
 
 // Toolbar: captions at design, captions set by the settings, tooltips.
 inline constexpr std::string_view kToolImporterDesign = "Importer...";
@@ -57,7 +57,8 @@ inline constexpr std::string_view kToolDetails = "Détails";
 inline constexpr std::string_view kToolAffichage = "Affichage";
 inline constexpr std::string_view kToolAide = "Aide";
 inline constexpr std::string_view kTipImporter = "Importe une liste d'élèves et de questionnaires";
-inline constexpr std::string_view kTipGraphique = "Trace les résultats de l'élève dans un graphique";
+inline constexpr std::string_view kTipGraphique =
+    "Trace les résultats de l'élève dans un graphique";
 inline constexpr std::string_view kTipAide = "Aide sur ce programme";
 
 // List headers before the first node click.
@@ -81,8 +82,7 @@ inline constexpr std::string_view kImportDialogTitle = "Importer des résultats"
 inline constexpr std::string_view kImportFilter = "Fichiers de données|*.dat";
 inline constexpr std::string_view kExportTitle = "Exporter";
 inline constexpr std::string_view kExportFilter = "Fichier de données|*.dat";
-inline constexpr std::string_view kExportFailed =
-    "Le fichier de données n'a pas pu être copié.";
+inline constexpr std::string_view kExportFailed = "Le fichier de données n'a pas pu être copié.";
 inline constexpr std::string_view kEmptyQuestion =
     "Êtes-vous sûr de vouloir effacer DÉFINITIVEMENT tout le contenu de la liste ?";
 inline constexpr std::string_view kEmptyTitle = "Vider la liste";

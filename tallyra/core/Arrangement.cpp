@@ -45,24 +45,22 @@ int PercentOf(std::string_view text, ScoreUnit unit) {
   return static_cast<int>(std::clamp<long long>(percent, INT_MIN, INT_MAX));
 }
 
-std::string_view DateOnly(std::string_view takenAt) {
-  return takenAt.substr(0, takenAt.find(' '));
-}
+std::string_view DateOnly(std::string_view takenAt) { return takenAt.substr(0, takenAt.find(' ')); }
 
 std::string_view FieldValue(const ResultRecord& record, Field field, ScoreUnit unit,
                             std::string& scratch) {
   switch (field) {
-  case Field::Name:
-    return record.StudentName;
-  case Field::Quiz:
-    return record.QuizName;
-  case Field::Score:
-    scratch = DisplayScore(record.ScorePercent, unit);
-    return scratch;
-  case Field::TakenAt:
-    return record.TakenAt;
-  case Field::DateOnly:
-    return DateOnly(record.TakenAt);
+    case Field::Name:
+      return record.StudentName;
+    case Field::Quiz:
+      return record.QuizName;
+    case Field::Score:
+      scratch = DisplayScore(record.ScorePercent, unit);
+      return scratch;
+    case Field::TakenAt:
+      return record.TakenAt;
+    case Field::DateOnly:
+      return DateOnly(record.TakenAt);
   }
   return {};
 }
@@ -76,15 +74,15 @@ std::string ColumnHeader(Field field, ScoreUnit unit) {
 
 std::string ExportName(Field field) {
   switch (field) {
-  case Field::Name:
-    return "Nom";
-  case Field::Quiz:
-    return "Questionnaire";
-  case Field::Score:
-    return "Note";
-  case Field::TakenAt:
-  case Field::DateOnly:
-    return "Date";
+    case Field::Name:
+      return "Nom";
+    case Field::Quiz:
+      return "Questionnaire";
+    case Field::Score:
+      return "Note";
+    case Field::TakenAt:
+    case Field::DateOnly:
+      return "Date";
   }
   return {};
 }
@@ -98,14 +96,14 @@ RowColour ColourOfPercent(int percent) {
 
 Rgb RgbOf(RowColour colour) {
   switch (colour) {
-  case RowColour::Green:
-    return {0, 128, 0};
-  case RowColour::Orange:
-    return {192, 140, 0};
-  case RowColour::Red:
-    return {192, 0, 0};
-  case RowColour::None:
-    break;
+    case RowColour::Green:
+      return {0, 128, 0};
+    case RowColour::Orange:
+      return {192, 140, 0};
+    case RowColour::Red:
+      return {192, 0, 0};
+    case RowColour::None:
+      break;
   }
   return {0, 0, 0};
 }

@@ -20,11 +20,11 @@ inline ScoreUnit ScoreUnitOf(int value) {
 
 // The record values an arrangement can show.
 enum class Field {
-  Name,      // StudentName
-  Quiz,      // QuizName
-  Score,     // DisplayScore of ScorePercent
-  TakenAt,   // TakenAt in full
-  DateOnly,  // TakenAt up to its first blank
+  Name,     // StudentName
+  Quiz,     // QuizName
+  Score,    // DisplayScore of ScorePercent
+  TakenAt,  // TakenAt in full
+  DateOnly, // TakenAt up to its first blank
 };
 
 struct Arrangement {

@@ -126,7 +126,7 @@ ConversionResult ConvertOldDataFile(const std::string& path, std::string* backup
       check = ReadOldLine(in, fields[i]);
     }
     if (check == LineCheck::End) {
-      return ConversionResult::Damaged;  // a record cut short
+      return ConversionResult::Damaged; // a record cut short
     }
     if (check != LineCheck::Ok) {
       return Failure(check);
@@ -160,7 +160,8 @@ ConversionResult ConvertOldDataFile(const std::string& path, std::string* backup
   }
   // Bytes added since they were read would be missing from the new file.
   struct stat now {};
-  if (::fstat(in.Descriptor(), &now) != 0 || static_cast<std::uint64_t>(now.st_size) != in.Offset()) {
+  if (::fstat(in.Descriptor(), &now) != 0 ||
+      static_cast<std::uint64_t>(now.st_size) != in.Offset()) {
     return ConversionResult::Unreadable;
   }
   std::string kept;
@@ -168,7 +169,7 @@ ConversionResult ConvertOldDataFile(const std::string& path, std::string* backup
     return ConversionResult::WriteFailed;
   }
   if (!out.Commit()) {
-    ::unlink(kept.c_str());  // the original is still at path
+    ::unlink(kept.c_str()); // the original is still at path
     return ConversionResult::WriteFailed;
   }
   if (backup != nullptr) {

@@ -8,10 +8,10 @@ namespace tallyra {
 
 enum class ConversionResult {
   Converted,
-  NotOld,       // the version line reads as the current format: nothing to do
-  Damaged,      // not an old data file (see below): left byte for byte as it was
-  Unreadable,   // missing, or a read error
-  WriteFailed,  // the new file or the backup could not be written
+  NotOld,      // the version line reads as the current format: nothing to do
+  Damaged,     // not an old data file (see below): left byte for byte as it was
+  Unreadable,  // missing, or a read error
+  WriteFailed, // the new file or the backup could not be written
 };
 
 // Rewrites the file at path into the current format: the version line "1.4", then each old
@@ -20,8 +20,9 @@ enum class ConversionResult {
 // Only a file that really is an old data file is converted: a regular file whose version line
 // reads as 1199 or less (ended by LF, no control bytes), and whose lines after it form complete
 // 6-line old records, each line ended by LF, none holding a CR other than before its LF, the type
-// and score lines holding a number. Anything else (line ends other than LF or CR LF, a byte-order mark, a current file cut
-// or padded, zeros) is Damaged: reading it as old would turn its records into garbage.
+// and score lines holding a number. Anything else (line ends other than LF or CR LF, a byte-order
+// mark, a current file cut or padded, zeros) is Damaged: reading it as old would turn its records
+// into garbage.
 //
 // The new file is written beside the old one and renamed over it, so a failure at any point leaves
 // the old file untouched. The original is kept as "<name>.old" in the same folder (".old.2",

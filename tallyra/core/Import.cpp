@@ -100,19 +100,19 @@ struct DataState {
   dev_t device = 0;
   ino_t inode = 0;
   std::uint64_t size = 0;
-  bool versionOnlyUnterminated = false;  // "1.4" without its line end, nothing else
+  bool versionOnlyUnterminated = false; // "1.4" without its line end, nothing else
 };
 
 ImportResult ConvertData(const std::string& path) {
   switch (ConvertOldDataFile(path)) {
-  case ConversionResult::Converted:
-  case ConversionResult::NotOld:
-    return ImportResult::Ok;
-  case ConversionResult::Damaged:
-    return ImportResult::DataDamaged;
-  case ConversionResult::Unreadable:
-  case ConversionResult::WriteFailed:
-    break;
+    case ConversionResult::Converted:
+    case ConversionResult::NotOld:
+      return ImportResult::Ok;
+    case ConversionResult::Damaged:
+      return ImportResult::DataDamaged;
+    case ConversionResult::Unreadable:
+    case ConversionResult::WriteFailed:
+      break;
   }
   return ImportResult::WriteFailed;
 }
@@ -137,7 +137,7 @@ ImportResult CheckData(const std::string& path, DataState& state) {
   state.device = st.st_dev;
   state.inode = st.st_ino;
   if (data.VersionLineEnd() == 0) {
-    return ImportResult::Ok;  // empty
+    return ImportResult::Ok; // empty
   }
   if (IsOldFormat(data.Version())) {
     data.Close();
@@ -159,7 +159,7 @@ ImportResult CheckData(const std::string& path, DataState& state) {
     }
     if ((status != ReadStatus::Ok && status != ReadStatus::OutOfRange) ||
         !data.LastLineTerminated()) {
-      return ImportResult::DataDamaged;  // cut short: appending would glue records together
+      return ImportResult::DataDamaged; // cut short: appending would glue records together
     }
     any = true;
   }
@@ -181,17 +181,17 @@ ImportResult AppendOnce(const std::string& path, const char* staged, std::uint64
     return checked;
   }
   if (count == 0 && state.exists && state.size > 0) {
-    return ImportResult::Ok;  // nothing to append, and the file needs no version line
+    return ImportResult::Ok; // nothing to append, and the file needs no version line
   }
   int fd = -1;
   switch (platform::OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT, fd)) {
-  case platform::OpenStatus::Ok:
-    break;
-  case platform::OpenStatus::NotRegular:
-    return ImportResult::DataDamaged;
-  case platform::OpenStatus::Missing:
-  case platform::OpenStatus::Failed:
-    return ImportResult::WriteFailed;
+    case platform::OpenStatus::Ok:
+      break;
+    case platform::OpenStatus::NotRegular:
+      return ImportResult::DataDamaged;
+    case platform::OpenStatus::Missing:
+    case platform::OpenStatus::Failed:
+      return ImportResult::WriteFailed;
   }
   struct stat now {};
   const bool looked = ::fstat(fd, &now) == 0;
@@ -203,11 +203,11 @@ ImportResult AppendOnce(const std::string& path, const char* staged, std::uint64
              size < state.size) {
     step = Step::StartOver;
   } else if (state.versionOnlyUnterminated && size == state.size) {
-    bytes.remove_prefix(kVersionBlock.size() - 2);  // the line end the version line lacks
+    bytes.remove_prefix(kVersionBlock.size() - 2); // the line end the version line lacks
   } else {
     char last = 0;
     if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1 || last != '\n') {
-      step = Step::StartOver;  // something is being written without its line end yet
+      step = Step::StartOver; // something is being written without its line end yet
     }
     bytes.remove_prefix(kVersionBlock.size());
   }
@@ -222,15 +222,15 @@ ImportResult AppendOnce(const std::string& path, const char* staged, std::uint64
 
 ImportResult SourceConversion(const std::string& sourcePath) {
   switch (ConvertOldDataFile(sourcePath)) {
-  case ConversionResult::Converted:
-  case ConversionResult::NotOld:
-    return ImportResult::Ok;
-  case ConversionResult::Damaged:
-    return ImportResult::SourceDamaged;
-  case ConversionResult::Unreadable:
-    return ImportResult::SourceUnreadable;
-  case ConversionResult::WriteFailed:
-    break;
+    case ConversionResult::Converted:
+    case ConversionResult::NotOld:
+      return ImportResult::Ok;
+    case ConversionResult::Damaged:
+      return ImportResult::SourceDamaged;
+    case ConversionResult::Unreadable:
+      return ImportResult::SourceUnreadable;
+    case ConversionResult::WriteFailed:
+      break;
   }
   return ImportResult::WriteFailed;
 }
@@ -298,7 +298,8 @@ ImportResult ImportDataFile(const std::string& dataPath, const std::string& sour
 
 CopyResult CopyDataFile(const std::string& dataPath, const std::string& target) {
   int fd = -1;
-  if (dataPath.empty() || platform::OpenRegularFile(dataPath, O_RDONLY, fd) != platform::OpenStatus::Ok) {
+  if (dataPath.empty() ||
+      platform::OpenRegularFile(dataPath, O_RDONLY, fd) != platform::OpenStatus::Ok) {
     return CopyResult::NoDataFile;
   }
   struct stat source {};

@@ -23,14 +23,14 @@ namespace tallyra {
 
 enum class ImportResult {
   Ok,
-  NoDataFile,        // no data file path: nothing appended (an old source is still converted)
-  SourceUnreadable,  // the chosen file cannot be opened or read
-  SourceTooNew,      // "Version du fichier de données incorrecte ou fichier endommagé !"
-  SourceDamaged,     // not a regular file, a record cut short (its last line end included), a line
-                     // too long, LastQuestionIndex outside 0..400, or an old file that is not one
-  DataTooNew,        // the data file itself was written by a newer program
-  DataDamaged,       // the data file is no regular file, or cannot be read as a data file
-  WriteFailed,       // the records could not be appended (disk full, no permission)
+  NoDataFile,       // no data file path: nothing appended (an old source is still converted)
+  SourceUnreadable, // the chosen file cannot be opened or read
+  SourceTooNew,     // "Version du fichier de données incorrecte ou fichier endommagé !"
+  SourceDamaged,    // not a regular file, a record cut short (its last line end included), a line
+                    // too long, LastQuestionIndex outside 0..400, or an old file that is not one
+  DataTooNew,       // the data file itself was written by a newer program
+  DataDamaged,      // the data file is no regular file, or cannot be read as a data file
+  WriteFailed,      // the records could not be appended (disk full, no permission)
 };
 
 // Appends the records of sourcePath to the data file at dataPath; an old-format source is first

@@ -66,9 +66,8 @@ const char* SkipLineEndsBaseline(const char* p, const char* end, long& remaining
 #if defined(__x86_64__)
 // The same with AVX2 and popcnt, for the processors that have them: skipping question entries is
 // most of the work of a load.
-__attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* p,
-                                                                     const char* end,
-                                                                     long& remaining) {
+__attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* p, const char* end,
+                                                                    long& remaining) {
   const __m256i lf = _mm256_set1_epi8('\n');
   while (end - p >= 64) {
     const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
@@ -79,7 +78,7 @@ __attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* 
     const int count = __builtin_popcountll(ends);
     if (count >= remaining) {
       while (--remaining > 0) {
-        ends &= ends - 1;  // drop the lowest line end
+        ends &= ends - 1; // drop the lowest line end
       }
       return p + __builtin_ctzll(ends) + 1;
     }
@@ -202,8 +201,9 @@ long LineReader::SkipLines(long count) {
     }
     const auto* lastEnd =
         static_cast<const char*>(::memrchr(start, '\n', static_cast<std::size_t>(stop - start)));
-    skippedLineBytes_ = lastEnd != nullptr ? static_cast<std::size_t>(stop - lastEnd - 1)
-                                           : skippedLineBytes_ + static_cast<std::size_t>(stop - start);
+    skippedLineBytes_ = lastEnd != nullptr
+                            ? static_cast<std::size_t>(stop - lastEnd - 1)
+                            : skippedLineBytes_ + static_cast<std::size_t>(stop - start);
     if (skippedLineBytes_ > kMaxLineBytes) {
       damaged_ = failed_ = true;
       break;

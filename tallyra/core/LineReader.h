@@ -19,7 +19,7 @@ namespace tallyra {
 inline constexpr std::size_t kMaxLineBytes = std::size_t{4} << 20;
 
 class LineReader {
-public:
+ public:
   LineReader();
   ~LineReader();
   LineReader(const LineReader&) = delete;
@@ -46,7 +46,7 @@ public:
   // Bytes consumed from the start of the file.
   std::uint64_t Offset() const { return bufferStart_ + pos_; }
 
-private:
+ private:
   bool Fill();
 
   int fd_ = -1;
@@ -59,7 +59,7 @@ private:
   bool damaged_ = false;
   bool notRegular_ = false;
   bool lastTerminated_ = true;
-  std::size_t skippedLineBytes_ = 0;  // of the line SkipLines is in
+  std::size_t skippedLineBytes_ = 0; // of the line SkipLines is in
 };
 
 } // namespace tallyra

@@ -1,7 +1,7 @@
 #include "tallyra/core/RecordReader.h"
 
-#include "tallyra/core/Version.h"
 #include "platform/text/Text.h"
+#include "tallyra/core/Version.h"
 
 namespace tallyra {
 
@@ -48,11 +48,11 @@ ReadStatus RecordReader::ReadHeader(ResultRecord& record) {
     field = platform::AtoiPrefix(scratch_);
     return true;
   };
-  const bool complete = number(record.QuizType) && Line(record.QuizName) &&
-                        Line(record.AuxText) && number(record.ScorePercent) &&
-                        Line(record.TakenAt) && number(record.TimeLimited) &&
-                        number(record.TimeLimitSeconds) && number(record.RandomOrder) &&
-                        number(record.ReverseDirection) && number(record.LastQuestionIndex);
+  const bool complete = number(record.QuizType) && Line(record.QuizName) && Line(record.AuxText) &&
+                        number(record.ScorePercent) && Line(record.TakenAt) &&
+                        number(record.TimeLimited) && number(record.TimeLimitSeconds) &&
+                        number(record.RandomOrder) && number(record.ReverseDirection) &&
+                        number(record.LastQuestionIndex);
   if (!complete) {
     return Shortfall();
   }

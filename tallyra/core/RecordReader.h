@@ -23,17 +23,17 @@ inline constexpr std::uint64_t kMaxRecordBytes = std::uint64_t{64} << 20;
 
 enum class ReadStatus {
   Ok,
-  OutOfRange,  // LastQuestionIndex outside 0..400; entries consumed, not kept
-  End,         // no further record
-  Truncated,   // the file ends inside the record
+  OutOfRange, // LastQuestionIndex outside 0..400; entries consumed, not kept
+  End,        // no further record
+  Truncated,  // the file ends inside the record
   ReadError,
-  Damaged,     // a line or a record too long for any field
+  Damaged, // a line or a record too long for any field
 };
 
 enum class QuestionMode { Skip, Read };
 
 class RecordReader {
-public:
+ public:
   // Opens the file and reads its version line (an empty file has the empty line, version 0).
   // False also when the path is no regular file or the version line is too long: Refused().
   bool Open(const std::string& path);
@@ -59,7 +59,7 @@ public:
   bool LastLineTerminated() const { return lines_.LastLineTerminated(); }
   int Descriptor() const { return lines_.Descriptor(); }
 
-private:
+ private:
   bool Line(std::string& out);
   ReadStatus Shortfall() const;
 

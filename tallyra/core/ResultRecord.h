@@ -12,15 +12,15 @@ namespace tallyra {
 inline constexpr int kHeaderLines = 11;
 inline constexpr int kQuestionLines = 16;
 inline constexpr int kAnswerSlots = 5;
-inline constexpr int kMaxQuestionIndex = 400;  // room for 401 entries, indexes 0 to 400
+inline constexpr int kMaxQuestionIndex = 400; // room for 401 entries, indexes 0 to 400
 
 struct QuestionEntry {
   std::string Theme;
-  std::string QuestionTitle;  // plain or RTF
-  std::string QuestionText;   // plain or RTF
+  std::string QuestionTitle; // plain or RTF
+  std::string QuestionText;  // plain or RTF
   std::array<std::string, kAnswerSlots> ExpectedAnswers;
   std::array<std::string, kAnswerSlots> GivenAnswers;
-  int QuestionScore = 0;  // 0: not answered correctly
+  int QuestionScore = 0; // 0: not answered correctly
   std::string StartedAt;
   std::string EndedAt;
 };
@@ -31,7 +31,7 @@ struct ResultRecord {
   std::string QuizName;
   std::string AuxText;
   int ScorePercent = 0;
-  std::string TakenAt;  // date, one blank, time
+  std::string TakenAt; // date, one blank, time
   int TimeLimited = 0;
   int TimeLimitSeconds = 0;
   int RandomOrder = 0;

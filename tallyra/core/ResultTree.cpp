@@ -8,7 +8,7 @@
 namespace tallyra {
 namespace {
 
-constexpr std::uint64_t kNoPair = ~std::uint64_t{0};  // a parent index never reaches 2^32 - 1
+constexpr std::uint64_t kNoPair = ~std::uint64_t{0}; // a parent index never reaches 2^32 - 1
 
 std::uint64_t PairKey(int parent, int valueId) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(parent)) << 32 |

@@ -18,12 +18,12 @@ inline constexpr std::string_view kRootText = "Tallyra";
 
 struct TreeNode {
   std::string text;
-  int parent = -1;  // index of the first-level parent; -1 for a first-level node
+  int parent = -1; // index of the first-level parent; -1 for a first-level node
   bool IsFirstLevel() const { return parent < 0; }
 };
 
 class ResultTree {
-public:
+ public:
   // Adds first as a first-level node unless it exists or is empty, and second (one blank when
   // empty) under it unless the pair exists.
   void AddTreePair(std::string_view first, std::string_view second);
@@ -44,15 +44,15 @@ public:
   // Child indexes of a first-level node, in creation order; none for an index out of range.
   const std::vector<int>& Children(int parent) const;
 
-private:
+ private:
   // The number of a value already met, or -1.
   int ValueId(std::string_view text) const;
 
   std::vector<TreeNode> nodes_;
-  std::vector<std::vector<int>> children_;  // per node; empty for second-level ones
+  std::vector<std::vector<int>> children_; // per node; empty for second-level ones
   // Values are numbered once, so the many pair lookups hash two numbers instead of two texts.
   std::unordered_map<std::string, int> valueIds_;
-  std::vector<int> firstLevelOfValue_;                  // value id -> node, or -1
+  std::vector<int> firstLevelOfValue_; // value id -> node, or -1
   // (parent node, value id) -> node, open addressing: one probe per lookup in the common case
   // and no allocation per node, as a load meets one new pair for almost every record.
   std::size_t PairSlot(std::uint64_t key) const;
@@ -62,6 +62,5 @@ private:
   std::size_t pairCount_ = 0;
   mutable std::string key_;
 };
-
 
 } // namespace tallyra

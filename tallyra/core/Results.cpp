@@ -1,9 +1,9 @@
 #include "tallyra/core/Results.h"
 
+#include "platform/text/Text.h"
 #include "tallyra/core/Conversion.h"
 #include "tallyra/core/RecordReader.h"
 #include "tallyra/core/Version.h"
-#include "platform/text/Text.h"
 
 namespace tallyra {
 namespace {
@@ -48,14 +48,14 @@ LoadStatus OpenForLoad(const std::string& dataPath, RecordReader& reader) {
   if (IsOldFormat(reader.Version()) && reader.VersionLineEnd() > 0) {
     reader.Close();
     switch (ConvertOldDataFile(dataPath)) {
-    case ConversionResult::Converted:
-      break;
-    case ConversionResult::Damaged:
-      return LoadStatus::Damaged;
-    case ConversionResult::NotOld:
-    case ConversionResult::Unreadable:
-    case ConversionResult::WriteFailed:
-      return LoadStatus::ConversionFailed;
+      case ConversionResult::Converted:
+        break;
+      case ConversionResult::Damaged:
+        return LoadStatus::Damaged;
+      case ConversionResult::NotOld:
+      case ConversionResult::Unreadable:
+      case ConversionResult::WriteFailed:
+        return LoadStatus::ConversionFailed;
     }
     if (!reader.Open(dataPath)) {
       return reader.Refused() ? LoadStatus::Damaged : LoadStatus::CannotOpen;
@@ -96,9 +96,7 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
     if (arrangement != nullptr) {
       values.Take(record, *arrangement, unit);
       auto idOf = [&](Field field, std::string_view value) {
-        return field == Field::Name ? nameId
-               : field == Field::Quiz ? quizId
-                                      : tree.Intern(value);
+        return field == Field::Name ? nameId : field == Field::Quiz ? quizId : tree.Intern(value);
       };
       tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
                        idOf(arrangement->level2, values.level2), values.level2);

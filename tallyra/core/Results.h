@@ -19,12 +19,12 @@ namespace tallyra {
 
 enum class LoadStatus {
   Ok,
-  NoDataPath,        // "Aucun fichier de données n'a été spécifié !..." (tree: root only)
-  CannotOpen,        // silent; root only
-  ConversionFailed,  // an old-format file that could not be rewritten: silent, root only
-  TooNew,            // text 2011 "Version du fichier de données incorrecte ou fichier endommagé !"
-  Damaged,           // the same text: no regular file, an old file that is not one, a line too
-                     // long for any field; the file is left as it is and the tree is root only
+  NoDataPath,       // "Aucun fichier de données n'a été spécifié !..." (tree: root only)
+  CannotOpen,       // silent; root only
+  ConversionFailed, // an old-format file that could not be rewritten: silent, root only
+  TooNew,           // text 2011 "Version du fichier de données incorrecte ou fichier endommagé !"
+  Damaged,          // the same text: no regular file, an old file that is not one, a line too
+                    // long for any field; the file is left as it is and the tree is root only
 };
 
 struct LoadOutcome {
@@ -44,13 +44,13 @@ std::string StatusBarText(int students, int quizzes);
 struct ResultRow {
   std::string column1;
   std::string column2;
-  RowColour colour = RowColour::None;  // set in the arrangements that show scores
+  RowColour colour = RowColour::None; // set in the arrangements that show scores
 };
 
 struct NodeRows {
   std::vector<ResultRow> rows;
-  bool anyRecord = false;     // the headers are set only when the file held a record
-  bool graphEnabled = false;  // a score arrangement that listed at least one row
+  bool anyRecord = false;    // the headers are set only when the file held a record
+  bool graphEnabled = false; // a score arrangement that listed at least one row
 };
 
 // The rows of the second-level node nodeText under parentText, in file order: every record

@@ -11,14 +11,14 @@
 namespace tallyra {
 
 struct Settings {
-  std::string dataPath;                       // "Chemin"
-  ScoreUnit scoreUnit = ScoreUnit::OutOf20;   // "Type note"
-  int sortOrder = 0;                          // "Affichage", 0 to 11
-  int showToolbar = 1;                        // "Afficher barre outils": -1 or 0 once toggled
-  int showStatusBar = 1;                      // "Afficher barre état", likewise
-  int flatToolbar = 1;                        // "Barre outils aplatie"
-  int toolbarCaptions = 1;                    // "Textes barre outils"
-  int windowState = 0;                        // "Plein écran": 0 normal, 1 minimised, 2 maximised
+  std::string dataPath;                     // "Chemin"
+  ScoreUnit scoreUnit = ScoreUnit::OutOf20; // "Type note"
+  int sortOrder = 0;                        // "Affichage", 0 to 11
+  int showToolbar = 1;                      // "Afficher barre outils": -1 or 0 once toggled
+  int showStatusBar = 1;                    // "Afficher barre état", likewise
+  int flatToolbar = 1;                      // "Barre outils aplatie"
+  int toolbarCaptions = 1;                  // "Textes barre outils"
+  int windowState = 0;                      // "Plein écran": 0 normal, 1 minimised, 2 maximised
 };
 
 // A stored number as a setting: the leading decimal number, 0 when there is none.

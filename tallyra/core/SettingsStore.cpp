@@ -29,7 +29,7 @@ int ReadNumber(platform::RegistryStore& store, std::string_view name) {
 
 // The settings key's texts as RegWriteString writes them: an empty text becomes one blank.
 class SettingsWriter {
-public:
+ public:
   explicit SettingsWriter(platform::RegistryStore& store)
       : values_(store, std::string(kSettingsKey), platform::Exchange::Save) {}
 
@@ -40,7 +40,7 @@ public:
   void Number(std::string_view utf8Name, int value) { Text(utf8Name, NumberText(value)); }
   RegResult Result() const { return values_.Result(); }
 
-private:
+ private:
   platform::ValueExchanger values_;
 };
 

@@ -32,7 +32,7 @@ QString BuiltInString(int id) { return platform::ToQt(ColorohmResources().String
 
 // One run of the program: its own store and program folder, and a recording message box.
 class Program {
-public:
+ public:
   explicit Program(const platform::ResourceSet& resources = ColorohmResources())
       : resources_(resources), store_(folder_.filePath("reg.db").toStdString()) {
     Start();
@@ -40,7 +40,8 @@ public:
 
   // A new application object on the same store and folder, as the next start of the program.
   CColorohmApp& Start() {
-    app_ = std::make_unique<CColorohmApp>(store_, messages, resources_, folder_.path().toStdString());
+    app_ =
+        std::make_unique<CColorohmApp>(store_, messages, resources_, folder_.path().toStdString());
     app_->InitInstance();
     return *app_;
   }
@@ -49,14 +50,16 @@ public:
 
   platform::RecordingMessageBoxes messages;
 
-private:
+ private:
   const platform::ResourceSet& resources_;
   QTemporaryDir folder_;
   platform::RegistryStore store_;
   std::unique_ptr<CColorohmApp> app_;
 };
 
-QString RField(const CColorohmDlg& w) { return w.SideBar()->EditField(2, CColorohmSideBar::kFieldR)->text(); }
+QString RField(const CColorohmDlg& w) {
+  return w.SideBar()->EditField(2, CColorohmSideBar::kFieldR)->text();
+}
 
 std::array<int, 6> Positions(const CColorohmDlg& w) {
   std::array<int, 6> p{};
@@ -76,13 +79,12 @@ QString QtYesText() {
   return box.button(QMessageBox::Yes)->text();
 }
 
-
-}  // namespace
+} // namespace
 
 class ColorohmDlgTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { UseProgramFont(); }
   void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty() || AllHidden()); }
 
@@ -110,9 +112,9 @@ private slots:
   void sliderMovesFillTheFieldsAndLeaveTheOtherSliders() {
     Program program;
     auto window = program.App().CreateCalculatorWindow();
-    window->BandSlider(1)->setValue(5);  // yellow, 4
-    window->BandSlider(2)->setValue(8);  // violet, 7
-    window->BandSlider(4)->setValue(4);  // brown, x10
+    window->BandSlider(1)->setValue(5); // yellow, 4
+    window->BandSlider(2)->setValue(8); // violet, 7
+    window->BandSlider(4)->setValue(4); // brown, x10
     window->BandSlider(5)->setValue(3);
     QCOMPARE(Positions(*window), (std::array<int, 6>{5, 8, 1, 4, 3, 1}));
     QCOMPARE(window->ValueField()->text(), QString("4,7"));
@@ -134,12 +136,18 @@ private slots:
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("multiplier");
-    QTest::newRow("470 ohms") << 0 << "470" << "470" << 3;
-    QTest::newRow("letters dropped") << 0 << "4a7b0" << "470" << 3;
-    QTest::newRow("4,7 ohms") << 0 << "4,7" << "4,7" << 1;
-    QTest::newRow("4.7 kOhms") << 1 << "4.7" << "4.7" << 4;
-    QTest::newRow("over-long in ohms") << 0 << "47000000000000" << "4700000000" << 9;
-    QTest::newRow("over-long in MOhms") << 2 << "470000" << "4700" << 9;
+    QTest::newRow("470 ohms") << 0 << "470"
+                              << "470" << 3;
+    QTest::newRow("letters dropped") << 0 << "4a7b0"
+                                     << "470" << 3;
+    QTest::newRow("4,7 ohms") << 0 << "4,7"
+                              << "4,7" << 1;
+    QTest::newRow("4.7 kOhms") << 1 << "4.7"
+                               << "4.7" << 4;
+    QTest::newRow("over-long in ohms") << 0 << "47000000000000"
+                                       << "4700000000" << 9;
+    QTest::newRow("over-long in MOhms") << 2 << "470000"
+                                        << "4700" << 9;
   }
   void typingSetsTheBands() {
     QFETCH(int, unit);
@@ -213,7 +221,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->UnitList()->setCurrentIndex(1);
     Type(window->ValueField(), "4,8");
-    QCOMPARE(window->StandardOhms()[2], 4700.0);  // E12
+    QCOMPARE(window->StandardOhms()[2], 4700.0); // E12
 
     CColorohmSideBar* bar = window->SideBar();
     const QPoint link = bar->LinkHitRect(0, kFirstSeriesItemId + 2).center();
@@ -234,14 +242,14 @@ private slots:
     bar->EditField(2, CColorohmSideBar::kFieldR)->setText("");
     const QString value = window->ValueField()->text();
 
-    QVERIFY(window->OnCommand(6569));  // R
+    QVERIFY(window->OnCommand(6569)); // R
     QVERIFY(RField(*window).startsWith("24 ("));
     // Written by the window itself: the value field is left alone.
     QCOMPARE(window->ValueField()->text(), value);
 
-    QVERIFY(window->OnCommand(6572));  // P
+    QVERIFY(window->OnCommand(6572)); // P
     QVERIFY(bar->EditField(2, CColorohmSideBar::kFieldP)->text().startsWith("6 ("));
-    QVERIFY(window->OnCommand(6570));  // U, from R and I
+    QVERIFY(window->OnCommand(6570)); // U, from R and I
     QVERIFY(bar->EditField(2, CColorohmSideBar::kFieldU)->text().startsWith("12 ("));
 
     // Typing into I empties the computed U and P, not the typed I.
@@ -336,7 +344,8 @@ private slots:
     QTest::newRow("far right and below") << screen.bottomRight() + QPoint(400, 300) << false;
     QTest::newRow("far left and above") << screen.topLeft() - QPoint(2000, 1500) << false;
     QTest::newRow("a corner strip") << screen.bottomRight() - QPoint(10, 10) << false;
-    QTest::newRow("partly off the right edge") << QPoint(screen.right() - 100, screen.top() + 50) << true;
+    QTest::newRow("partly off the right edge")
+        << QPoint(screen.right() - 100, screen.top() + 50) << true;
   }
   void storedPositionOffEveryScreenCentresTheWindow() {
     QFETCH(QPoint, stored);
@@ -440,7 +449,8 @@ private slots:
     QVERIFY(!platform::FindCommand(*menu, kCmdSixBands)->isChecked());
     QVERIFY(platform::FindCommand(*menu, kCmdFiveBands)->isEnabled());
     for (int deferred : {133, 134, 135, 143, 152, 32789, 57664})
-      QVERIFY2(!platform::FindCommand(*menu, deferred)->isEnabled(), qPrintable(QString::number(deferred)));
+      QVERIFY2(!platform::FindCommand(*menu, deferred)->isEnabled(),
+               qPrintable(QString::number(deferred)));
     QCOMPARE(platform::FindCommand(*menu, 135)->text(),
              QString::fromUtf8("&Enregistrer l'image de la résistance sous...\tCTRL+S"));
     const std::unique_ptr<QMenu> help = window->BuildPopupMenu(kMenuHelp);
@@ -460,9 +470,10 @@ private slots:
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QCOMPARE(QApplication::focusWidget(), window->BandSlider(1));
-    const std::vector<QWidget*> order{window->BandSlider(2), window->BandSlider(3), window->BandSlider(4),
-                                      window->BandSlider(5), window->BandSlider(6), window->UnitList(),
-                                      window->ToleranceList(), window->CoefficientList(), window->ValueField()};
+    const std::vector<QWidget*> order{
+        window->BandSlider(2),   window->BandSlider(3),     window->BandSlider(4),
+        window->BandSlider(5),   window->BandSlider(6),     window->UnitList(),
+        window->ToleranceList(), window->CoefficientList(), window->ValueField()};
     for (QWidget* expected : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
@@ -486,9 +497,10 @@ private slots:
   void tooltipsNameTheColourOrTheControl() {
     Program program;
     auto window = program.App().CreateCalculatorWindow();
-    window->BandSlider(4)->setValue(5);  // red multiplier
+    window->BandSlider(4)->setValue(5); // red multiplier
     QCOMPARE(window->ToolTipFor(window->BandSlider(4)), BuiltInString(167));
-    QCOMPARE(window->ToolTipFor(window->BandSlider(5)), BuiltInString(ColourNameId(PositionEntry(BandKind::Tolerance, 1).colour)));
+    QCOMPARE(window->ToolTipFor(window->BandSlider(5)),
+             BuiltInString(ColourNameId(PositionEntry(BandKind::Tolerance, 1).colour)));
     QCOMPARE(window->ToolTipFor(window->ValueField()), BuiltInString(164));
     QCOMPARE(window->ToolTipFor(window->UnitList()), BuiltInString(163));
     QCOMPARE(window->ToolTipFor(window->ToleranceList()), BuiltInString(135));
@@ -521,7 +533,8 @@ private slots:
     QCOMPARE(app.LanguageFiles()[0].name, std::string("English"));
     app.Settings().langue = "English";
     auto window = app.CreateCalculatorWindow();
-    QCOMPARE(window->ToolTipFor(window->ValueField()), QString("Value (edit it here directly or use the sliders)"));
+    QCOMPARE(window->ToolTipFor(window->ValueField()),
+             QString("Value (edit it here directly or use the sliders)"));
     QCOMPARE(window->SideBar()->GetItemText(1, kCmdQuit), std::string("Quit"));
     QCOMPARE(window->BuildPopupMenu(kMenuContext)->actions().first()->text(),
              QString("Copy the resistor's &value to the clipboard\tCTRL+C"));
@@ -561,7 +574,7 @@ private slots:
     auto window = program.App().CreateCalculatorWindow();
     QCOMPARE(window->BandSlider(2)->tickPosition(), QSlider::TicksBothSides);
     QCOMPARE(window->BandSlider(2)->orientation(), Qt::Vertical);
-    QCOMPARE(window->BandSlider(3)->tickPosition(), QSlider::TicksAbove);  // LEFT, from the program
+    QCOMPARE(window->BandSlider(3)->tickPosition(), QSlider::TicksAbove); // LEFT, from the program
     QCOMPARE(window->BandSlider(1)->tickPosition(), QSlider::NoTicks);
   }
 
@@ -575,8 +588,8 @@ private slots:
     Program program;
     program.App().Settings().sensAffichage = sens;
     auto window = program.App().CreateCalculatorWindow();
-    window->BandSlider(1)->setValue(3);  // red
-    window->BandSlider(3)->setValue(5);  // yellow
+    window->BandSlider(1)->setValue(3); // red
+    window->BandSlider(3)->setValue(5); // yellow
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const Layout layout = LayoutFromSetting(sens);
@@ -612,7 +625,7 @@ private slots:
     window->close();
   }
 
-private:
+ private:
   static bool AllHidden() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (widget->isVisible()) return false;

@@ -12,13 +12,18 @@ namespace colorohm {
 namespace {
 
 class LanguageFilesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("colorohm-langue-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
-    builtIn_.strings = {{1, "LANGUE"}, {2, "Fran\xE7" "ais (standard)"}, {137, "Calculs"}, {138, "Valeurs"}};
+    builtIn_.strings = {{1, "LANGUE"},
+                        {2,
+                         "Fran\xE7"
+                         "ais (standard)"},
+                        {137, "Calculs"},
+                        {138, "Valeurs"}};
     builtIn_.menus[132].id = 132;
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -76,7 +81,9 @@ TEST_F(LanguageFilesTest, ChoosingFallsBackToBuiltInPieceByPiece) {
   EXPECT_NE(resources.FindMenu(132), nullptr);
   EXPECT_EQ(resources.LanguageInUse(), "English");
 
-  for (const std::string& name : {std::string("Fran\xE7" "ais (standard)"), std::string("english"), std::string()}) {
+  for (const std::string& name : {std::string("Fran\xE7"
+                                              "ais (standard)"),
+                                  std::string("english"), std::string()}) {
     EXPECT_FALSE(resources.Choose(name, files)) << name;
     EXPECT_EQ(resources.String(137), "Calculs") << name;
     EXPECT_EQ(resources.LanguageInUse(), "");
@@ -87,8 +94,11 @@ TEST_F(LanguageFilesTest, QtTextsTakeTheLanguageTheFileNameCarries) {
   const struct {
     const char* file;
     const char* language;
-  } cases[] = {{"langueEN.dll", "en"}, {"LangueDE.DLL", "de"}, {"langue1.dll", "en"},
-               {"langue_anglais.dll", "en"}, {"langue.dll", "en"}};
+  } cases[] = {{"langueEN.dll", "en"},
+               {"LangueDE.DLL", "de"},
+               {"langue1.dll", "en"},
+               {"langue_anglais.dll", "en"},
+               {"langue.dll", "en"}};
   for (const auto& c : cases) {
     WritePack(c.file, "LANGUE", c.file);
     ProgramResources resources(builtIn_);
@@ -113,5 +123,5 @@ TEST_F(LanguageFilesTest, MissingFolderFindsNothing) {
   EXPECT_TRUE(ScanLanguageFiles((folder_ / "nowhere").string()).empty());
 }
 
-}  // namespace
-}  // namespace colorohm
+} // namespace
+} // namespace colorohm

@@ -13,7 +13,7 @@ namespace colorohm {
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("colorohm-settings-" + std::to_string(::getpid()) + "-" +
@@ -29,7 +29,8 @@ protected:
   // Writes one value under a section, names given in Windows-1252.
   void Put(const std::string& section, const std::string& name, const std::string& data) {
     platform::RegKey key;
-    ASSERT_EQ(store_->CreateKey(platform::Hive::LocalMachine, std::string(kSettingsKey) + "\\" + section, key),
+    ASSERT_EQ(store_->CreateKey(platform::Hive::LocalMachine,
+                                std::string(kSettingsKey) + "\\" + section, key),
               platform::RegResult::Ok);
     ASSERT_EQ(key.SetValue(name, data), platform::RegResult::Ok);
   }
@@ -46,7 +47,8 @@ protected:
   void RefuseWritesOf(const std::string& name) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((folder_ / "reg.db").c_str(), &db), SQLITE_OK);
-    const std::string when = " ON vals WHEN NEW.name = CAST('" + name + "' AS BLOB)"
+    const std::string when = " ON vals WHEN NEW.name = CAST('" + name +
+                             "' AS BLOB)"
                              " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
     const std::string sql = "CREATE TRIGGER refuse_insert BEFORE INSERT" + when +
                             "CREATE TRIGGER refuse_update BEFORE UPDATE" + when;
@@ -72,7 +74,9 @@ TEST_F(SettingsTest, EmptyStoreGivesTheDefaults) {
   EXPECT_EQ(record.afficherBarreLaterale, 1);
   EXPECT_EQ(record.utiliserDegrade, 1);
   EXPECT_EQ(record.utiliserSerie, (std::array<int, 7>{0, 1, 1, 1, 0, 0, 0}));
-  EXPECT_EQ(record.imageFond, "D\xE9" "faut");
+  EXPECT_EQ(record.imageFond,
+            "D\xE9"
+            "faut");
   EXPECT_EQ(record.posX, kNeverPlaced);
 }
 
@@ -91,7 +95,10 @@ TEST_F(SettingsTest, SaveWritesWindows1252NamesAndDecimalTextsThatLoadBack) {
   saved.groupe = {1, 0, 1};
   ExchangeSettings(*store_, saved, Exchange::Save);
 
-  EXPECT_EQ(Get("G\xE9n\xE9ral", "Utiliser s\xE9rie n\xB0" "6"), "1");
+  EXPECT_EQ(Get("G\xE9n\xE9ral",
+                "Utiliser s\xE9rie n\xB0"
+                "6"),
+            "1");
   EXPECT_EQ(Get("Interface", "Utiliser d\xE9grad\xE9"), "1");
   EXPECT_EQ(Get("Interface", "Afficher barre lat\xE9rale"), "1");
   EXPECT_EQ(Get("Dernier \xE9tat", "PosX"), "-20");
@@ -116,7 +123,8 @@ TEST_F(SettingsTest, BandCountIsReadByItsLeadingIntegerAndValidated) {
   const struct {
     const char* stored;
     int expected;
-  } cases[] = {{"7", 2}, {"-1", 2}, {"1", 1}, {"0 bandes", 0}, {"abc", 0}, {" 1", 1}, {"99999999999", 2}};
+  } cases[] = {{"7", 2},   {"-1", 2}, {"1", 1},          {"0 bandes", 0},
+               {"abc", 0}, {" 1", 1}, {"99999999999", 2}};
   for (const auto& c : cases) {
     Put("G\xE9n\xE9ral", "Nombre bandes", c.stored);
     EXPECT_EQ(Load().nombreBandes, c.expected) << c.stored;
@@ -130,7 +138,8 @@ TEST_F(SettingsTest, ReadOnlyStoreKeepsDefaultsAndSavesNothing) {
   store_.reset();
   const std::string path = (folder_ / "reg.db").string();
   ::chmod(path.c_str(), 0444);
-  if (::access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
+  if (::access(path.c_str(), W_OK) == 0)
+    GTEST_SKIP() << "running with rights that ignore file modes";
   store_ = std::make_unique<platform::RegistryStore>(path);
 
   // The settings key is opened for writing, as the program always does: a store that refuses
@@ -170,5 +179,5 @@ TEST(DefaultStyleAffichageTest, ClassicBeforeXpElseByTheme) {
   EXPECT_EQ(DefaultStyleAffichage(maintenance::WinUnknown, true), 0);
 }
 
-}  // namespace
-}  // namespace colorohm
+} // namespace
+} // namespace colorohm

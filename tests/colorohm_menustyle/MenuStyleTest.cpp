@@ -33,7 +33,7 @@ QColor FaceColour(QMenu& menu) {
 class MenuStyleTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void settingChoosesTheLook() {

@@ -78,10 +78,18 @@ TEST(ColourCode, ListTextsKeepBandOrderAndDecimalPoint) {
   EXPECT_EQ(ToleranceTexts()[4], "0.50 %");
   EXPECT_EQ(ToleranceTexts()[7], "0.05 %");
   ASSERT_EQ(CoefficientTexts().size(), 7u);
-  EXPECT_EQ(CoefficientTexts()[0], "100 ppm/\xB0" "C");
-  EXPECT_EQ(CoefficientTexts()[2], "15 ppm/\xB0" "C");
-  EXPECT_EQ(CoefficientTexts()[3], "25 ppm/\xB0" "C");
-  EXPECT_EQ(CoefficientTexts()[6], "1 ppm/\xB0" "C");
+  EXPECT_EQ(CoefficientTexts()[0],
+            "100 ppm/\xB0"
+            "C");
+  EXPECT_EQ(CoefficientTexts()[2],
+            "15 ppm/\xB0"
+            "C");
+  EXPECT_EQ(CoefficientTexts()[3],
+            "25 ppm/\xB0"
+            "C");
+  EXPECT_EQ(CoefficientTexts()[6],
+            "1 ppm/\xB0"
+            "C");
   EXPECT_EQ(ListEntryOfPosition(PositionOfListEntry(5)), 5);
   EXPECT_EQ(PositionOfListEntry(0), 1);
 }
@@ -92,8 +100,8 @@ TEST(BandSet, PositionsAreClampedIntoTheirBandsRange) {
     int position;
     int stored;
   } cases[] = {
-      {1, 0, 1},  {1, 11, 10}, {2, 10, 10}, {3, -2147483647 - 1, 1},
-      {4, 10, 9}, {4, 9, 9},   {5, 9, 8},   {6, 8, 7}, {6, 2147483647, 7},
+      {1, 0, 1}, {1, 11, 10}, {2, 10, 10}, {3, -2147483647 - 1, 1}, {4, 10, 9},
+      {4, 9, 9}, {5, 9, 8},   {6, 8, 7},   {6, 2147483647, 7},
   };
   for (const auto& c : cases) {
     BandSet bands;

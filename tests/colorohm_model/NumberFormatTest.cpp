@@ -22,19 +22,19 @@ TEST(FormatNumber, RoundsHalvesAwayFromZeroAndDropsTrailingZeros) {
       {0.047, 3, "0,047"},
       {1.0050001, 2, "1,01"},
       {0.0004, 3, "0"},
-      {12.5, 0, "13"},      // an exact half goes up, not to even
+      {12.5, 0, "13"}, // an exact half goes up, not to even
       {2.5, 0, "3"},
-      {0.125, 2, "0,13"},   // exact in binary: a true half
+      {0.125, 2, "0,13"}, // exact in binary: a true half
       {-12.5, 0, "-13"},
       {-4.7, 2, "-4,7"},
-      {1.0049999, 2, "1"},  // just below the half
-      {9.999, 2, "10"},     // the carry reaches the integer part
+      {1.0049999, 2, "1"}, // just below the half
+      {9.999, 2, "10"},    // the carry reaches the integer part
       {999.999, 2, "1000"},
-      {100, 2, "100"},      // integer zeros stay
+      {100, 2, "100"}, // integer zeros stay
       {0, 2, "0"},
       {0.1, 3, "0,1"},
       {1e20, 0, "100000000000000000000"},
-      {12.5, -3, "13"},     // negative decimal counts act as 0
+      {12.5, -3, "13"}, // negative decimal counts act as 0
   };
   for (const FormatCase& c : cases)
     EXPECT_EQ(FormatNumber(c.value, c.decimals), c.expected) << c.value << " with " << c.decimals;
@@ -68,8 +68,8 @@ TEST(ReadUnsignedDecimal, ReadsTheLeadingDigitsWithOnePoint) {
     const char* text;
     double expected;
   } cases[] = {
-      {"1.2.3", 1.2}, {".5", 0.5}, {"5.", 5}, {"12a3", 12}, {"", 0}, {".", 0}, {"abc", 0},
-      {"-5", 0},      {" 5", 0},   {"0047", 47}, {"1,5", 1},
+      {"1.2.3", 1.2}, {".5", 0.5}, {"5.", 5}, {"12a3", 12}, {"", 0},    {".", 0},
+      {"abc", 0},     {"-5", 0},   {" 5", 0}, {"0047", 47}, {"1,5", 1},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadUnsignedDecimal(c.text), c.expected) << c.text;
 }

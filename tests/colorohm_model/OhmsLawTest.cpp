@@ -15,7 +15,7 @@ TEST(SolveOhmsLaw, ChoosesTheFormulaByWhatIsGiven) {
   const struct {
     const char* name;
     Q target;
-    OhmsLawFields fields;  // r, u, i, p
+    OhmsLawFields fields; // r, u, i, p
     const char* expected;
   } cases[] = {
       {"U from R and I", Q::U, {"100", "", "0,5", ""}, "50 (U=RI)"},
@@ -34,7 +34,8 @@ TEST(SolveOhmsLaw, ChoosesTheFormulaByWhatIsGiven) {
       {"P with only P given", Q::P, {"", "", "", "5"}, "Impossible"},
       {"Impossible reads as not given", Q::U, {"Impossible", "", "2", "10"}, "5 (U=P/I)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SolveOhmsLaw(c.target, c.fields, Strings), c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(SolveOhmsLaw(c.target, c.fields, Strings), c.expected) << c.name;
 }
 
 TEST(SolveOhmsLaw, UndefinedResultsAreImpossible) {
@@ -44,11 +45,16 @@ TEST(SolveOhmsLaw, UndefinedResultsAreImpossible) {
     OhmsLawFields fields;
   } cases[] = {
       {"square root of a negative ratio", Q::I, {"50", "", "", "-2"}},
-      {"product beyond a double", Q::U, {"1" + std::string(200, '0'), "", "1" + std::string(200, '0'), ""}},
+      {"product beyond a double",
+       Q::U,
+       {"1" + std::string(200, '0'), "", "1" + std::string(200, '0'), ""}},
       {"square of I underflows to zero", Q::R, {"", "", "0," + std::string(200, '0') + "1", "1"}},
-      {"R times I squared overflows", Q::P, {"1" + std::string(300, '0'), "", "1" + std::string(10, '0'), ""}},
+      {"R times I squared overflows",
+       Q::P,
+       {"1" + std::string(300, '0'), "", "1" + std::string(10, '0'), ""}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SolveOhmsLaw(c.target, c.fields, Strings), "Impossible") << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(SolveOhmsLaw(c.target, c.fields, Strings), "Impossible") << c.name;
 }
 
 TEST(ReadOhmsLawField, CommasAndComputedResults) {
@@ -56,8 +62,8 @@ TEST(ReadOhmsLawField, CommasAndComputedResults) {
     const char* text;
     double value;
   } cases[] = {
-      {"1,5", 1.5}, {"1.5", 1.5}, {"1,2,5", 1.2}, {"12 (U=RI)", 12}, {"Impossible", 0},
-      {"", 0},      {" -2,5", -2.5}, {"+3", 3},   {"0,2 (I=sqrt(P/R))", 0.2},
+      {"1,5", 1.5}, {"1.5", 1.5},    {"1,2,5", 1.2}, {"12 (U=RI)", 12},          {"Impossible", 0},
+      {"", 0},      {" -2,5", -2.5}, {"+3", 3},      {"0,2 (I=sqrt(P/R))", 0.2},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadOhmsLawField(c.text), c.value) << c.text;
 }

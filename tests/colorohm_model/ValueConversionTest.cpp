@@ -68,7 +68,7 @@ TEST(FilterValueText, CutsToTheUnitsLengthBeforeFiltering) {
       {"12a3", UnitIndex::Ohms, "123"},
       {"1,2,3", UnitIndex::Ohms, "1,2,3"},
       {"12345678", UnitIndex::KOhms, "1234567"},
-      {"1a2b3c", UnitIndex::MOhms, "12"},  // the cut counts the letters
+      {"1a2b3c", UnitIndex::MOhms, "12"}, // the cut counts the letters
       {"-4.7 \xCE\xA9", UnitIndex::Ohms, "4.7"},
       {"123456789012", UnitIndex::None, "1234567890"},
       {"", UnitIndex::KOhms, ""},
@@ -82,14 +82,15 @@ TEST(ParseValueText, ReadsMilliohms) {
     UnitIndex unit;
     double milliohms;
   } cases[] = {
-      {"4,7", UnitIndex::KOhms, 4.7e6},   {"4,7", UnitIndex::Ohms, 4700},
-      {"1,2,3", UnitIndex::Ohms, 1200},   {"1.2.3", UnitIndex::Ohms, 1200},
-      {",5", UnitIndex::Ohms, 500},       {"", UnitIndex::Ohms, 0},
-      {"abc", UnitIndex::MOhms, 0},       {"1,5", UnitIndex::MOhms, 1.5e9},
-      {"4,7", UnitIndex::None, 4.7},      {"9999", UnitIndex::MOhms, 9.999e12},
+      {"4,7", UnitIndex::KOhms, 4.7e6}, {"4,7", UnitIndex::Ohms, 4700},
+      {"1,2,3", UnitIndex::Ohms, 1200}, {"1.2.3", UnitIndex::Ohms, 1200},
+      {",5", UnitIndex::Ohms, 500},     {"", UnitIndex::Ohms, 0},
+      {"abc", UnitIndex::MOhms, 0},     {"1,5", UnitIndex::MOhms, 1.5e9},
+      {"4,7", UnitIndex::None, 4.7},    {"9999", UnitIndex::MOhms, 9.999e12},
       {"1e3", UnitIndex::Ohms, 1000},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseValueText(c.text, c.unit), c.milliohms) << c.text;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(ParseValueText(c.text, c.unit), c.milliohms) << c.text;
 }
 
 TEST(ParseValueText, NumbersBeyondADoubleReadZero) {
@@ -103,14 +104,14 @@ TEST(BandsFromValue, WorkedExamplesAndEdgeCases) {
     const char* text;
     UnitIndex unit;
     NombreBandes count;
-    int b1, b2, b3, b4;  // b3 is expected unchanged (here 4) with 4 bands
+    int b1, b2, b3, b4; // b3 is expected unchanged (here 4) with 4 bands
   } cases[] = {
       {"4,7", UnitIndex::KOhms, k4, 5, 8, 4, 5},
       {"4,7", UnitIndex::Ohms, k5, 5, 8, 1, 1},
       {"0,47", UnitIndex::Ohms, k5, 1, 5, 8, 1},
-      {"0,047", UnitIndex::Ohms, k4, 5, 8, 4, 1},    // multiplier 0 clamped to silver
-      {"1000", UnitIndex::MOhms, k4, 2, 1, 4, 9},    // 13 digits, clamped to blue
-      {"4,75", UnitIndex::Ohms, k4, 5, 8, 4, 2},     // the 5 is dropped, not rounded
+      {"0,047", UnitIndex::Ohms, k4, 5, 8, 4, 1}, // multiplier 0 clamped to silver
+      {"1000", UnitIndex::MOhms, k4, 2, 1, 4, 9}, // 13 digits, clamped to blue
+      {"4,75", UnitIndex::Ohms, k4, 5, 8, 4, 2},  // the 5 is dropped, not rounded
       {"4,75", UnitIndex::Ohms, k5, 5, 8, 6, 1},
       {"100", UnitIndex::MOhms, k5, 2, 1, 1, 9},
       {"10,1", UnitIndex::MOhms, k6, 2, 1, 2, 8},
@@ -118,13 +119,14 @@ TEST(BandsFromValue, WorkedExamplesAndEdgeCases) {
       {"0", UnitIndex::Ohms, k6, 1, 1, 1, 1},
       {"0,0004", UnitIndex::Ohms, k4, 1, 1, 4, 1},
       {"9999", UnitIndex::MOhms, k5, 10, 10, 10, 9},
-      {"999,9999", UnitIndex::Ohms, k5, 2, 1, 1, 4},  // 999 999.9 mΩ rounds up to 1 kΩ
+      {"999,9999", UnitIndex::Ohms, k5, 2, 1, 1, 4}, // 999 999.9 mΩ rounds up to 1 kΩ
   };
   for (const auto& c : cases) {
     const BandSet start = MakeBands(c.count, 4, 4, 4, 4, 7, 3);
     const BandSet bands = BandsFromValue(ParseValueText(c.text, c.unit), start);
-    const std::string name = std::string(c.text) + " unit " + std::to_string(static_cast<int>(c.unit)) +
-                             " bands " + std::to_string(BandCountOf(c.count));
+    const std::string name = std::string(c.text) + " unit " +
+                             std::to_string(static_cast<int>(c.unit)) + " bands " +
+                             std::to_string(BandCountOf(c.count));
     EXPECT_EQ(bands.Position(1), c.b1) << name;
     EXPECT_EQ(bands.Position(2), c.b2) << name;
     EXPECT_EQ(bands.Position(3), c.b3) << name;
@@ -167,11 +169,16 @@ TEST(BandsFromValue, BandValuesRoundTrip) {
 
 TEST(DescribeValue, CoefficientOnlyWithSixBands) {
   const StringLookup strings = [](int id) { return id == kStringAt ? std::string("\xE0") : "?"; };
-  const char* coefficient = "100 ppm/\xB0" "C";
-  EXPECT_EQ(DescribeValue("4,7", UnitIndex::KOhms, "5 %", coefficient, k4, strings), "4,7 kOhms \xE0 5 %");
-  EXPECT_EQ(DescribeValue("4,7", UnitIndex::KOhms, "5 %", coefficient, k5, strings), "4,7 kOhms \xE0 5 %");
+  const char* coefficient =
+      "100 ppm/\xB0"
+      "C";
+  EXPECT_EQ(DescribeValue("4,7", UnitIndex::KOhms, "5 %", coefficient, k4, strings),
+            "4,7 kOhms \xE0 5 %");
+  EXPECT_EQ(DescribeValue("4,7", UnitIndex::KOhms, "5 %", coefficient, k5, strings),
+            "4,7 kOhms \xE0 5 %");
   EXPECT_EQ(DescribeValue("4,7", UnitIndex::KOhms, "5 %", coefficient, k6, strings),
-            "4,7 kOhms \xE0 5 %, 100 ppm/\xB0" "C");
+            "4,7 kOhms \xE0 5 %, 100 ppm/\xB0"
+            "C");
   EXPECT_EQ(DescribeValue("0", UnitIndex::Ohms, "10 %", "", k4, strings), "0 Ohms \xE0 10 %");
 }
 

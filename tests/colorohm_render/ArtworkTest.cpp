@@ -22,22 +22,31 @@ bool CoveredByBody(const QImage& body, Rect r, QPoint place) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // The shipped bitmaps must fit the places the drawing puts them and the bands drawn over them.
 class ArtworkTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void bitmapsHaveTheirSizes() {
-    const struct { int id, width, height; } sizes[] = {
-        {kBitmapBackground, 332, 372},          {kBitmapUprightBody, 82, 330},
-        {kBitmapLyingBody, 330, 82},            {kBitmapDigitLegendRow, 134, 10},
-        {kBitmapMultiplierLegendRow, 133, 10},  {kBitmapToleranceLegendRow, 133, 10},
-        {kBitmapCoefficientLegendRow, 133, 10}, {kBitmapDigitLegendColumn, 10, 134},
-        {kBitmapMultiplierLegendColumn, 10, 133}, {kBitmapToleranceLegendColumn, 10, 133},
-        {kBitmapCoefficientLegendColumn, 10, 133}, {kBitmapSmallLyingBody, 80, 34},
-        {kBitmapSmallUprightBody, 34, 80},      {128, 256, 256},
+    const struct {
+      int id, width, height;
+    } sizes[] = {
+        {kBitmapBackground, 332, 372},
+        {kBitmapUprightBody, 82, 330},
+        {kBitmapLyingBody, 330, 82},
+        {kBitmapDigitLegendRow, 134, 10},
+        {kBitmapMultiplierLegendRow, 133, 10},
+        {kBitmapToleranceLegendRow, 133, 10},
+        {kBitmapCoefficientLegendRow, 133, 10},
+        {kBitmapDigitLegendColumn, 10, 134},
+        {kBitmapMultiplierLegendColumn, 10, 133},
+        {kBitmapToleranceLegendColumn, 10, 133},
+        {kBitmapCoefficientLegendColumn, 10, 133},
+        {kBitmapSmallLyingBody, 80, 34},
+        {kBitmapSmallUprightBody, 34, 80},
+        {128, 256, 256},
     };
     for (const auto& s : sizes) {
       QCOMPARE(Bitmap(s.id).size(), QSize(s.width, s.height));

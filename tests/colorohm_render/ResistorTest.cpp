@@ -32,14 +32,15 @@ RenderAssets FixtureAssets() {
   assets.bitmaps[kBitmapBackground] = Filled(332, 372, QColor(20, 40, 160));
   assets.bitmaps[kBitmapUprightBody] = Body(82, 330);
   assets.bitmaps[kBitmapLyingBody] = Body(330, 82);
-  const int legends[] = {kBitmapDigitLegendRow,         kBitmapMultiplierLegendRow,
-                         kBitmapToleranceLegendRow,     kBitmapCoefficientLegendRow,
-                         kBitmapDigitLegendColumn,      kBitmapMultiplierLegendColumn,
-                         kBitmapToleranceLegendColumn,  kBitmapCoefficientLegendColumn};
+  const int legends[] = {kBitmapDigitLegendRow,        kBitmapMultiplierLegendRow,
+                         kBitmapToleranceLegendRow,    kBitmapCoefficientLegendRow,
+                         kBitmapDigitLegendColumn,     kBitmapMultiplierLegendColumn,
+                         kBitmapToleranceLegendColumn, kBitmapCoefficientLegendColumn};
   for (int id : legends) {
     const bool row = id == kBitmapDigitLegendRow || id == kBitmapMultiplierLegendRow ||
                      id == kBitmapToleranceLegendRow || id == kBitmapCoefficientLegendRow;
-    assets.bitmaps[id] = row ? Filled(133, 10, QColor(id, 0, 0)) : Filled(10, 133, QColor(id, 0, 0));
+    assets.bitmaps[id] =
+        row ? Filled(133, 10, QColor(id, 0, 0)) : Filled(10, 133, QColor(id, 0, 0));
   }
   assets.bitmaps[kBitmapSmallLyingBody] = Body(80, 34);
   assets.bitmaps[kBitmapSmallUprightBody] = Body(34, 80);
@@ -62,7 +63,7 @@ QPoint AlongBand(Layout layout, int band, int s) {
                                    : QPoint((r.left + r.right) / 2, r.top + s);
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(colorohm::Layout)
 Q_DECLARE_METATYPE(colorohm::NombreBandes)
@@ -70,7 +71,7 @@ Q_DECLARE_METATYPE(colorohm::NombreBandes)
 class ResistorTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void gradientBandRunsFromLightGreyToItsColour_data() {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<int>("band");
@@ -144,8 +145,9 @@ private slots:
     QFETCH(NombreBandes, count);
     QFETCH(bool, band3);
     QFETCH(bool, band6);
-    const BandSet bands = Bands(count, {3, 3, 3, 5, 4, 2});  // red in every band
-    const QImage image = PaintResistor({layout, bands, false, ""}, FixtureAssets(), kClient, kButtonFace);
+    const BandSet bands = Bands(count, {3, 3, 3, 5, 4, 2}); // red in every band
+    const QImage image =
+        PaintResistor({layout, bands, false, ""}, FixtureAssets(), kClient, kButtonFace);
     const auto shows = [&](int band) { return image.pixelColor(AlongBand(layout, band, 30)); };
     QCOMPARE(shows(3), band3 ? QColor(255, 0, 0) : kBodyColour);
     QCOMPARE(shows(6), band6 ? QColor(255, 0, 0) : kBodyColour);
@@ -164,17 +166,23 @@ private slots:
     QFETCH(Layout, layout);
     QFETCH(NombreBandes, count);
     const RenderAssets assets = FixtureAssets();
-    const QImage image =
-        PaintResistor({layout, Bands(count, {1, 1, 1, 1, 1, 1}), false, ""}, assets, kClient, kButtonFace);
+    const QImage image = PaintResistor({layout, Bands(count, {1, 1, 1, 1, 1, 1}), false, ""},
+                                       assets, kClient, kButtonFace);
     const bool upright = layout == Layout::Upright;
     // Body key is see-through, inside is the body.
     QCOMPARE(At(image, 1, 1), kButtonFace);
     QCOMPARE(At(image, 3, 3), kBodyColour);
-    const struct { int id, x, y; bool sixOnly; } legends[] = {
+    const struct {
+      int id, x, y;
+      bool sixOnly;
+    } legends[] = {
         {upright ? kBitmapDigitLegendRow : kBitmapDigitLegendColumn, upright ? 95 : 50, 97, false},
-        {upright ? kBitmapMultiplierLegendRow : kBitmapMultiplierLegendColumn, upright ? 95 : 166, 97, false},
-        {upright ? kBitmapToleranceLegendRow : kBitmapToleranceLegendColumn, upright ? 95 : 214, 97, false},
-        {upright ? kBitmapCoefficientLegendRow : kBitmapCoefficientLegendColumn, upright ? 95 : 260, 97, true},
+        {upright ? kBitmapMultiplierLegendRow : kBitmapMultiplierLegendColumn, upright ? 95 : 166,
+         97, false},
+        {upright ? kBitmapToleranceLegendRow : kBitmapToleranceLegendColumn, upright ? 95 : 214, 97,
+         false},
+        {upright ? kBitmapCoefficientLegendRow : kBitmapCoefficientLegendColumn, upright ? 95 : 260,
+         97, true},
     };
     const int uprightTops[] = {52, 164, 208, 257};
     for (int i = 0; i < 4; ++i) {
@@ -200,9 +208,14 @@ private slots:
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("BM not really a bitmap");
     }
-    const struct { std::string imageFond; QColor corner; } cases[] = {
+    const struct {
+      std::string imageFond;
+      QColor corner;
+    } cases[] = {
         {"", kButtonFace},
-        {"D\xE9" "faut", QColor(20, 40, 160)},
+        {"D\xE9"
+         "faut",
+         QColor(20, 40, 160)},
         {platform::FromQt(picture), QColor(0, 200, 0)},
         {platform::FromQt(garbage), kButtonFace},
         {platform::FromQt(dir.filePath("absent.bmp")), kButtonFace},
@@ -212,14 +225,14 @@ private slots:
     for (const auto& c : cases) {
       const QImage image = PaintResistor({Layout::Lying, BandSet(), true, c.imageFond}, assets,
                                          kClient, kButtonFace);
-      QCOMPARE(At(image, kClient.width() - 1, 0), kButtonFace);  // past every picture
+      QCOMPARE(At(image, kClient.width() - 1, 0), kButtonFace); // past every picture
       QCOMPARE(At(image, 0, 0), c.corner);
     }
     // A file picture is drawn unscaled from the top-left corner.
     BandSet noBands;
     noBands.SetCount(NombreBandes::Four);
-    const QImage image = PaintResistor({Layout::Lying, noBands, true, platform::FromQt(picture)}, RenderAssets(),
-                                       kClient, kButtonFace);
+    const QImage image = PaintResistor({Layout::Lying, noBands, true, platform::FromQt(picture)},
+                                       RenderAssets(), kClient, kButtonFace);
     QCOMPARE(At(image, 39, 29), QColor(0, 200, 0));
     QCOMPARE(At(image, 40, 29), kButtonFace);
   }
@@ -227,11 +240,11 @@ private slots:
   void transparentBitmapKeepsKeyColouredPixelsOfTheSurface() {
     QImage surface = Filled(6, 1, QColor(10, 20, 30));
     QImage bitmap(5, 1, QImage::Format_ARGB32);
-    bitmap.setPixel(0, 0, qRgb(192, 192, 192));          // key
-    bitmap.setPixel(1, 0, qRgb(192, 192, 193));          // off by one: drawn
-    bitmap.setPixel(2, 0, qRgba(192, 192, 192, 128));    // key whatever its alpha
-    bitmap.setPixel(3, 0, qRgba(0, 0, 255, 0));          // not the key: covers, alpha ignored
-    bitmap.setPixel(4, 0, qRgb(255, 255, 255));          // white is no key here
+    bitmap.setPixel(0, 0, qRgb(192, 192, 192));       // key
+    bitmap.setPixel(1, 0, qRgb(192, 192, 193));       // off by one: drawn
+    bitmap.setPixel(2, 0, qRgba(192, 192, 192, 128)); // key whatever its alpha
+    bitmap.setPixel(3, 0, qRgba(0, 0, 255, 0));       // not the key: covers, alpha ignored
+    bitmap.setPixel(4, 0, qRgb(255, 255, 255));       // white is no key here
     {
       QPainter painter(&surface);
       DrawTransparentBitmap(painter, QPoint(1, 0), bitmap, kLegendKey);
@@ -269,7 +282,8 @@ private slots:
       QCOMPARE(image.pixelColor(r.topLeft()), expected);
       QCOMPARE(image.pixelColor(r.bottomRight()), expected);
       // The gap after each band shows the body.
-      QCOMPARE(image.pixelColor(lying ? QPoint(start + 5, 10) : QPoint(10, start + 5)), kBodyColour);
+      QCOMPARE(image.pixelColor(lying ? QPoint(start + 5, 10) : QPoint(10, start + 5)),
+               kBodyColour);
     }
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
   }

@@ -12,7 +12,7 @@ using namespace colorohm;
 class SliderLookTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void backgroundIsThePixelsUnderTheSlider() {
@@ -88,7 +88,8 @@ private slots:
     window.resize(300, 300);
     auto* slider = new SeeThroughSlider(orientation, &window);
     slider->setRange(1, 10);
-    slider->setGeometry(orientation == Qt::Vertical ? QRect(150, 20, 30, 200) : QRect(20, 150, 200, 30));
+    slider->setGeometry(orientation == Qt::Vertical ? QRect(150, 20, 30, 200)
+                                                    : QRect(20, 150, 200, 30));
     slider->SetPositionTip(true);
     // The lowest position at the top or the left, as the band sliders have it.
     slider->setInvertedAppearance(orientation == Qt::Vertical);
@@ -101,9 +102,10 @@ private slots:
     option.minimum = 1;
     option.maximum = 10;
     option.sliderPosition = option.sliderValue = 1;
-    const QPoint thumb = slider->style()
-                             ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-                             .center();
+    const QPoint thumb =
+        slider->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+            .center();
     QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString("1"));

@@ -33,8 +33,8 @@ TEST(LightenColourTest, MovesEachChannelTowardWhiteAndTruncates) {
 }
 
 TEST(MulDivTest, RoundsHalfAwayFromZeroAndReportsFailure) {
-  EXPECT_EQ(MulDiv(19, 9, 8), 21);   // 21.375
-  EXPECT_EQ(MulDiv(20, 9, 8), 23);   // 22.5
+  EXPECT_EQ(MulDiv(19, 9, 8), 21); // 21.375
+  EXPECT_EQ(MulDiv(20, 9, 8), 23); // 22.5
   EXPECT_EQ(MulDiv(-20, 9, 8), -23);
   EXPECT_EQ(MulDiv(20, 9, -8), -23);
   EXPECT_EQ(MulDiv(std::numeric_limits<int>::max(), 2, 2), std::numeric_limits<int>::max());

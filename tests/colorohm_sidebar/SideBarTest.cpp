@@ -39,8 +39,8 @@ int AddLinks(CSideBar& bar, const std::string& title, int count) {
 // The Ohm's-law group: each command link followed by its field.
 int AddCalculs(CSideBar& bar) {
   const int group = bar.AddGroup("Calculs");
-  const std::pair<const char*, int> rows[] = {{"R (Ohm)", 6565}, {"I (Amp\xE8re)", 6567},
-                                              {"U (Volt)", 6566}, {"P (Watt)", 6568}};
+  const std::pair<const char*, int> rows[] = {
+      {"R (Ohm)", 6565}, {"I (Amp\xE8re)", 6567}, {"U (Volt)", 6566}, {"P (Watt)", 6568}};
   for (const auto& [text, field] : rows) {
     bar.AddItem(group, text, field + 4, SideBarItemKind::Link);
     bar.AddItem(group, "", field, SideBarItemKind::Edit);
@@ -60,7 +60,8 @@ int CountPixels(CSideBar& bar, const QRect& rect, const QColor& colour) {
   for (int y = rect.top(); y <= rect.bottom(); ++y)
     for (int x = rect.left(); x <= rect.right(); ++x) {
       const QColor pixel = image.pixelColor(x, y);
-      if (std::abs(pixel.red() - colour.red()) <= 8 && std::abs(pixel.green() - colour.green()) <= 8 &&
+      if (std::abs(pixel.red() - colour.red()) <= 8 &&
+          std::abs(pixel.green() - colour.green()) <= 8 &&
           std::abs(pixel.blue() - colour.blue()) <= 8)
         ++count;
     }
@@ -72,7 +73,7 @@ int CountPixels(CSideBar& bar, const QRect& rect, const QColor& colour) {
 class SideBarTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup();
   void groupHeights_data();
   void groupHeights();
@@ -96,9 +97,7 @@ private slots:
   void writesUnderWriteFlagAreNotReported();
 };
 
-void SideBarTest::cleanup() {
-  QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
+void SideBarTest::cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
 void SideBarTest::groupHeights_data() {
   QTest::addColumn<SideBarStyle>("style");
@@ -114,7 +113,11 @@ void SideBarTest::groupHeights() {
   QFETCH(bool, collapsed);
   CSideBar bar;
   bar.SetBarStyle(style);
-  const int group = AddLinks(bar, "T\xE2" "ches sp\xE9" "cifiques", 8);
+  const int group = AddLinks(bar,
+                             "T\xE2"
+                             "ches sp\xE9"
+                             "cifiques",
+                             8);
   QVERIFY(bar.ExpandGroup(group, !collapsed));
   QCOMPARE(bar.IsGroupCollapsed(group), collapsed);
   const int expected = bar.HeaderHeight() + (collapsed ? 0 : 8 * bar.RowHeight());
@@ -151,7 +154,10 @@ void SideBarTest::headerClickFoldsAndUnfolds() {
   CSideBar bar;
   bar.SetBarStyle(style);
   AddLinks(bar, "Valeurs", 3);
-  const int group = AddLinks(bar, "T\xE2" "ches", 8);
+  const int group = AddLinks(bar,
+                             "T\xE2"
+                             "ches",
+                             8);
   ShowBar(bar);
   QSignalSpy commands(&bar, &CSideBar::LinkCommand);
 
@@ -184,7 +190,10 @@ void SideBarTest::doubleClickOnHeaderFoldsOnce() {
 
 void SideBarTest::tinyBarStillWorks() {
   CSideBar bar;
-  AddLinks(bar, "Valeurs normalis\xE9" "es", 3);
+  AddLinks(bar,
+           "Valeurs normalis\xE9"
+           "es",
+           3);
   AddCalculs(bar);
   bar.resize(4, 4);
   bar.show();
@@ -216,7 +225,7 @@ void SideBarTest::clickBeyondLinkTextDoesNothing() {
   QSignalSpy commands(&bar, &CSideBar::LinkCommand);
   const QRect hit = bar.LinkHitRect(group, kFirstLink);
   const QPoint beyond(hit.right() + 6, hit.center().y());
-  QVERIFY(beyond.x() < bar.width() - 20);  // still in the row
+  QVERIFY(beyond.x() < bar.width() - 20); // still in the row
   Click(bar, beyond);
   QCoreApplication::processEvents();
   QCOMPARE(commands.count(), 0);
@@ -244,7 +253,10 @@ void SideBarTest::releaseOverAnotherLinkSendsThatOne() {
 void SideBarTest::headerClickAfterHoveringLinkSendsNoCommand() {
   CSideBar bar;
   AddLinks(bar, "Valeurs", 3);
-  const int tasks = AddLinks(bar, "T\xE2" "ches", 3);
+  const int tasks = AddLinks(bar,
+                             "T\xE2"
+                             "ches",
+                             3);
   ShowBar(bar);
   QSignalSpy commands(&bar, &CSideBar::LinkCommand);
   QTest::mouseMove(&bar, bar.LinkHitRect(0, kFirstLink + 2).center());
@@ -382,9 +394,12 @@ void SideBarTest::itemTextsAreWindows1252() {
   CSideBar bar;
   const int group = AddCalculs(bar);
   QCOMPARE(bar.GetItemText(group, 6571), std::string("I (Amp\xE8re)"));
-  bar.SetItemText(group, 6565, "4,7 \xB5" "F");
+  bar.SetItemText(group, 6565,
+                  "4,7 \xB5"
+                  "F");
   QCOMPARE(bar.EditField(group, 6565)->text(), QString::fromUtf8("4,7 µF"));
-  QCOMPARE(bar.GetItemText(group, 6565), std::string("4,7 \xB5" "F"));
+  QCOMPARE(bar.GetItemText(group, 6565), std::string("4,7 \xB5"
+                                                     "F"));
 }
 
 void SideBarTest::typingInFieldsNotifiesOwner() {

@@ -17,7 +17,7 @@ using platform::RegResult;
 using testing::TestFolder;
 
 class AppRegistryTest : public ::testing::Test {
-protected:
+ protected:
   TestFolder folder;
   platform::RegistryStore store{folder.File("registry.db")};
 
@@ -52,9 +52,9 @@ TEST_F(AppRegistryTest, ReadStringValueDistinguishesMissingEmptyAndNulTerminated
   EXPECT_EQ(out, "");
   EXPECT_TRUE(ReadStringValue(key, "chemin", out));
   EXPECT_EQ(out, "/opt/outil");
-  EXPECT_TRUE(ReadStringValue(key, "Nombre", out));  // the type is ignored
+  EXPECT_TRUE(ReadStringValue(key, "Nombre", out)); // the type is ignored
   EXPECT_EQ(out, "12");
-  EXPECT_FALSE(ReadStringValue(key, "", out));  // no default value yet
+  EXPECT_FALSE(ReadStringValue(key, "", out)); // no default value yet
 }
 
 TEST_F(AppRegistryTest, EnumeratesAcceptedApplicationsInOrder) {
@@ -62,11 +62,11 @@ TEST_F(AppRegistryTest, EnumeratesAcceptedApplicationsInOrder) {
   const std::string second = folder.MakeFolder("Beta");
   Register("Beta", "Beta 1.5", second, "/x/beta.chk");
   Register("alpha", "Alpha 2.0", first, "/x/alpha.chk");
-  Register("Gamma", "Gamma 1.0", folder.File("absent"));  // folder does not exist
-  Register("Delta", "Delta 1.0", "");                     // no "Chemin"
+  Register("Gamma", "Gamma 1.0", folder.File("absent")); // folder does not exist
+  Register("Delta", "Delta 1.0", "");                    // no "Chemin"
   RegKey noName;
   store.CreateKey(Hive::LocalMachine, std::string(kRepairRootKey) + "\\Epsilon", noName);
-  noName.SetValue("Chemin", first);                       // no default value
+  noName.SetValue("Chemin", first); // no default value
 
   AppTable table;
   EnumerateApps(store, table, kRepairRootKey, true);

@@ -25,7 +25,8 @@ std::vector<std::string> ReadAll(const std::string& path) {
 
 TEST(CheckFileReaderTest, SplitsLinesAtLfAndDropsTheCrBeforeIt) {
   TestFolder folder;
-  const std::string path = folder.Write("app.chk", "NEEDSON\r\n\r\n  RAMMINI=64\nmid\rline\r\nlast");
+  const std::string path =
+      folder.Write("app.chk", "NEEDSON\r\n\r\n  RAMMINI=64\nmid\rline\r\nlast");
   EXPECT_EQ(ReadAll(path),
             (std::vector<std::string>{"NEEDSON", "", "RAMMINI=64", "mid\rline", "last"}));
 }
@@ -50,7 +51,7 @@ TEST(CheckFileReaderTest, RefusesWhatIsNotARegularFile) {
   TestFolder folder;
   ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
   CheckFileReader reader;
-  EXPECT_FALSE(reader.Open(folder.File("pipe")));  // must not block waiting for a writer
+  EXPECT_FALSE(reader.Open(folder.File("pipe"))); // must not block waiting for a writer
   EXPECT_FALSE(reader.Open(folder.Path()));
   EXPECT_FALSE(reader.Open(folder.File("missing.chk")));
   EXPECT_FALSE(reader.Open(""));
@@ -61,8 +62,7 @@ TEST(CheckFileReaderTest, RefusesWhatIsNotARegularFile) {
 TEST(CheckFileReaderTest, OpensAWindows1252PathAsItsUtf8Name) {
   TestFolder folder;
   folder.Write("Élève.chk", "NEEDSON\n");
-  EXPECT_EQ(ReadAll(folder.File("\xC9l\xE8ve.chk")),
-            (std::vector<std::string>{"NEEDSON"}));
+  EXPECT_EQ(ReadAll(folder.File("\xC9l\xE8ve.chk")), (std::vector<std::string>{"NEEDSON"}));
 }
 
 TEST(RequirementLineTest, UpperCasesThenTrims) {
@@ -72,7 +72,7 @@ TEST(RequirementLineTest, UpperCasesThenTrims) {
       {"  needson \t", "NEEDSON"},
       {"rammini=64mo", "RAMMINI=64MO"},
       {"WindowsMini= win_98", "WINDOWSMINI= WIN_98"},
-      {"\xE9t\xE9", "\xC9T\xC9"},  // été -> ÉTÉ in Windows-1252
+      {"\xE9t\xE9", "\xC9T\xC9"}, // été -> ÉTÉ in Windows-1252
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(NormaliseRequirementLine(c.line), c.normalised) << c.line;

@@ -21,7 +21,7 @@ using platform::RegResult;
 constexpr const char* kRepairKey = "Software\\Apps Kavel\\KavelRepair";
 
 class SelfRemovalTest : public ::testing::Test {
-protected:
+ protected:
   maintenance::testing::TestFolder folder;
   platform::RegistryStore store{folder.File("registry.db")};
   std::string program = folder.Write("prog/KavelRepair", "program");
@@ -47,7 +47,9 @@ TEST_F(SelfRemovalTest, RemovesOnlyWhenNoApplicationIsLeft) {
       {"only the wizards' names", {"KavelRepair", "KavelUpdate"}, SelfRemovalOutcome::Removed},
       {"an application", {"Colorohm"}, SelfRemovalOutcome::Kept},
       {"a wizard's name in another case", {"kavelupdate"}, SelfRemovalOutcome::Kept},
-      {"an application beside the wizards' names", {"KavelRepair", "Tallyra"}, SelfRemovalOutcome::Kept},
+      {"an application beside the wizards' names",
+       {"KavelRepair", "Tallyra"},
+       SelfRemovalOutcome::Kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,13 +98,13 @@ TEST_F(SelfRemovalTest, ProgramPathThatIsNotAFileIsLeftAlone) {
 TEST_F(SelfRemovalTest, DeletionStopsAtTheFirstSubkeyThatCannotGo) {
   AddKey(std::string(kRepairKey) + "\\KavelRepair");
   AddKey(std::string(kRepairKey) + "\\KavelUpdate\\Nested");
-  AddKey(std::string(kRepairKey) + "\\Zeta");  // after the stuck one, so never reached
+  AddKey(std::string(kRepairKey) + "\\Zeta"); // after the stuck one, so never reached
   maintenance::RemoveWizard(store, "KavelRepair", program);
   EXPECT_FALSE(HasKey(std::string(kRepairKey) + "\\KavelRepair"));
   EXPECT_TRUE(HasKey(std::string(kRepairKey) + "\\KavelUpdate\\Nested"));
   EXPECT_TRUE(HasKey(std::string(kRepairKey) + "\\Zeta"));
   EXPECT_TRUE(HasKey(kRepairKey));
-  EXPECT_FALSE(fs::exists(program));  // the file goes whatever became of the key
+  EXPECT_FALSE(fs::exists(program)); // the file goes whatever became of the key
 }
 
 TEST_F(SelfRemovalTest, UnreadableStoreRemovesNothing) {

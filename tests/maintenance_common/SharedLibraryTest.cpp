@@ -89,7 +89,7 @@ void WriteCache(const std::string& path,
 
 // Sets an environment variable for the life of the object.
 class EnvironmentValue {
-public:
+ public:
   EnvironmentValue(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value.c_str(), 1);
@@ -101,7 +101,7 @@ public:
       ::unsetenv(name_);
   }
 
-private:
+ private:
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -140,7 +140,9 @@ TEST(SharedLibraryTest, WhatTheLoaderWouldRefuseIsAbsent) {
     std::string path;
   } cases[] = {
       {"text with a library's name", folder.Write("libtext.so", "not a library\n")},
-      {"too short for a header", folder.Write("libshort.so", "\x7f" "ELF")},
+      {"too short for a header", folder.Write("libshort.so",
+                                              "\x7f"
+                                              "ELF")},
       {"another machine", CopyMarker(folder, "libother.so", OtherMachine())},
       {"another class", CopyMarker(folder, "libclass.so",
                                    {{EI_CLASS, sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64}})},
@@ -164,7 +166,8 @@ TEST(SharedLibraryTest, PipeWithALibrarysNameIsAbsentWithoutWaitingForAWriter) {
 TEST(SharedLibraryTest, RelativePathIsRefusedWhateverTheCurrentDirectory) {
   // The real library, named from where the test runs.
   const std::string relative =
-      "./" + std::filesystem::relative(MARKER_LIBRARY_PATH, std::filesystem::current_path()).string();
+      "./" +
+      std::filesystem::relative(MARKER_LIBRARY_PATH, std::filesystem::current_path()).string();
   ASSERT_TRUE(std::filesystem::exists(relative));
   EXPECT_FALSE(CanLoadLibrary(relative));
 }
@@ -176,7 +179,7 @@ TEST(SharedLibraryTest, NameIsLookedForInTheLoadersOrderSkippingUnfitCandidates)
   search.cacheFile = folder.File("ld.so.cache");
   search.defaultFolders = {folder.MakeFolder("lib")};
 
-  CopyMarker(folder, "env1/libfirst.so.1", OtherMachine());   // skipped: another machine
+  CopyMarker(folder, "env1/libfirst.so.1", OtherMachine()); // skipped: another machine
   const std::string first = CopyMarker(folder, "env2/libfirst.so.1");
   CopyMarker(folder, "lib/libfirst.so.1");
   const std::string cached = CopyMarker(folder, "cached/libsecond.so.2");
@@ -190,11 +193,10 @@ TEST(SharedLibraryTest, NameIsLookedForInTheLoadersOrderSkippingUnfitCandidates)
   const struct {
     std::string name, found;
   } cases[] = {
-      {"libfirst.so.1", first},    // the library path comes first
-      {"libsecond.so.2", cached},  // then the cache
-      {"libthird.so.3", third},    // then the default folders
-      {"libfourth.so.4", ""},
-      {"LIBFIRST.SO.1", ""},
+      {"libfirst.so.1", first},   // the library path comes first
+      {"libsecond.so.2", cached}, // then the cache
+      {"libthird.so.3", third},   // then the default folders
+      {"libfourth.so.4", ""},     {"LIBFIRST.SO.1", ""},
   };
   for (const auto& c : cases) {
     std::string path = "stale";
@@ -217,7 +219,7 @@ TEST(SharedLibraryTest, DamagedCacheIsPassedOver) {
     EXPECT_TRUE(FindSharedLibrary("libsolvane.so.1", search, path)) << size;
     EXPECT_EQ(path, library) << size;
   }
-  whole[20] = '\xFF';  // more entries than the file holds
+  whole[20] = '\xFF'; // more entries than the file holds
   folder.Write("ld.so.cache", whole);
   std::string path;
   EXPECT_TRUE(FindSharedLibrary("libsolvane.so.1", search, path));

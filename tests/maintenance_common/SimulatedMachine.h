@@ -13,13 +13,13 @@
 namespace maintenance::testing {
 
 class SimulatedMachine : public MachineProbes {
-public:
+ public:
   WinVersionCode windows = WinUnknown;
   BrowserVersion browser;
-  std::set<std::string> libraries = {"libc.so.6",          "libm.so.6",          "libgcc_s.so.1",
-                                     "libstdc++.so.6",     "libQt6Core.so.6",    "libQt6Gui.so.6",
-                                     "libQt6Widgets.so.6", "libQt6PrintSupport.so.6",
-                                     "libchm.so.1"};
+  std::set<std::string> libraries = {
+      "libc.so.6",       "libm.so.6",      "libgcc_s.so.1",      "libstdc++.so.6",
+      "libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libQt6PrintSupport.so.6",
+      "libchm.so.1"};
   std::map<std::string, uint32_t> versions = {{"libQt6Widgets.so.6", PackVersion(6, 4)}};
   bool htmlHelpRegistered = true;
   uint64_t memoryBytes = 8ull << 30;

@@ -29,9 +29,11 @@ TEST(ProbePredicatesTest, ColoursAreTwoToTheDepthAgainstAnUnsignedThreshold) {
     uint32_t threshold;
     bool passes;
   } cases[] = {
-      {24, 65536, true},           {24, 16777216, true},       {24, 16777217, false},
-      {24, 4294967295u, false},    {32, 4294967295u, true},    {16, 65536, true},
-      {8, 257, false},             {0, 1, true},               {0, 2, false},
+      {24, 65536, true},       {24, 16777216, true},
+      {24, 16777217, false},   {24, 4294967295u, false},
+      {32, 4294967295u, true}, {16, 65536, true},
+      {8, 257, false},         {0, 1, true},
+      {0, 2, false},
   };
   for (const auto& c : cases) {
     SimulatedMachine machine;
@@ -78,8 +80,10 @@ TEST(ProbePredicatesTest, CommonControlsNeedVersion471) {
   const struct {
     uint32_t version;
     bool passes;
-  } cases[] = {{PackVersion(4, 70), false}, {PackVersion(4, 71), true},
-               {PackVersion(5, 80), true},  {PackVersion(6, 0), true},
+  } cases[] = {{PackVersion(4, 70), false},
+               {PackVersion(4, 71), true},
+               {PackVersion(5, 80), true},
+               {PackVersion(6, 0), true},
                {0, false}};
   for (const auto& c : cases) {
     SimulatedMachine machine;
@@ -164,7 +168,7 @@ TEST(LinuxProbesTest, FrequencyIsMeasuredAtTheThreadsOwnPriority) {
   bool realTimeSeen = false;
   while (!done) {
     int policy = SCHED_OTHER;
-    sched_param param {};
+    sched_param param{};
     if (pthread_getschedparam(measuring.native_handle(), &policy, &param) == 0)
       realTimeSeen = realTimeSeen || policy == SCHED_FIFO || policy == SCHED_RR;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -178,7 +182,8 @@ std::vector<double> ReportedMHz() {
   std::vector<double> values;
   std::ifstream cpuinfo("/proc/cpuinfo");
   for (std::string line; std::getline(cpuinfo, line);)
-    if (line.rfind("cpu MHz", 0) == 0) values.push_back(std::atof(line.c_str() + line.find(':') + 1));
+    if (line.rfind("cpu MHz", 0) == 0)
+      values.push_back(std::atof(line.c_str() + line.find(':') + 1));
   for (const char* file : {"/sys/devices/system/cpu/cpu0/cpufreq/base_frequency",
                            "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"}) {
     double kHz = 0;
@@ -190,7 +195,8 @@ std::vector<double> ReportedMHz() {
 unsigned CaptureDevicesListedByTheKernel() {
   std::ifstream pcm("/proc/asound/pcm");
   unsigned count = 0;
-  for (std::string line; std::getline(pcm, line);) count += line.find("capture") != std::string::npos;
+  for (std::string line; std::getline(pcm, line);)
+    count += line.find("capture") != std::string::npos;
   return count;
 }
 

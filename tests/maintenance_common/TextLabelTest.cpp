@@ -24,7 +24,7 @@ const QColor kBlack(0, 0, 0);
 QColor PictureColour(int x, int y) { return QColor(40 + x % 150, 90 + y % 100, 160); }
 
 class WatermarkPage : public QWidget {
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override {
     QImage picture(size(), QImage::Format_RGB32);
     for (int y = 0; y < height(); ++y)
@@ -61,9 +61,10 @@ void Prepare(CTextLabel& label, QSize size, const QString& text) {
 class TextLabelTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
   }
 
   void titleOverWatermark_data() {
@@ -112,10 +113,10 @@ private slots:
     QTest::addColumn<QByteArray>("opened");
     QTest::addColumn<bool>("notified");
     QTest::addColumn<bool>("linkCursorShown");
-    QTest::newRow("link opens its own text as UTF-8") << true << false
-                                                      << QByteArray("http://www.exemple.fr/caf\xC3\xA9")
-                                                      << false << true;
-    QTest::newRow("notify-parent reports the click") << true << true << QByteArray() << true << true;
+    QTest::newRow("link opens its own text as UTF-8")
+        << true << false << QByteArray("http://www.exemple.fr/caf\xC3\xA9") << false << true;
+    QTest::newRow("notify-parent reports the click")
+        << true << true << QByteArray() << true << true;
     QTest::newRow("no link mode does nothing") << false << false << QByteArray() << false << false;
   }
 
@@ -183,7 +184,8 @@ private slots:
     QTest::newRow("first band is the background") << 200 << 0 << QColor(255, 0, 0);
     QTest::newRow("bands of a 200 width are 2 wide") << 200 << 1 << QColor(255, 0, 0);
     QTest::newRow("second band one step on") << 200 << 2 << QColor(254, 0, 1);
-    QTest::newRow("last band stops short of the gradient colour") << 200 << 199 << QColor(3, 0, 252);
+    QTest::newRow("last band stops short of the gradient colour")
+        << 200 << 199 << QColor(3, 0, 252);
     QTest::newRow("last band reaches the right edge") << 250 << 249 << QColor(3, 0, 252);
     QTest::newRow("band 98 of a 250 width ends at 197") << 250 << 197 << QColor(6, 0, 249);
     QTest::newRow("narrow label: one band per pixel") << 50 << 1 << QColor(251, 0, 4);
@@ -241,21 +243,27 @@ private slots:
     QTest::addColumn<bool>("middle");
     QTest::addColumn<bool>("severalLines");
     const QString shortText = QStringLiteral("Bienvenue");
-    const QString longText = QStringLiteral("Cet assistant va rechercher les applications install\u00e9es");
+    const QString longText =
+        QStringLiteral("Cet assistant va rechercher les applications install\u00e9es");
     const int left = Qt::AlignLeft | Qt::AlignTop;
     const int centre = Qt::AlignHCenter | Qt::AlignTop;
     const int right = Qt::AlignRight | Qt::AlignTop;
     const int centreImage = Qt::AlignLeft | Qt::AlignVCenter;
     QTest::newRow("left wraps") << left << true << longText << "left" << false << true;
-    QTest::newRow("left without wrap stays on one line") << left << false << longText << "left" << false << false;
+    QTest::newRow("left without wrap stays on one line")
+        << left << false << longText << "left" << false << false;
     QTest::newRow("centre") << centre << true << shortText << "centre" << false << false;
-    QTest::newRow("centre wraps even without the flag") << centre << false << longText << "any" << false << true;
+    QTest::newRow("centre wraps even without the flag")
+        << centre << false << longText << "any" << false << true;
     QTest::newRow("right") << right << true << shortText << "right" << false << false;
     QTest::newRow("right wraps") << right << false << longText << "any" << false << true;
-    QTest::newRow("centre image: centred both ways") << centreImage << true << shortText << "centre" << true << false;
-    QTest::newRow("centre image: one line without a break") << centreImage << true << longText << "any" << true << false;
+    QTest::newRow("centre image: centred both ways")
+        << centreImage << true << shortText << "centre" << true << false;
+    QTest::newRow("centre image: one line without a break")
+        << centreImage << true << longText << "any" << true << false;
     QTest::newRow("centre image: a line break keeps it at the top")
-        << centreImage << true << QStringLiteral("Ligne un\r\nLigne deux") << "centre" << false << true;
+        << centreImage << true << QStringLiteral("Ligne un\r\nLigne deux") << "centre" << false
+        << true;
   }
 
   void textPlacement() {
@@ -279,10 +287,15 @@ private slots:
     QVERIFY(!ink.isEmpty());
     const int lineSpacing = QFontMetrics(label->Font()).lineSpacing();
     const int leftMargin = ink.left(), rightMargin = 199 - ink.right();
-    const QString where = QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height());
+    const QString where = QStringLiteral("ink %1,%2 %3x%4")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height());
     if (horizontal == "left") QVERIFY2(leftMargin <= 2, qPrintable(where));
     if (horizontal == "right") QVERIFY2(rightMargin <= 2 && leftMargin > 20, qPrintable(where));
-    if (horizontal == "centre") QVERIFY2(qAbs(leftMargin - rightMargin) <= 3 && leftMargin > 20, qPrintable(where));
+    if (horizontal == "centre")
+      QVERIFY2(qAbs(leftMargin - rightMargin) <= 3 && leftMargin > 20, qPrintable(where));
     if (middle)
       QVERIFY2(ink.top() > 90 / 4 && ink.bottom() < 90 * 3 / 4, qPrintable(where));
     else
@@ -307,8 +320,10 @@ private slots:
     label.Set3DText(true, downRight);
 
     const QImage image = Grab(label);
-    const QRect black = BoxOf(image, [](QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; });
-    const QRect red = BoxOf(image, [](QColor c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; });
+    const QRect black =
+        BoxOf(image, [](QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; });
+    const QRect red =
+        BoxOf(image, [](QColor c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; });
     QVERIFY(!black.isEmpty());
     QVERIFY(!red.isEmpty());
     if (downRight) {
@@ -341,19 +356,31 @@ private slots:
     label.SetRotationAngle(angle, rotate);
 
     const QRect ink = InkBox(Grab(label), kWhite);
-    const QString where = QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height());
+    const QString where = QStringLiteral("ink %1,%2 %3x%4")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height());
     QVERIFY(!ink.isEmpty());
     const int c = 100, slack = 2;
-    if (side == "right") QVERIFY2(ink.left() >= c - slack && ink.bottom() <= c + slack && ink.width() > ink.height(), qPrintable(where));
-    if (side == "up") QVERIFY2(ink.bottom() <= c + slack && ink.right() <= c + slack && ink.height() > ink.width(), qPrintable(where));
-    if (side == "left") QVERIFY2(ink.right() <= c + slack && ink.top() >= c - slack && ink.width() > ink.height(), qPrintable(where));
-    if (side == "top-left") QVERIFY2(ink.left() <= slack && ink.top() <= 10 && ink.width() > ink.height(), qPrintable(where));
+    if (side == "right")
+      QVERIFY2(ink.left() >= c - slack && ink.bottom() <= c + slack && ink.width() > ink.height(),
+               qPrintable(where));
+    if (side == "up")
+      QVERIFY2(ink.bottom() <= c + slack && ink.right() <= c + slack && ink.height() > ink.width(),
+               qPrintable(where));
+    if (side == "left")
+      QVERIFY2(ink.right() <= c + slack && ink.top() >= c - slack && ink.width() > ink.height(),
+               qPrintable(where));
+    if (side == "top-left")
+      QVERIFY2(ink.left() <= slack && ink.top() <= 10 && ink.width() > ink.height(),
+               qPrintable(where));
   }
 
   void framesSurroundTheBackground_data() {
     QTest::addColumn<bool>("border");
     QTest::addColumn<bool>("sunken");
-    QTest::addColumn<QList<int>>("ring");  // palette roles (-1: background) of pixels (i, i)
+    QTest::addColumn<QList<int>>("ring"); // palette roles (-1: background) of pixels (i, i)
     QTest::newRow("none") << false << false << QList<int>{-1, -1, -1};
     QTest::newRow("border") << true << false << QList<int>{QPalette::WindowText, -1, -1};
     QTest::newRow("sunken") << false << true << QList<int>{QPalette::Dark, -1, -1};
@@ -375,12 +402,14 @@ private slots:
 
     const QImage image = Grab(label);
     for (int i = 0; i < ring.size(); ++i) {
-      const QColor expected = ring[i] < 0 ? green : label.palette().color(QPalette::ColorRole(ring[i]));
+      const QColor expected =
+          ring[i] < 0 ? green : label.palette().color(QPalette::ColorRole(ring[i]));
       QCOMPARE(image.pixelColor(i, i).rgb(), expected.rgb());
     }
     if (sunken) {
       const int inset = border ? 1 : 0;
-      QCOMPARE(image.pixelColor(59 - inset, 29 - inset).rgb(), label.palette().color(QPalette::Light).rgb());
+      QCOMPARE(image.pixelColor(59 - inset, 29 - inset).rgb(),
+               label.palette().color(QPalette::Light).rgb());
     }
   }
 
@@ -390,8 +419,10 @@ private slots:
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QColor>("expected");
     QTest::newRow("one pixel") << QSize(1, 1) << false << QPoint(0, 0) << QColor(255, 0, 0);
-    QTest::newRow("frames leave no client area") << QSize(2, 20) << true << QPoint(0, 0) << QColor(0, 0, 0);
-    QTest::newRow("one pixel inside the frames") << QSize(5, 5) << true << QPoint(2, 2) << QColor(255, 0, 0);
+    QTest::newRow("frames leave no client area")
+        << QSize(2, 20) << true << QPoint(0, 0) << QColor(0, 0, 0);
+    QTest::newRow("one pixel inside the frames")
+        << QSize(5, 5) << true << QPoint(2, 2) << QColor(255, 0, 0);
   }
 
   void degenerateSizesPaintWithoutFault() {

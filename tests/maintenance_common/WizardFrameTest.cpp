@@ -27,14 +27,15 @@ QString Text(int id) { return QtText(KavelRepairResources().String(id)); }
 
 // The common pages as the update wizard sets them up: warning icon, its own key, one selection.
 class Sheet {
-public:
+ public:
   Sheet() : store(dir.filePath("registry.db").toStdString()) {}
 
   void AddApplication(const QString& key, const QString& displayName, const QString& icon = {}) {
     const QString folder = dir.filePath(key);
     QDir().mkpath(folder);
     platform::RegKey appKey;
-    store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + key.toStdString(), appKey);
+    store.CreateKey(platform::Hive::LocalMachine,
+                    std::string(kUpdateRootKey) + "\\" + key.toStdString(), appKey);
     appKey.SetValue("", Cp1252Text(displayName));
     appKey.SetValue("Chemin", folder.toStdString());
     if (!icon.isEmpty()) appKey.SetValue("Icon", icon.toStdString());
@@ -67,14 +68,16 @@ public:
   CPageFin* end = nullptr;
 };
 
-QImage ImageOf(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage ImageOf(const QPixmap& pixmap) {
+  return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
-}  // namespace
+} // namespace
 
 class WizardFrameTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup() {
     for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
   }
@@ -144,7 +147,8 @@ private slots:
       QCOMPARE(title->Font().pointSize(), 12);
       QCOMPARE(title->Font().family(), QString("Verdana Bold"));
     }
-    QCOMPARE(sheet.welcome->Title()->Text(), QString("Bienvenue à l'assistant de réparation des applications Solvane"));
+    QCOMPARE(sheet.welcome->Title()->Text(),
+             QString("Bienvenue à l'assistant de réparation des applications Solvane"));
     CTextLabel* link = sheet.end->Link();
     QCOMPARE(link->Text(), MakerWebAddress());
     QVERIFY(link->IsLink() && link->IsTransparent() && link->Font().underline());
@@ -161,7 +165,9 @@ private slots:
     auto* icon = sheet.welcome->Control<QLabel>(1014);
     const int size = icon->pixmap().width();
     QCOMPARE(ImageOf(icon->pixmap()),
-             ImageOf(icon->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, icon).pixmap(size, size)));
+             ImageOf(icon->style()
+                         ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, icon)
+                         .pixmap(size, size)));
 
     wizard.show();
     wizard.next();

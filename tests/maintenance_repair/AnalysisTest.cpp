@@ -37,7 +37,7 @@ std::vector<Found> Titles(const ErrorList& errors) {
 }
 
 class AnalysisTest : public ::testing::Test {
-protected:
+ protected:
   TestFolder folder;
   SimulatedMachine machine;
   AppTable table;
@@ -74,19 +74,34 @@ TEST_F(AnalysisTest, EachRequirementLineAgainstTheMachine) {
   const LineCase cases[] = {
       {"sound missing", "NEEDSON\n", [](SimulatedMachine& m) { m.soundInputs = 0; }, {512}},
       {"sound present", "NEEDSON\n", kSoundMachine, {}},
-      {"lower case with blanks", "  needson \r\n", [](SimulatedMachine& m) { m.soundInputs = 0; },
+      {"lower case with blanks",
+       "  needson \r\n",
+       [](SimulatedMachine& m) { m.soundInputs = 0; },
        {512}},
-      {"zero thresholds", "RAMMINI=0\nDISQUEMINI=0\nRAMMINI=\n",
-       [](SimulatedMachine& m) { m.memoryBytes = 0; m.freeDiskBytes = 0; }, {}},
-      {"megabytes read as atoi", "RAMMINI=64MO\n",
-       [](SimulatedMachine& m) { m.memoryBytes = 63ull << 20; }, {511}},
-      {"enough memory", "RAMMINI=64MO\n", [](SimulatedMachine& m) { m.memoryBytes = 64ull << 20; },
+      {"zero thresholds",
+       "RAMMINI=0\nDISQUEMINI=0\nRAMMINI=\n",
+       [](SimulatedMachine& m) {
+         m.memoryBytes = 0;
+         m.freeDiskBytes = 0;
+       },
+       {}},
+      {"megabytes read as atoi",
+       "RAMMINI=64MO\n",
+       [](SimulatedMachine& m) { m.memoryBytes = 63ull << 20; },
+       {511}},
+      {"enough memory",
+       "RAMMINI=64MO\n",
+       [](SimulatedMachine& m) { m.memoryBytes = 64ull << 20; },
        {}},
       {"negative reads as a huge threshold", "RAMMINI=-1\n", kSoundMachine, {511}},
-      {"disk", "DISQUEMINI=200\n", [](SimulatedMachine& m) { m.freeDiskBytes = 199ull << 20; },
+      {"disk",
+       "DISQUEMINI=200\n",
+       [](SimulatedMachine& m) { m.freeDiskBytes = 199ull << 20; },
        {503}},
-      {"colours", "ECRANMINI=65536\nECRANMINI=65537\n",
-       [](SimulatedMachine& m) { m.bitsPerPixel = 16; }, {504}},
+      {"colours",
+       "ECRANMINI=65536\nECRANMINI=65537\n",
+       [](SimulatedMachine& m) { m.bitsPerPixel = 16; },
+       {504}},
       {"frequency", "FREQUENCEMINI=2400\nFREQUENCEMINI=2401\n", kSoundMachine, {505}},
       {"98 passes WIN_98", "WINDOWSMINI=WIN_98\n", win98, {}},
       {"98 fails WIN_98_SE", "WINDOWSMINI=WIN_98_SE\n", win98, {514}},
@@ -96,27 +111,51 @@ TEST_F(AnalysisTest, EachRequirementLineAgainstTheMachine) {
       {"blank before the token matches none", "WINDOWSMINI= WIN_98_SE\n", win98, {}},
       {"XP passes NONE and WIN_ME", "WINDOWSMINI=NONE\nWINDOWSMINI=WIN_ME\n", xp, {}},
       {"XP fails NT NONE", "WINDOWSNTMINI=NONE\n", xp, {514}},
-      {"Linux fails every Windows token", "WINDOWSMINI=WIN_95\nWINDOWSNTMINI=WIN_NT_351\n",
-       kSoundMachine, {514, 514}},
+      {"Linux fails every Windows token",
+       "WINDOWSMINI=WIN_95\nWINDOWSNTMINI=WIN_NT_351\n",
+       kSoundMachine,
+       {514, 514}},
       {"Linux passes NONE", "WINDOWSMINI=NONE\nWINDOWSNTMINI=NONE\n", kSoundMachine, {}},
-      {"browser 4.70.1155 passes IE_4", "VERSIONIEMINI=IE_4\n",
-       [](SimulatedMachine& m) { m.browser = {4, 70, 1155}; }, {}},
-      {"browser 3.2.1000 fails IE_4", "VERSIONIEMINI=IE_4\n",
-       [](SimulatedMachine& m) { m.browser = {3, 2, 1000}; }, {513}},
-      {"no browser", "VERSIONIEMINI=IE_3\nVERSIONIEMINI=IE_6\nVERSIONIEMINI=IE_7\n",
-       kSoundMachine, {513, 513}},
+      {"browser 4.70.1155 passes IE_4",
+       "VERSIONIEMINI=IE_4\n",
+       [](SimulatedMachine& m) {
+         m.browser = {4, 70, 1155};
+       },
+       {}},
+      {"browser 3.2.1000 fails IE_4",
+       "VERSIONIEMINI=IE_4\n",
+       [](SimulatedMachine& m) {
+         m.browser = {3, 2, 1000};
+       },
+       {513}},
+      {"no browser",
+       "VERSIONIEMINI=IE_3\nVERSIONIEMINI=IE_6\nVERSIONIEMINI=IE_7\n",
+       kSoundMachine,
+       {513, 513}},
       {"missing extra library", "NEEDEXTRASYSFILE=libsolvane-absent.so.1\n", kSoundMachine, {514}},
-      {"extra library in the case written", "needextrasysfile=libMixedCase.so.2\n",
-       [](SimulatedMachine& m) { m.libraries.insert("libMixedCase.so.2"); }, {}},
-      {"run-time sets", "NEEDVB6RUNTIME\nNEEDMFC6RUNTIME\nNEEDVC7RUNTIME\n",
-       [](SimulatedMachine& m) { m.libraries.erase("libQt6PrintSupport.so.6"); }, {501}},
-      {"common controls", "NEEDCOMCTRL\n",
-       [](SimulatedMachine& m) { m.versions["libQt6Widgets.so.6"] = PackVersion(4, 70); }, {502}},
-      {"html help unregistered", "NEEDHTMLHELP\n",
-       [](SimulatedMachine& m) { m.htmlHelpRegistered = false; }, {506}},
-      {"free text and near misses", "Ceci est un commentaire\nNEED SON\nXNEEDSON\n\n",
-       [](SimulatedMachine& m) { m.soundInputs = 0; }, {}},
-      {"anything after a plain key", "NEEDSONORE\n", [](SimulatedMachine& m) { m.soundInputs = 0; },
+      {"extra library in the case written",
+       "needextrasysfile=libMixedCase.so.2\n",
+       [](SimulatedMachine& m) { m.libraries.insert("libMixedCase.so.2"); },
+       {}},
+      {"run-time sets",
+       "NEEDVB6RUNTIME\nNEEDMFC6RUNTIME\nNEEDVC7RUNTIME\n",
+       [](SimulatedMachine& m) { m.libraries.erase("libQt6PrintSupport.so.6"); },
+       {501}},
+      {"common controls",
+       "NEEDCOMCTRL\n",
+       [](SimulatedMachine& m) { m.versions["libQt6Widgets.so.6"] = PackVersion(4, 70); },
+       {502}},
+      {"html help unregistered",
+       "NEEDHTMLHELP\n",
+       [](SimulatedMachine& m) { m.htmlHelpRegistered = false; },
+       {506}},
+      {"free text and near misses",
+       "Ceci est un commentaire\nNEED SON\nXNEEDSON\n\n",
+       [](SimulatedMachine& m) { m.soundInputs = 0; },
+       {}},
+      {"anything after a plain key",
+       "NEEDSONORE\n",
+       [](SimulatedMachine& m) { m.soundInputs = 0; },
        {512}},
   };
   for (const LineCase& c : cases) {
@@ -148,12 +187,12 @@ TEST_F(AnalysisTest, FrequencyIsMeasuredOncePerAnalysisWhateverTheNumberOfLines)
   EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 505}, {1, 505}}));
   EXPECT_EQ(machine.cpuMeasurements, 1);
   Analyse();
-  EXPECT_EQ(machine.cpuMeasurements, 2);  // a new analysis measures again
+  EXPECT_EQ(machine.cpuMeasurements, 2); // a new analysis measures again
 
   table = AppTable();
   AddApp("RAMMINI=1\nNEEDSON\n");
   Analyse();
-  EXPECT_EQ(machine.cpuMeasurements, 2);  // nothing asked for it
+  EXPECT_EQ(machine.cpuMeasurements, 2); // nothing asked for it
 }
 
 TEST_F(AnalysisTest, FreeSpaceIsMeasuredInTheFolderTheTableKeeps) {
@@ -169,10 +208,11 @@ TEST_F(AnalysisTest, EveryKeyFailsOnABareMachineInLineOrder) {
   machine.htmlHelpRegistered = false;
   machine.memoryBytes = machine.freeDiskBytes = 0;
   machine.cpuMHz = machine.bitsPerPixel = machine.soundInputs = 0;
-  AddApp("WINDOWSNTMINI=WIN_NT_XP\nNEEDEXTRASYSFILE=libx.so\nWINDOWSMINI=WIN_ME\n"
-         "VERSIONIEMINI=IE_55\nNEEDSON\nRAMMINI=1\nFREQUENCEMINI=1\nECRANMINI=2\n"
-         "DISQUEMINI=1\nNEEDHTMLHELP\nNEEDVC7RUNTIME\nNEEDVC6RUNTIME\nNEEDMFC7RUNTIME\n"
-         "NEEDMFC6RUNTIME\nNEEDCOMCTRL\nNEEDVB6RUNTIME\n");
+  AddApp(
+      "WINDOWSNTMINI=WIN_NT_XP\nNEEDEXTRASYSFILE=libx.so\nWINDOWSMINI=WIN_ME\n"
+      "VERSIONIEMINI=IE_55\nNEEDSON\nRAMMINI=1\nFREQUENCEMINI=1\nECRANMINI=2\n"
+      "DISQUEMINI=1\nNEEDHTMLHELP\nNEEDVC7RUNTIME\nNEEDVC6RUNTIME\nNEEDMFC7RUNTIME\n"
+      "NEEDMFC6RUNTIME\nNEEDCOMCTRL\nNEEDVB6RUNTIME\n");
   const int expected[] = {514, 514, 514, 513, 512, 511, 505, 504,
                           503, 506, 510, 509, 508, 507, 502, 501};
   std::vector<Found> found = Analyse();
@@ -238,15 +278,15 @@ TEST_F(AnalysisTest, MegabyteLinesAreReadLikeShortOnes) {
   machine.soundInputs = 0;
   const std::string megabyte(1 << 20, '9');
   const std::string blanks(1 << 20, ' ');
-  const std::string content = "RAMMINI=" + megabyte + "\n" +            // saturates: too much
-                              "NEEDEXTRASYSFILE=" + megabyte + "\n" +   // no such library
-                              blanks + "NEEDSON" + blanks + "\n" +      // found past the blanks
-                              "WINDOWSMINI=NONE" + blanks + "\n" +      // trailing blanks trimmed
+  const std::string content = "RAMMINI=" + megabyte + "\n" +          // saturates: too much
+                              "NEEDEXTRASYSFILE=" + megabyte + "\n" + // no such library
+                              blanks + "NEEDSON" + blanks + "\n" +    // found past the blanks
+                              "WINDOWSMINI=NONE" + blanks + "\n" +    // trailing blanks trimmed
                               "DISQUEMINI=" + megabyte + "\n";
   folder.Write("long.chk", content);
   AddApp(nullptr);
   table.records[0].checkFile = folder.File("long.chk");
-  machine.freeDiskBytes = ~0ull;  // 2^44 megabytes: passes any threshold
+  machine.freeDiskBytes = ~0ull; // 2^44 megabytes: passes any threshold
   EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 511}, {0, 514}, {0, 512}}));
 }
 

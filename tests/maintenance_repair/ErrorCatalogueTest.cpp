@@ -14,8 +14,8 @@ namespace {
 
 struct CatalogueRow {
   ErrorTitleId title;
-  const char* titleText;        // UTF-8 here, Windows-1252 in the program
-  const char* descriptionText;  // "\n" is the line break of the message
+  const char* titleText;       // UTF-8 here, Windows-1252 in the program
+  const char* descriptionText; // "\n" is the line break of the message
 };
 
 constexpr const char kInstallThem[] =
@@ -71,12 +71,18 @@ const CatalogueRow kCatalogue[] = {
 // The five run-time errors share one sentence around the name of their libraries.
 std::string RuntimeDescription(ErrorTitleId title) {
   switch (title) {
-    case ErrVb6Runtime: return kRoutines + "Visual Basic 6" + kInstallThem;
-    case ErrMfc6Runtime: return kRoutines + "MFC 6" + kInstallThem;
-    case ErrMfc7Runtime: return kRoutines + "MFC 7" + kInstallThem;
-    case ErrVc6Runtime: return kRoutines + "Visual C++ 6" + kInstallThem;
-    case ErrVc7Runtime: return kRoutines + "Visual C++ 7" + kInstallThem;
-    default: return std::string();
+    case ErrVb6Runtime:
+      return kRoutines + "Visual Basic 6" + kInstallThem;
+    case ErrMfc6Runtime:
+      return kRoutines + "MFC 6" + kInstallThem;
+    case ErrMfc7Runtime:
+      return kRoutines + "MFC 7" + kInstallThem;
+    case ErrVc6Runtime:
+      return kRoutines + "Visual C++ 6" + kInstallThem;
+    case ErrVc7Runtime:
+      return kRoutines + "Visual C++ 7" + kInstallThem;
+    default:
+      return std::string();
   }
 }
 

@@ -29,7 +29,9 @@ TEST(ErrorListTest, RecordsEveryField) {
 const StringLookup kStrings = [](int id) {
   static const std::map<int, std::string> table = {
       {500, "Fichier de configuration non trouv\xE9"},
-      {114, "%1!d! erreur(s) d\xE9tect\xE9" "e(s)."},
+      {114,
+       "%1!d! erreur(s) d\xE9tect\xE9"
+       "e(s)."},
   };
   const auto it = table.find(id);
   return it == table.end() ? std::string() : it->second;
@@ -48,8 +50,12 @@ TEST(ErrorRowsTest, RowNamesTheApplicationInBracketsWhenThereIsOne) {
 }
 
 TEST(ErrorRowsTest, CountFillsStringOneHundredFourteen) {
-  EXPECT_EQ(ErrorCountText(kStrings, 3), "3 erreur(s) d\xE9tect\xE9" "e(s).");
-  EXPECT_EQ(ErrorCountText(kStrings, 200), "200 erreur(s) d\xE9tect\xE9" "e(s).");
+  EXPECT_EQ(ErrorCountText(kStrings, 3),
+            "3 erreur(s) d\xE9tect\xE9"
+            "e(s).");
+  EXPECT_EQ(ErrorCountText(kStrings, 200),
+            "200 erreur(s) d\xE9tect\xE9"
+            "e(s).");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ namespace {
 using maintenance::testing::TestFolder;
 
 struct ProgramRun {
-  int exitCode = -1;  // -1 when it did not end by itself within 30 seconds
+  int exitCode = -1; // -1 when it did not end by itself within 30 seconds
   std::string out;
 };
 
@@ -76,7 +76,7 @@ std::vector<std::string> Rows(const std::string& output) {
 }
 
 class KavelcheckTest : public ::testing::Test {
-protected:
+ protected:
   TestFolder folder;
   std::string store = folder.File("registry.db");
 
@@ -104,16 +104,15 @@ protected:
 
     const std::string root = "[HKEY_LOCAL_MACHINE\\Software\\Apps Kavel\\KavelRepair\\";
     const std::string reg =
-        "REGEDIT4\r\n\r\n" +
-        root + "Alpha]\r\n@=\"Alpha 1.0\"\r\n\"Chemin\"=\"" + folder.File("alpha") +
-        "\"\r\n\"FichierConfig\"=\"" + folder.File("alpha.chk") + "\"\r\n\r\n" +
-        root + "Beta]\r\n@=\"\xC9l\xE8ve 2.0\"\r\n\"Chemin\"=\"" + folder.File("beta") +
-        "\"\r\n\"FichierConfig\"=\"" + folder.File("absent.chk") + "\"\r\n\r\n" +
-        root + "Delta]\r\n@=\"Delta 1.1\"\r\n\"Chemin\"=\"" + folder.File("delta") +
-        "\"\r\n\"FichierConfig\"=\"" + folder.File("delta.chk") + "\"\r\n\r\n" +
-        root + "Gamma]\r\n@=\"Gamma\"\r\n\"Chemin\"=\"" + folder.File("gamma") +
-        "\"\r\n\"FichierConfig\"=\"" + folder.File("gamma.chk") + "\"\r\n\r\n" +
-        root + "Omega]\r\n@=\"Omega 9.0\"\r\n\"Chemin\"=\"" + folder.File("absent") + "\"\r\n\r\n" +
+        "REGEDIT4\r\n\r\n" + root + "Alpha]\r\n@=\"Alpha 1.0\"\r\n\"Chemin\"=\"" +
+        folder.File("alpha") + "\"\r\n\"FichierConfig\"=\"" + folder.File("alpha.chk") +
+        "\"\r\n\r\n" + root + "Beta]\r\n@=\"\xC9l\xE8ve 2.0\"\r\n\"Chemin\"=\"" +
+        folder.File("beta") + "\"\r\n\"FichierConfig\"=\"" + folder.File("absent.chk") +
+        "\"\r\n\r\n" + root + "Delta]\r\n@=\"Delta 1.1\"\r\n\"Chemin\"=\"" + folder.File("delta") +
+        "\"\r\n\"FichierConfig\"=\"" + folder.File("delta.chk") + "\"\r\n\r\n" + root +
+        "Gamma]\r\n@=\"Gamma\"\r\n\"Chemin\"=\"" + folder.File("gamma") +
+        "\"\r\n\"FichierConfig\"=\"" + folder.File("gamma.chk") + "\"\r\n\r\n" + root +
+        "Omega]\r\n@=\"Omega 9.0\"\r\n\"Chemin\"=\"" + folder.File("absent") + "\"\r\n\r\n" +
         "[HKEY_CLASSES_ROOT\\CLSID\\{ADB880A4-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32]\r\n"
         "@=\"/usr/lib/libchm.so.1\"\r\n";
     const std::string regFile = folder.Write("apps.reg", reg);
@@ -162,9 +161,9 @@ TEST_F(KavelcheckTest, UnknownOrUnloadableKeyIsAMissingCheckFileWithoutBrackets)
 
 TEST_F(KavelcheckTest, WithoutApplicationsSaysSo) {
   const std::string empty = folder.File("empty.db");
-  ASSERT_EQ(RunProgram({KAVELREG_PATH, "--store", empty, "add", "HKLM\\Software\\Apps Kavel"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunProgram({KAVELREG_PATH, "--store", empty, "add", "HKLM\\Software\\Apps Kavel"}).exitCode,
+      0);
   const ProgramRun run = RunProgram({KAVELCHECK_PATH, "--store", empty});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out.rfind("Aucune application Solvane compatible n'a été trouvée", 0), 0u)
@@ -193,10 +192,11 @@ TEST_F(KavelcheckTest, ExtraLibrariesAreFoundWithoutLoadingAnything) {
   const std::string pipe = folder.File("libpipe.so");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   ::setenv("SOLVANE_MARKER_FILE", folder.File("marker").c_str(), 1);
-  const std::string reg = "REGEDIT4\r\n\r\n"
-                          "[HKEY_LOCAL_MACHINE\\Software\\Apps Kavel\\KavelRepair\\Hostile]\r\n"
-                          "@=\"Hostile 1.0\"\r\n\"Chemin\"=\"" + folder.File("alpha") +
-                          "\"\r\n\"FichierConfig\"=\"" + folder.File("hostile.chk") + "\"\r\n";
+  const std::string reg =
+      "REGEDIT4\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Apps Kavel\\KavelRepair\\Hostile]\r\n"
+      "@=\"Hostile 1.0\"\r\n\"Chemin\"=\"" +
+      folder.File("alpha") + "\"\r\n\"FichierConfig\"=\"" + folder.File("hostile.chk") + "\"\r\n";
   folder.Write("hostile.chk",
                "NEEDEXTRASYSFILE=" + pipe + "\nNEEDEXTRASYSFILE=" MARKER_LIBRARY_PATH "\n");
   const std::string regFile = folder.Write("hostile.reg", reg);
@@ -220,9 +220,9 @@ TEST_F(KavelcheckTest, StorePathThatCannotBeExaminedIsRefusedNotACrash) {
 
 TEST_F(KavelcheckTest, ProbesStartedInARemovedFolderStillPrint) {
   const std::string gone = folder.MakeFolder("gone");
-  const ProgramRun run = RunProgram(
-      {"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" --probes", "sh", gone,
-       KAVELCHECK_PATH});
+  const ProgramRun run =
+      RunProgram({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" --probes", "sh", gone,
+                  KAVELCHECK_PATH});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("free disk (.): "), std::string::npos) << run.out;
 }

@@ -20,33 +20,42 @@ struct Flags {
 
 struct Case {
   const char* name;
-  std::vector<std::string> argv;  // after the program's name, as the system hands it over
+  std::vector<std::string> argv; // after the program's name, as the system hands it over
   Flags expected;
 };
 
 TEST(RepairCommandLine, ParsesSwitchesAndChoosesTheWindow) {
   const Case cases[] = {
       {"nothing", {}, {}},
-      {"config lower case keeps the value's case", {"/config:MonAppli"},
+      {"config lower case keeps the value's case",
+       {"/config:MonAppli"},
        {.keyName = "MonAppli", .singleApplication = true}},
       {"dash switch", {"-CONFIG:MonAppli"}, {.keyName = "MonAppli", .singleApplication = true}},
       {"without switch character ignored", {"config:MonAppli"}, {}},
-      {"config then raccourcis: last value, single mode first", {"/CONFIG:A", "/RACCOURCIS:B"},
+      {"config then raccourcis: last value, single mode first",
+       {"/CONFIG:A", "/RACCOURCIS:B"},
        {.keyName = "B", .restoreShortcuts = true, .singleApplication = true}},
-      {"raccourcis then desinstallation", {"/RACCOURCIS:B", "/DESINSTALLATION:C"},
-       {.keyName = "C", .restoreShortcuts = true, .maintenance = true,
+      {"raccourcis then desinstallation",
+       {"/RACCOURCIS:B", "/DESINSTALLATION:C"},
+       {.keyName = "C",
+        .restoreShortcuts = true,
+        .maintenance = true,
         .window = RepairWindow::RestoreShortcuts}},
-      {"desinstallation alone", {"/Desinstallation:Tallyra"},
+      {"desinstallation alone",
+       {"/Desinstallation:Tallyra"},
        {.keyName = "Tallyra", .maintenance = true, .window = RepairWindow::Maintenance}},
       {"silently is silent", {"/SILENTLY"}, {.silent = true}},
       {"uninstall lower case", {"/uninstall"}, {.uninstall = true}},
       {"uninstaller is uninstall", {"-UNINSTALLER"}, {.uninstall = true}},
-      {"quoted key with blanks is one parameter", {"/CONFIG:Mon Appli 2"},
+      {"quoted key with blanks is one parameter",
+       {"/CONFIG:Mon Appli 2"},
        {.keyName = "Mon Appli 2", .singleApplication = true}},
       {"empty value", {"/CONFIG:"}, {.singleApplication = true}},
       {"short of the colon", {"/CONFIG"}, {}},
       {"unknown switch and plain words", {"/SILEN", "/", "-", "SILENT", "/HELP"}, {}},
-      {"accented value kept", {"/CONFIG:\xC9l\xE8ve"}, {.keyName = "\xC9l\xE8ve", .singleApplication = true}},
+      {"accented value kept",
+       {"/CONFIG:\xC9l\xE8ve"},
+       {.keyName = "\xC9l\xE8ve", .singleApplication = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,9 +70,10 @@ TEST(RepairCommandLine, ParsesSwitchesAndChoosesTheWindow) {
     const maintenance::RepairWindowChoice choice = ChooseRepairWindow(info);
     EXPECT_EQ(choice.window, c.expected.window);
     EXPECT_EQ(choice.singleApplication, c.expected.singleApplication);
-    EXPECT_EQ(choice.keyName, c.expected.window == RepairWindow::Wizard && !c.expected.singleApplication
-                                  ? std::string()
-                                  : c.expected.keyName);
+    EXPECT_EQ(choice.keyName,
+              c.expected.window == RepairWindow::Wizard && !c.expected.singleApplication
+                  ? std::string()
+                  : c.expected.keyName);
   }
 }
 

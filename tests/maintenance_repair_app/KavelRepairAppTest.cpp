@@ -27,19 +27,24 @@ using platform::InstanceLock;
 using platform::InstanceLockResult;
 
 const std::string kMessage118 =
-    "KavelRepair est d\xE9j\xE0 ex\xE9" "cut\xE9. Vous ne pouvez pas lancer plusieurs instances du "
+    "KavelRepair est d\xE9j\xE0 ex\xE9"
+    "cut\xE9. Vous ne pouvez pas lancer plusieurs instances du "
     "programme.\n\nBasculez vers l'autre application.";
-const std::string kMessage103 = "L'initialisation des sockets Windows a \xE9" "chou\xE9.";
+const std::string kMessage103 =
+    "L'initialisation des sockets Windows a \xE9"
+    "chou\xE9.";
 
 class KavelRepairAppTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
     ::setenv("XDG_RUNTIME_DIR", folder.MakeFolder("run").c_str(), 1);
   }
   void TearDown() override {
-    if (savedRuntime_) ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (savedRuntime_)
+      ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
   }
 
   RepairStart Start(std::vector<std::string> arguments) {
@@ -76,7 +81,7 @@ protected:
   bool openedSilent = false;
   InstanceLockResult lockDuringWindow = InstanceLockResult::Unavailable;
 
-private:
+ private:
   std::optional<std::string> savedRuntime_;
 };
 
@@ -125,7 +130,8 @@ TEST_F(KavelRepairAppTest, UninstallRunsWithoutLockOrWindowSystem) {
   InstanceLock first;
   ASSERT_EQ(first.Acquire(maintenance::kRepairMutexName), InstanceLockResult::Acquired);
   platform::RegKey app;
-  ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Tallyra", app),
+  ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
+                            "Software\\Apps Kavel\\KavelRepair\\Tallyra", app),
             platform::RegResult::Ok);
 
   EXPECT_EQ(Start({"/UNINSTALL", "/CONFIG:Tallyra"}), RepairStart::SelfRemovalChecked);

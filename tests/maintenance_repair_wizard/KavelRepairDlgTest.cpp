@@ -33,7 +33,7 @@ QString Text(int id) { return QtText(KavelRepairResources().String(id)); }
 
 // A machine whose processor measurement takes a while, as the real one does on a busy machine.
 class SlowMachine : public testing::SimulatedMachine {
-public:
+ public:
   uint32_t CpuMHz() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return SimulatedMachine::CpuMHz();
@@ -42,7 +42,7 @@ public:
 
 // One run of KavelRepair: its own store and folders, recording boxes, shell and clipboard.
 class Machine {
-public:
+ public:
   Machine() : store(dir.filePath("registry.db").toStdString()) {}
 
   // An application subkey with its folder, and its check file unless checkFile is null.
@@ -56,7 +56,8 @@ public:
       file.write(checkFile);
     }
     platform::RegKey appKey;
-    QCOMPARE(store.CreateKey(platform::Hive::LocalMachine, std::string(kRepairRootKey) + "\\" + key.toStdString(), appKey),
+    QCOMPARE(store.CreateKey(platform::Hive::LocalMachine,
+                             std::string(kRepairRootKey) + "\\" + key.toStdString(), appKey),
              platform::RegResult::Ok);
     appKey.SetValue("", Cp1252Text(displayName));
     appKey.SetValue("Chemin", folder.toStdString());
@@ -74,8 +75,8 @@ public:
   bool HasHideWelcome(std::string* data = nullptr) {
     platform::RegKey key;
     std::string value;
-    if (store.OpenKey(platform::Hive::LocalMachine, kRepairRootKey, platform::KeyAccess::Read, key) !=
-        platform::RegResult::Ok)
+    if (store.OpenKey(platform::Hive::LocalMachine, kRepairRootKey, platform::KeyAccess::Read,
+                      key) != platform::RegResult::Ok)
       return false;
     const bool found = key.QueryValue("HideWelcomeScreen", value) == platform::RegResult::Ok;
     if (data) *data = value;
@@ -83,7 +84,8 @@ public:
   }
 
   RepairServices Services(bool silent = false) {
-    return RepairServices{store, messages, shell, clipboard, probes, KavelRepairResources(), silent};
+    return RepairServices{store, messages, shell, clipboard, probes, KavelRepairResources(),
+                          silent};
   }
 
   QTemporaryDir dir;
@@ -101,11 +103,13 @@ QStringList Rows(const QTreeWidget* list) {
 }
 
 void ClickRow(QTreeWidget* list, int row) {
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(row)).center());
 }
 
 void ClickEmptySpace(QTreeWidget* list) {
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    QPoint(20, list->viewport()->height() - 5));
 }
 
 void Press(CKavelRepairDlg& wizard, QWizard::WizardButton which) {
@@ -119,15 +123,16 @@ int ButtonFlags(CKavelRepairDlg& wizard) {
   auto on = [&](QWizard::WizardButton which) {
     return wizard.button(which)->isVisible() && wizard.button(which)->isEnabled();
   };
-  return (on(QWizard::BackButton) ? 1 : 0) | (on(QWizard::NextButton) ? 2 : 0) | (on(QWizard::FinishButton) ? 4 : 0);
+  return (on(QWizard::BackButton) ? 1 : 0) | (on(QWizard::NextButton) ? 2 : 0) |
+         (on(QWizard::FinishButton) ? 4 : 0);
 }
 
-}  // namespace
+} // namespace
 
 class KavelRepairDlgTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup() {
     for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
   }
@@ -138,7 +143,8 @@ private slots:
     RepairServices services = machine.Services();
     CKavelRepairDlg wizard(services, false, "");
     int buttonsWhileAnalysing = -1;
-    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this, [&] { buttonsWhileAnalysing = ButtonFlags(wizard); });
+    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this,
+            [&] { buttonsWhileAnalysing = ButtonFlags(wizard); });
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
 
@@ -236,7 +242,7 @@ private slots:
     QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageProgramList));
     std::string data;
     QVERIFY(machine.HasHideWelcome(&data));
-    QCOMPARE(data, std::string("quelconque"));  // skipping the page is not pressing its Next
+    QCOMPARE(data, std::string("quelconque")); // skipping the page is not pressing its Next
     wizard.reject();
   }
 
@@ -311,7 +317,8 @@ private slots:
     CKavelRepairDlg wizard(services, true, "Absente");
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
-    QCOMPARE(Rows(wizard.ErrorsPage()->List()), QStringList({"Fichier de configuration non trouvé"}));
+    QCOMPARE(Rows(wizard.ErrorsPage()->List()),
+             QStringList({"Fichier de configuration non trouvé"}));
     QVERIFY(machine.messages.shown.empty());
     wizard.reject();
   }
@@ -323,7 +330,8 @@ private slots:
     CKavelRepairDlg wizard(services, true, "A");
     const int firstFrame = wizard.Analysis()->Frame();
     int frameAtEnd = firstFrame;
-    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this, [&] { frameAtEnd = wizard.Analysis()->Frame(); });
+    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this,
+            [&] { frameAtEnd = wizard.Analysis()->Frame(); });
     wizard.show();
     QTRY_VERIFY_WITH_TIMEOUT(!wizard.isVisible(), 10000);
     QCOMPARE(machine.probes.cpuMeasurements, 1);
@@ -349,8 +357,9 @@ private slots:
         Cp1252Text("[Outil A 1.0] : Quantité de RAM insuffisante\r\n") +
         KavelRepairResources().String(611).substr(0, 20);
     QVERIFY(machine.clipboard.text->starts_with(expectedStart));
-    QVERIFY(machine.clipboard.text->find(Cp1252Text("[Outil B 2.0] : Fichier de configuration non trouvé\r\n") +
-                                         description + "\r\n\r\n") != std::string::npos);
+    QVERIFY(machine.clipboard.text->find(
+                Cp1252Text("[Outil B 2.0] : Fichier de configuration non trouvé\r\n") +
+                description + "\r\n\r\n") != std::string::npos);
     QVERIFY(machine.clipboard.text->ends_with("\r\n\r\n"));
     wizard.reject();
   }

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
-#include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,15 +27,17 @@ using platform::WriteFileAtomically;
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     SaveEnv("HOME");
     SaveEnv("XDG_STATE_HOME");
   }
   void TearDown() override {
     for (const auto& [name, value] : savedEnv_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   void SaveEnv(const std::string& name) {
@@ -71,8 +73,10 @@ TEST_F(FilesTest, WindowsFolderFollowsXdgStateHomeAndCreatesIt) {
 TEST_F(FilesTest, WindowsFolderFallsBackToHomeWhenXdgStateHomeIsUnsetOrRelative) {
   setenv("HOME", dir_.c_str(), 1);
   for (const char* state : {static_cast<const char*>(nullptr), "relative/state"}) {
-    if (state) setenv("XDG_STATE_HOME", state, 1);
-    else unsetenv("XDG_STATE_HOME");
+    if (state)
+      setenv("XDG_STATE_HOME", state, 1);
+    else
+      unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(WindowsFolder(), (dir_ / ".local/state/solvane").string());
   }
 }
@@ -188,13 +192,17 @@ TEST_F(FilesTest, OpenRegularFileRefusesFifosAndDevicesWithoutBlocking) {
   std::ofstream(dir_ / "file") << "x";
   int fd = -1;
   for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND, O_RDWR | O_APPEND | O_CREAT}) {
-    EXPECT_EQ(platform::OpenRegularFile((dir_ / "tube").string(), flags, fd), platform::OpenStatus::NotRegular);
+    EXPECT_EQ(platform::OpenRegularFile((dir_ / "tube").string(), flags, fd),
+              platform::OpenStatus::NotRegular);
     EXPECT_EQ(platform::OpenRegularFile("/dev/zero", flags, fd), platform::OpenStatus::NotRegular);
-    EXPECT_EQ(platform::OpenRegularFile(dir_.string(), flags, fd), platform::OpenStatus::NotRegular);
+    EXPECT_EQ(platform::OpenRegularFile(dir_.string(), flags, fd),
+              platform::OpenStatus::NotRegular);
     EXPECT_EQ(fd, -1);
   }
-  EXPECT_EQ(platform::OpenRegularFile((dir_ / "absent").string(), O_RDONLY, fd), platform::OpenStatus::Missing);
-  ASSERT_EQ(platform::OpenRegularFile((dir_ / "file").string(), O_RDONLY, fd), platform::OpenStatus::Ok);
+  EXPECT_EQ(platform::OpenRegularFile((dir_ / "absent").string(), O_RDONLY, fd),
+            platform::OpenStatus::Missing);
+  ASSERT_EQ(platform::OpenRegularFile((dir_ / "file").string(), O_RDONLY, fd),
+            platform::OpenStatus::Ok);
   EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
   ::close(fd);
 }
@@ -225,7 +233,9 @@ int UnderFileSizeLimit(const std::function<int()>& body) {
 TEST_F(FilesTest, FileSizeLimitIsAnErrorNotASignal) {
   const fs::path target = dir_ / "big.txt";
   std::ofstream(target) << "kept";
-  EXPECT_EQ(UnderFileSizeLimit([&] { return WriteFileAtomically(target, std::string(1 << 20, 'x')) ? 0 : 1; }), 1);
+  EXPECT_EQ(UnderFileSizeLimit(
+                [&] { return WriteFileAtomically(target, std::string(1 << 20, 'x')) ? 0 : 1; }),
+            1);
   EXPECT_EQ(Read(target), "kept");
   EXPECT_EQ(Entries(), std::vector<std::string>{"big.txt"});
 }
@@ -254,8 +264,8 @@ TEST_F(FilesTest, AbandonedScratchFilesGoAtTheNextWrite) {
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
   const std::vector<std::string> kept{
-      ".a.txt.solvane-" + std::to_string(::getpid()) + "-0.tmp",  // live owner
-      ".a.txt." + std::to_string(gone) + "-0.tmp",                 // not unmistakably ours
+      ".a.txt.solvane-" + std::to_string(::getpid()) + "-0.tmp", // live owner
+      ".a.txt." + std::to_string(gone) + "-0.tmp",               // not unmistakably ours
       ".a.txt.solvane-" + std::to_string(gone) + "-x.tmp",
   };
   for (const std::string& name : kept) std::ofstream(dir_ / name) << "x";

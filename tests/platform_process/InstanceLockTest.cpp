@@ -23,7 +23,7 @@ using platform::InstanceLockResult;
 constexpr const char* kName = "KAVELREPAIR-088FA840-B10D-11D3-BC36-006067709674";
 
 class InstanceLockTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
     if (const char* old = std::getenv("TMPDIR")) savedTmp_ = old;
@@ -34,8 +34,10 @@ protected:
     Restore("TMPDIR", savedTmp_);
   }
   static void Restore(const char* name, const std::string& value) {
-    if (value.empty()) ::unsetenv(name);
-    else ::setenv(name, value.c_str(), 1);
+    if (value.empty())
+      ::unsetenv(name);
+    else
+      ::setenv(name, value.c_str(), 1);
   }
 
   test_support::TempFolder folder_;
@@ -49,7 +51,8 @@ TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstReleases) {
   EXPECT_EQ(second.Acquire(kName), InstanceLockResult::HeldElsewhere);
   EXPECT_FALSE(second.IsHeld());
   // Another name is another mutex.
-  EXPECT_EQ(second.Acquire("KAVELUPDATE-088FA840-B10D-11D3-BC36-006067709674"), InstanceLockResult::Acquired);
+  EXPECT_EQ(second.Acquire("KAVELUPDATE-088FA840-B10D-11D3-BC36-006067709674"),
+            InstanceLockResult::Acquired);
   first.Release();
   EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::Acquired);
   EXPECT_TRUE(std::filesystem::exists(folder_.File(std::string(kName) + ".lock")));
@@ -96,8 +99,10 @@ TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
   const std::string own = folder_.File("solvane-" + std::to_string(::geteuid()));
   for (const char* runtime : {"", "relative/run", "/nonexistent-solvane-run"}) {
     SCOPED_TRACE(runtime);
-    if (*runtime) ::setenv("XDG_RUNTIME_DIR", runtime, 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (*runtime)
+      ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(InstanceLock::LockFolder(), own);
   }
   struct stat st {};
@@ -115,9 +120,9 @@ TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
 }
 
 TEST_F(InstanceLockTest, NamesThatLeaveTheFolderAreRefused) {
-  for (std::string_view name : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                                std::string_view("../escape"), std::string_view("a/b"),
-                                std::string_view("a\0b", 3)}) {
+  for (std::string_view name :
+       {std::string_view(""), std::string_view("."), std::string_view(".."),
+        std::string_view("../escape"), std::string_view("a/b"), std::string_view("a\0b", 3)}) {
     EXPECT_EQ(InstanceLock().Acquire(name), InstanceLockResult::Unavailable) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.File("escape.lock")));

@@ -25,7 +25,7 @@ struct Outcome {
 };
 
 class CommandTest : public ::testing::Test {
-protected:
+ protected:
   Outcome Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--store", store_});
     std::ostringstream out, err;
@@ -83,8 +83,7 @@ TEST_F(CommandTest, AddStoresWindows1252AndQueryPrintsUtf8) {
     ASSERT_EQ(key.QueryValue("", data), RegResult::Ok);
     EXPECT_EQ(data, "Colorohm 2.0");
   }
-  Outcome query =
-      Run({"query", "hklm\\software\\apps kavel\\ÉLÈVE", "--value", "DÉSINSTALLATION"});
+  Outcome query = Run({"query", "hklm\\software\\apps kavel\\ÉLÈVE", "--value", "DÉSINSTALLATION"});
   EXPECT_EQ(query.code, 0);
   EXPECT_EQ(query.out, "C:\\été.exe\n");
   query = Run({"query", "HKLM\\Software\\Apps Kavel\\Élève"});
@@ -141,8 +140,8 @@ TEST_F(CommandTest, UnusableStoreIsNamedAndExitsOne) {
 }
 
 TEST_F(CommandTest, ExportThenImportRestoresAKey) {
-  ASSERT_EQ(Run({"add", "HKLM\\Software\\Apps Kavel\\Tallyra", "--value", "Fichier",
-                 "--data", "C:\\Données\\mt.dat"})
+  ASSERT_EQ(Run({"add", "HKLM\\Software\\Apps Kavel\\Tallyra", "--value", "Fichier", "--data",
+                 "C:\\Données\\mt.dat"})
                 .code,
             0);
   const std::string file = folder_.File("tallyra.reg");

@@ -40,7 +40,7 @@ constexpr int kValuesEach = 1000;
 
 TEST(ConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing) {
   TempFolder folder;
-  const std::string path = folder.File("new/registry.db");  // the writers create it
+  const std::string path = folder.File("new/registry.db"); // the writers create it
   int start[2];
   ASSERT_EQ(pipe(start), 0);
   pid_t writers[kWriters];

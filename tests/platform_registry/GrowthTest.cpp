@@ -18,7 +18,7 @@
 
 namespace {
 std::atomic<std::size_t> allocatedBytes{0};
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size) {
   allocatedBytes += size;
@@ -39,10 +39,10 @@ using test_support::TempFolder;
 
 namespace {
 
-constexpr double kLinearLimit = 4 * 1.5;  // four times the input, with room for n log n
+constexpr double kLinearLimit = 4 * 1.5; // four times the input, with room for n log n
 
 class GrowthTest : public ::testing::Test {
-protected:
+ protected:
   // A store holding `count` values in HKLM\Software\Wide.
   std::string WideStore(int count) {
     const std::string path = folder_.File("wide" + std::to_string(count) + ".db");
@@ -108,7 +108,8 @@ TEST_F(GrowthTest, ExportOfADeepTreeIsLinearInDepthAndImportsBack) {
       double(CommandWork(large, {"export", "HKLM\\Software\\Deep", folder_.File("l.reg")})) /
       double(CommandWork(small, {"export", "HKLM\\Software\\Deep", folder_.File("s.reg")}));
   EXPECT_LT(work, kLinearLimit);
-  const double size = double(FileSize(folder_.File("l.reg"))) / double(FileSize(folder_.File("s.reg")));
+  const double size =
+      double(FileSize(folder_.File("l.reg"))) / double(FileSize(folder_.File("s.reg")));
   EXPECT_LT(size, kLinearLimit);
 
   // The keys left out of the file come back through the paths of the sections below them.

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 using platform::ExportRegFile;
-using platform::ImportRegFile;
-using platform::RegFileError;
 using platform::Hive;
+using platform::ImportRegFile;
 using platform::KeyAccess;
+using platform::RegFileError;
 using platform::RegistryStore;
 using platform::RegKey;
 using platform::RegResult;
@@ -56,7 +56,7 @@ const std::string kFile = Crlf(
     "\n");
 
 class RegFileTest : public ::testing::Test {
-protected:
+ protected:
   TempFolder folder_;
   RegistryStore store_{folder_.File("registry.db")};
 };
@@ -100,9 +100,9 @@ TEST_F(RegFileTest, LineFeedsContinuationsRemovalsAndCommentsAreRead) {
       "\"Count\" = DWORD:FFFFFFFF\n";
   ASSERT_TRUE(ImportRegFile(store_, lf, error)) << error.line << ": " << error.message;
   RegKey key;
-  ASSERT_EQ(store_.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair",
-                           KeyAccess::Read, key),
-            RegResult::Ok);
+  ASSERT_EQ(
+      store_.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair", KeyAccess::Read, key),
+      RegResult::Ok);
   std::string name;
   EXPECT_EQ(key.EnumKey(1, name), RegResult::NotFound) << "only Colorohm is left";
   ASSERT_EQ(key.OpenSubKey("Colorohm", KeyAccess::Read, key), RegResult::Ok);

@@ -22,7 +22,7 @@ using test_support::TempFolder;
 namespace {
 
 class RegistryTest : public ::testing::Test {
-protected:
+ protected:
   TempFolder folder_;
   std::string storePath_ = folder_.File("store/registry.db");
 };
@@ -45,9 +45,9 @@ TEST_F(RegistryTest, CreatesStoreAndFolderAndKeepsValuesAcrossOpenings) {
   }
   RegistryStore store(storePath_);
   RegKey key;
-  ASSERT_EQ(store.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\Tallyra", KeyAccess::Read,
-                          key),
-            RegResult::Ok);
+  ASSERT_EQ(
+      store.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\Tallyra", KeyAccess::Read, key),
+      RegResult::Ok);
   std::string data;
   EXPECT_EQ(key.QueryValue("Chemin", data), RegResult::Ok);
   EXPECT_EQ(data, "C:\\mt.dat");
@@ -172,7 +172,7 @@ TEST_F(RegistryTest, PathsAreCheckedBeforeUse) {
   } cases[] = {
       {"\\Software\\X\\", RegResult::Ok},
       {"Software\\\\X", RegResult::InvalidName},
-      {"", RegResult::Ok},  // the hive itself
+      {"", RegResult::Ok}, // the hive itself
   };
   for (const auto& c : cases)
     EXPECT_EQ(store.CreateKey(Hive::LocalMachine, c.path, key), c.expected) << c.path;
@@ -320,8 +320,10 @@ TEST(RegistryPathTest, DefaultPathFollowsEnvironment) {
   EXPECT_EQ(RegistryStore::DefaultPath(),
             std::string(std::getenv("HOME")) + "/.local/share/solvane/registry.db");
   if (oldStore) setenv("SOLVANE_REGISTRY", savedStore.c_str(), 1);
-  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST(BuiltPack, EmbeddedSampleHoldsEveryBlock) {
   EXPECT_EQ(&set, &SampleResources()) << "read once, then shared";
   EXPECT_EQ(set.String(149), "I (Amp\xE8re)");
   EXPECT_EQ(set.String(40202),
-            "L'outil de mise \xE0 jour en ligne KavelUpdate n'a pas \xE9t\xE9 trouv\xE9.\n\tR\xE9" "essayez.");
+            "L'outil de mise \xE0 jour en ligne KavelUpdate n'a pas \xE9t\xE9 trouv\xE9.\n\tR\xE9"
+            "essayez.");
   ASSERT_NE(set.FindMenu(128), nullptr);
   EXPECT_EQ(set.FindMenu(128)->items.at(0).items.at(2).text, "V\xE9rifier les &mises \xE0 jour");
   ASSERT_NE(set.FindAccelerators(128), nullptr);
@@ -37,7 +38,9 @@ TEST(BuiltPack, EmbeddedSampleHoldsEveryBlock) {
   EXPECT_EQ(*set.FindBitmap(310), ReadFile(SAMPLE_FOLDER "/dot.png"));
   ASSERT_NE(set.FindIcon(128), nullptr);
   const VersionTexts version = ReadVersionInfo(set, "040C04E4", "ProductName");
-  EXPECT_EQ(version.value, "\xC9" "chantillon");
+  EXPECT_EQ(version.value,
+            "\xC9"
+            "chantillon");
   EXPECT_EQ(version.fileVersion, "2,0,0,39");
   EXPECT_EQ(version.productVersion, "2,0,1,0");
 }
@@ -51,11 +54,28 @@ TEST(BuiltPack, PackFileMatchesTheEmbeddedPack) {
 
 TEST(BuiltPack, ColorohmStringsAreWindows1252) {
   const ResourceSet& set = ColorohmResources();
-  const std::pair<int, const char*> expected[] = {
-      {137, "Calculs"},   {138, "Valeurs normalis\xE9" "es"}, {147, "R (Ohm)"}, {148, "U (Volt)"},
-      {149, "I (Amp\xE8re)"}, {150, "P (Watt)"}, {152, "Impossible"}, {162, "\xE0"},
-      {165, "Noir"}, {166, "Marron"}, {167, "Rouge"}, {168, "Orange"}, {169, "Jaune"}, {170, "Vert"},
-      {171, "Bleu"}, {172, "Violet"}, {173, "Gris"}, {174, "Blanc"}, {175, "Argent"}, {176, "Or"}};
+  const std::pair<int, const char*> expected[] = {{137, "Calculs"},
+                                                  {138,
+                                                   "Valeurs normalis\xE9"
+                                                   "es"},
+                                                  {147, "R (Ohm)"},
+                                                  {148, "U (Volt)"},
+                                                  {149, "I (Amp\xE8re)"},
+                                                  {150, "P (Watt)"},
+                                                  {152, "Impossible"},
+                                                  {162, "\xE0"},
+                                                  {165, "Noir"},
+                                                  {166, "Marron"},
+                                                  {167, "Rouge"},
+                                                  {168, "Orange"},
+                                                  {169, "Jaune"},
+                                                  {170, "Vert"},
+                                                  {171, "Bleu"},
+                                                  {172, "Violet"},
+                                                  {173, "Gris"},
+                                                  {174, "Blanc"},
+                                                  {175, "Argent"},
+                                                  {176, "Or"}};
   for (const auto& [id, text] : expected) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(set.HasString(id));
@@ -83,17 +103,31 @@ struct ProgramVersion {
 };
 
 TEST(BuiltPack, ProgramsCarryTheirVersionResources) {
-  const ProgramVersion programs[] = {
-      {"Colorohm", ColorohmResources, "2,0,0,39", "2,0,0,39",
-       {{"ProductName", "Colorohm"}, {"Date", "07/11/2004"}, {"LegalCopyright", "Copyright \xA9 2004 Solvane"}}},
-      {"Tallyra", TallyraResources, "1,4,0,46", "1,4,0,46",
-       {{"ProductName", "Mentiva"}, {"Date", "9 mai 2004"}, {"LegalCopyright", "Copyright \xA9 2004 Solvane"}}},
-      {"KavelRepair", KavelRepairResources, "1,0,0,129", "1,0,0,2",
-       {{"ProductName", "KavelRepair"},
-        {"InternalName", "KavelRepair.exe"},
-        {"OriginalFilename", "KavelRepair.exe"},
-        {"FileDescription", "D\xE9tectez et r\xE9parez les erreurs emp\xEA" "chant le bon fonctionnement des "
-                            "applications Solvane."}}}};
+  const ProgramVersion programs[] = {{"Colorohm",
+                                      ColorohmResources,
+                                      "2,0,0,39",
+                                      "2,0,0,39",
+                                      {{"ProductName", "Colorohm"},
+                                       {"Date", "07/11/2004"},
+                                       {"LegalCopyright", "Copyright \xA9 2004 Solvane"}}},
+                                     {"Tallyra",
+                                      TallyraResources,
+                                      "1,4,0,46",
+                                      "1,4,0,46",
+                                      {{"ProductName", "Mentiva"},
+                                       {"Date", "9 mai 2004"},
+                                       {"LegalCopyright", "Copyright \xA9 2004 Solvane"}}},
+                                     {"KavelRepair",
+                                      KavelRepairResources,
+                                      "1,0,0,129",
+                                      "1,0,0,2",
+                                      {{"ProductName", "KavelRepair"},
+                                       {"InternalName", "KavelRepair.exe"},
+                                       {"OriginalFilename", "KavelRepair.exe"},
+                                       {"FileDescription",
+                                        "D\xE9tectez et r\xE9parez les erreurs emp\xEA"
+                                        "chant le bon fonctionnement des "
+                                        "applications Solvane."}}}};
   for (const ProgramVersion& p : programs) {
     for (const auto& [name, text] : p.values) {
       SCOPED_TRACE(std::string(p.program) + " " + name);

@@ -15,7 +15,8 @@ ResourceSet SampleSet() {
   MenuItem emptyPopup{"Vide", 0, false, false, false, {}, true};
   MenuItem edit{"&Edition", 0, false, false, false, {copy, separator, emptyPopup}, true};
   set.menus[128] = Menu{128, {edit}};
-  set.accelerators[128] = AcceleratorTable{128, {{'C', true, false, false, 32771}, {0x70, false, true, true, 57670}}};
+  set.accelerators[128] =
+      AcceleratorTable{128, {{'C', true, false, false, 32771}, {0x70, false, true, true, 57670}}};
   DialogTemplate dialog;
   dialog.id = 182;
   dialog.x = -3;
@@ -25,15 +26,17 @@ ResourceSet SampleSet() {
   dialog.fontSize = 9;
   dialog.fontName = "Tahoma";
   dialog.styles = {"MINIMIZEBOX"};
-  dialog.controls.push_back(ControlTemplate{1000, "msctls_trackbar32", "", 40, 54, 20, 95, {"VERT", "NOTICKS"}});
+  dialog.controls.push_back(
+      ControlTemplate{1000, "msctls_trackbar32", "", 40, 54, 20, 95, {"VERT", "NOTICKS"}});
   set.dialogs[182] = dialog;
   set.bitmaps[310] = std::string("\x89PNG\r\n\x1a\n\0\xFF", 10);
   set.icons[128] = "BM";
   VersionInfo version;
   version.fileVersion = {2, 0, 0xFFFF, 39};
   version.productVersion = {1, 0x100, 0, 2};
-  version.blocks = {{"040C04E4", {{"ProductName", "Colorohm"}, {"Date", ""}, {"LegalCopyright", "\xA9 2004"}}},
-                    {"040904B0", {}}};
+  version.blocks = {
+      {"040C04E4", {{"ProductName", "Colorohm"}, {"Date", ""}, {"LegalCopyright", "\xA9 2004"}}},
+      {"040904B0", {}}};
   set.version = version;
   return set;
 }
@@ -96,7 +99,8 @@ TEST(ResourcePack, OnlyASetWithAVersionResourceNeedsVersion2) {
   EXPECT_EQ(WriteResourcePack(set).substr(4, 4), std::string("\x02\0\0\0", 4));
   set.version.reset();
   const std::string pack = WriteResourcePack(set);
-  EXPECT_EQ(pack.substr(4, 4), std::string("\x01\0\0\0", 4)) << "language files stay readable by older readers";
+  EXPECT_EQ(pack.substr(4, 4), std::string("\x01\0\0\0", 4))
+      << "language files stay readable by older readers";
   ResourceSet loaded;
   std::string error;
   ASSERT_TRUE(LoadResourcePack(pack, loaded, error)) << error;
@@ -107,7 +111,9 @@ TEST(ResourcePack, OnlyASetWithAVersionResourceNeedsVersion2) {
 TEST(ResourcePack, Version2PackWithoutVersionEntryLoads) {
   ResourceSet loaded;
   std::string error;
-  ASSERT_TRUE(LoadResourcePack(PackOfBody(Body({Entry(pack::Kind::String, 1, "a")}), 2), loaded, error)) << error;
+  ASSERT_TRUE(
+      LoadResourcePack(PackOfBody(Body({Entry(pack::Kind::String, 1, "a")}), 2), loaded, error))
+      << error;
   EXPECT_EQ(loaded.String(1), "a");
   EXPECT_FALSE(loaded.version);
 }
@@ -213,7 +219,8 @@ struct BadBody {
 class ResourcePackBodies : public testing::TestWithParam<BadBody> {};
 
 // A version payload: both fixed versions, then blocks of (name, values of (name, text)).
-std::string VersionPayload(const std::vector<std::pair<std::string, std::vector<std::string>>>& blocks) {
+std::string VersionPayload(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& blocks) {
   std::string out(16, '\0');
   pack::PutU32(out, static_cast<std::uint32_t>(blocks.size()));
   for (const auto& [name, texts] : blocks) {
@@ -241,32 +248,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResourcePackBodies,
     testing::Values(
         BadBody{"EmptyBody", "", "corrupt pack: entries do not match the body"},
-        BadBody{"MoreEntriesThanBytes", U32(0xFFFFFFFFu), "corrupt pack: entries do not match the body"},
+        BadBody{"MoreEntriesThanBytes", U32(0xFFFFFFFFu),
+                "corrupt pack: entries do not match the body"},
         BadBody{"BytesAfterTheEntries", Body({Entry(pack::Kind::String, 1, "a")}) + "z",
                 "corrupt pack: entries do not match the body"},
-        BadBody{"UnknownKind", Body({Entry(static_cast<pack::Kind>(9), 1, "")}), "corrupt pack: unknown entry kind 9"},
-        BadBody{"DuplicateString", Body({Entry(pack::Kind::String, 1, "a"), Entry(pack::Kind::String, 1, "b")}),
+        BadBody{"UnknownKind", Body({Entry(static_cast<pack::Kind>(9), 1, "")}),
+                "corrupt pack: unknown entry kind 9"},
+        BadBody{"DuplicateString",
+                Body({Entry(pack::Kind::String, 1, "a"), Entry(pack::Kind::String, 1, "b")}),
                 "corrupt pack: duplicate string 1"},
         BadBody{"MenuCountPastItsPayload", Body({Entry(pack::Kind::Menu, 1, U32(1000000))}),
                 "corrupt pack: malformed entry 1"},
         BadBody{"MenuWithTrailingBytes", Body({Entry(pack::Kind::Menu, 1, U32(0) + "x")}),
                 "corrupt pack: malformed entry 1"},
-        BadBody{"MenuNestedTooDeep", Body({Entry(pack::Kind::Menu, 1, MenuNest(pack::kMaxMenuDepth + 1))}),
+        BadBody{"MenuNestedTooDeep",
+                Body({Entry(pack::Kind::Menu, 1, MenuNest(pack::kMaxMenuDepth + 1))}),
                 "corrupt pack: malformed entry 1"},
         BadBody{"DuplicateDialog",
-                Body({Entry(pack::Kind::Dialog, 2, std::string(36, '\0')), Entry(pack::Kind::Dialog, 2, std::string(36, '\0'))}),
+                Body({Entry(pack::Kind::Dialog, 2, std::string(36, '\0')),
+                      Entry(pack::Kind::Dialog, 2, std::string(36, '\0'))}),
                 "corrupt pack: duplicate entry 2"},
         BadBody{"AcceleratorShort", Body({Entry(pack::Kind::Accelerators, 3, U32(1) + "abc")}),
                 "corrupt pack: malformed entry 3"},
-        BadBody{"VersionFixedPartShort", Body({Entry(pack::Kind::Version, 1, std::string(15, '\0'))}),
+        BadBody{"VersionFixedPartShort",
+                Body({Entry(pack::Kind::Version, 1, std::string(15, '\0'))}),
                 "corrupt pack: malformed entry 1"},
-        BadBody{"VersionWithTrailingBytes", Body({Entry(pack::Kind::Version, 1, VersionPayload({}) + "x")}),
+        BadBody{"VersionWithTrailingBytes",
+                Body({Entry(pack::Kind::Version, 1, VersionPayload({}) + "x")}),
                 "corrupt pack: malformed entry 1"},
         BadBody{"VersionBlockTwiceInAnyCase",
-                Body({Entry(pack::Kind::Version, 1, VersionPayload({{"040C04E4", {}}, {"040c04e4", {}}}))}),
+                Body({Entry(pack::Kind::Version, 1,
+                            VersionPayload({{"040C04E4", {}}, {"040c04e4", {}}}))}),
                 "corrupt pack: malformed entry 1"},
         BadBody{"VersionValueTwiceInAnyCase",
-                Body({Entry(pack::Kind::Version, 1, VersionPayload({{"040C04E4", {"Date", "1", "date", "2"}}}))}),
+                Body({Entry(pack::Kind::Version, 1,
+                            VersionPayload({{"040C04E4", {"Date", "1", "date", "2"}}}))}),
                 "corrupt pack: malformed entry 1"},
         BadBody{"VersionEntryTwice",
                 Body({Entry(pack::Kind::Version, 1, VersionPayload({})),
@@ -285,8 +301,8 @@ TEST(ResourcePack, VersionEntryInAVersion1PackIsRefused) {
 TEST(ResourcePack, MenusNestedToTheLimitLoad) {
   ResourceSet loaded;
   std::string error;
-  ASSERT_TRUE(LoadResourcePack(PackOfBody(Body({Entry(pack::Kind::Menu, 1, MenuNest(pack::kMaxMenuDepth))})),
-                               loaded, error))
+  ASSERT_TRUE(LoadResourcePack(
+      PackOfBody(Body({Entry(pack::Kind::Menu, 1, MenuNest(pack::kMaxMenuDepth))})), loaded, error))
       << error;
   EXPECT_TRUE(loaded.FindMenu(1)->items.at(0).popup);
 }

@@ -15,10 +15,14 @@ const std::string kBmp("BM......", 8);
 // Images by name, as if they lay beside the script.
 ImageReader FakeImages() {
   return [](const std::string& path, std::string& bytes) {
-    if (path == "art/fond.png") bytes = kPng;
-    else if (path == "logo.bmp") bytes = kBmp;
-    else if (path == "notes.txt") bytes = "plain text";
-    else return false;
+    if (path == "art/fond.png")
+      bytes = kPng;
+    else if (path == "logo.bmp")
+      bytes = kBmp;
+    else if (path == "notes.txt")
+      bytes = "plain text";
+    else
+      return false;
     return true;
   };
 }
@@ -37,7 +41,9 @@ STRINGTABLE
     159  "Ligne 1\n\nLigne 2\t\"cité\" \\ fin\r"
 }
 STRINGTABLE { 0x10 "hex" -1 "négatif" 2 "€ œ °" 3 "" }
-)rc", set, error)) << error;
+)rc",
+                    set, error))
+      << error;
   EXPECT_EQ(set.String(149), "I (Amp\xE8re)");
   EXPECT_EQ(set.String(159), "Ligne 1\n\nLigne 2\t\"cit\xE9\" \\ fin\r");
   EXPECT_EQ(set.String(16), "hex");
@@ -59,13 +65,17 @@ TEST(ResourceScript, ReadsMenusWithNestedPopupsAndFlags) {
     MENUITEM "Coller" 32772 GRAYED, CHECKED
   }
   MENUITEM "&Quitter" 57665
-})rc", set, error)) << error;
+})rc",
+                    set, error))
+      << error;
   const Menu* menu = set.FindMenu(128);
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->items.size(), 2u);
   const MenuItem& edit = menu->items[0];
   EXPECT_TRUE(edit.popup);
-  EXPECT_EQ(edit.text, "&\xC9" "dition");
+  EXPECT_EQ(edit.text,
+            "&\xC9"
+            "dition");
   ASSERT_EQ(edit.items.size(), 4u);
   EXPECT_EQ(edit.items[0].text, "&Copier\tCTRL+C");
   EXPECT_EQ(edit.items[0].id, 32771);
@@ -93,15 +103,22 @@ TEST(ResourceScript, ReadsAcceleratorsAsVirtualKeys) {
   VK_INSERT  32771 CONTROL
   VK_F12     2
   VK_NUMPAD7 3
-})rc", set, error)) << error;
+})rc",
+                    set, error))
+      << error;
   const AcceleratorTable* table = set.FindAccelerators(128);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->entries.size(), 8u);
-  struct Expected { int key; int command; bool control, shift, alt; };
-  const Expected expected[] = {{'C', 32771, true, false, false}, {'5', 32780, true, true, true},
-                               {0x70, 57670, false, false, false}, {0x2E, 32773, false, true, false},
-                               {0x0D, 1, false, false, false}, {0x2D, 32771, true, false, false},
-                               {0x7B, 2, false, false, false}, {0x67, 3, false, false, false}};
+  struct Expected {
+    int key;
+    int command;
+    bool control, shift, alt;
+  };
+  const Expected expected[] = {
+      {'C', 32771, true, false, false},   {'5', 32780, true, true, true},
+      {0x70, 57670, false, false, false}, {0x2E, 32773, false, true, false},
+      {0x0D, 1, false, false, false},     {0x2D, 32771, true, false, false},
+      {0x7B, 2, false, false, false},     {0x67, 3, false, false, false}};
   for (std::size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const Accelerator& a = table->entries[i];
@@ -116,13 +133,16 @@ TEST(ResourceScript, ReadsAcceleratorsAsVirtualKeys) {
 TEST(ResourceScript, ReadsDialogTemplates) {
   ResourceSet set;
   std::string error;
-  ASSERT_TRUE(Parse(R"rc(DIALOG 182  0, 0, 342, 181  "Colorohm"  FONT 8 "MS Shell Dlg"  STYLE MINIMIZEBOX SYSMENU
+  ASSERT_TRUE(Parse(
+      R"rc(DIALOG 182  0, 0, 342, 181  "Colorohm"  FONT 8 "MS Shell Dlg"  STYLE MINIMIZEBOX SYSMENU
 {
     CONTROL 1000 "msctls_trackbar32" ""  40, 54, 20, 95   VERT NOTICKS
     CONTROL 1012 "Edit"              ""  33, 154, 34, 13  BORDER AUTOHSCROLL
     CONTROL -1   "Static"  "Unité :"     5 6 7 8
 }
-DIALOG 200 1 2 3 4 "Sans police" {})rc", set, error)) << error;
+DIALOG 200 1 2 3 4 "Sans police" {})rc",
+      set, error))
+      << error;
   const DialogTemplate* d = set.FindDialog(182);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->caption, "Colorohm");
@@ -154,7 +174,8 @@ DIALOG 200 1 2 3 4 "Sans police" {})rc", set, error)) << error;
 TEST(ResourceScript, ReadsBitmapsAndIconsAsFileBytes) {
   ResourceSet set;
   std::string error;
-  ASSERT_TRUE(Parse("BITMAP 310 \"art/fond.png\"\nBITMAP 311 \"logo.bmp\"\nICON 128 \"logo.bmp\"", set, error))
+  ASSERT_TRUE(Parse("BITMAP 310 \"art/fond.png\"\nBITMAP 311 \"logo.bmp\"\nICON 128 \"logo.bmp\"",
+                    set, error))
       << error;
   ASSERT_NE(set.FindBitmap(310), nullptr);
   EXPECT_EQ(*set.FindBitmap(310), kPng);
@@ -181,7 +202,9 @@ TEST(ResourceScript, ReadsTheVersionResource) {
         }
         BLOCK "040904b0" { VALUE "ProductName" "Repair" }
     }
-})rc", set, error)) << error;
+})rc",
+                    set, error))
+      << error;
   ASSERT_TRUE(set.version);
   EXPECT_EQ(set.version->fileVersion, (VersionInfo::Numbers{65535, 0, 16, 129}));
   EXPECT_EQ(set.version->productVersion, (VersionInfo::Numbers{1, 0, 0, 2}));
@@ -212,7 +235,9 @@ TEST(ResourceScript, ReadsTheVersionResource) {
 TEST(ResourceScript, WithoutVersionResourceEveryVersionTextIsEmpty) {
   ResourceSet set;
   std::string error;
-  ASSERT_TRUE(Parse("STRINGTABLE { 1 \"a\" }\nVERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}", set, error))
+  ASSERT_TRUE(
+      Parse("STRINGTABLE { 1 \"a\" }\nVERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}",
+            set, error))
       << error;
   ASSERT_TRUE(set.version);
   EXPECT_TRUE(set.version->blocks.empty());
@@ -247,103 +272,137 @@ TEST_P(ResourceScriptErrors, NameFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResourceScriptErrors,
     testing::Values(
-        BadScript{"UnterminatedString", "STRINGTABLE\n{\n  1 \"abc\n}", "test.rc:3: unterminated string"},
+        BadScript{"UnterminatedString", "STRINGTABLE\n{\n  1 \"abc\n}",
+                  "test.rc:3: unterminated string"},
         BadScript{"UnterminatedAtEnd", "STRINGTABLE { 1 \"abc\\", "test.rc:1: unterminated string"},
-        BadScript{"UnknownEscape", "STRINGTABLE {\n 1 \"a\\qb\" }", "test.rc:2: unknown escape '\\q'"},
-        BadScript{"UnknownKeyword", "STRINGTABLE { }\n\nSTRINGTABEL { }", "test.rc:3: unknown keyword 'STRINGTABEL'"},
+        BadScript{"UnknownEscape", "STRINGTABLE {\n 1 \"a\\qb\" }",
+                  "test.rc:2: unknown escape '\\q'"},
+        BadScript{"UnknownKeyword", "STRINGTABLE { }\n\nSTRINGTABEL { }",
+                  "test.rc:3: unknown keyword 'STRINGTABEL'"},
         BadScript{"NotAKeyword", "\"texte\"", "test.rc:1: expected a block keyword"},
-        BadScript{"MissingOpenBrace", "STRINGTABLE\n  1 \"a\"", "test.rc:2: expected '{' after STRINGTABLE"},
+        BadScript{"MissingOpenBrace", "STRINGTABLE\n  1 \"a\"",
+                  "test.rc:2: expected '{' after STRINGTABLE"},
         BadScript{"MissingCloseBrace", "STRINGTABLE\n{\n  1 \"a\"\n",
                   "test.rc:4: missing '}' for the block opened at line 2"},
         BadScript{"MissingPopupBrace", "MENU 1 {\n POPUP \"a\" {\n MENUITEM \"b\" 2\n}",
                   "test.rc:4: missing '}' for the block opened at line 1"},
-        BadScript{"DuplicateStringAcrossTables", "STRINGTABLE { 5 \"a\" }\nSTRINGTABLE {\n 5 \"b\" }",
+        BadScript{"DuplicateStringAcrossTables",
+                  "STRINGTABLE { 5 \"a\" }\nSTRINGTABLE {\n 5 \"b\" }",
                   "test.rc:3: duplicate string id 5"},
         BadScript{"DuplicateDialog", "DIALOG 1 0 0 1 1 \"a\" {}\nDIALOG 1 0 0 1 1 \"b\" {}",
                   "test.rc:2: duplicate dialog id 1"},
-        BadScript{"MissingImage", "\n\nBITMAP 310 \"absent.png\"", "test.rc:3: cannot read image file \"absent.png\""},
-        BadScript{"AbsoluteImagePath", "ICON 1 \"/etc/passwd\"", "test.rc:1: cannot read image file \"/etc/passwd\""},
-        BadScript{"NotAnImage", "BITMAP 1 \"notes.txt\"", "test.rc:1: \"notes.txt\" is neither a PNG nor a BMP image"},
-        BadScript{"DuplicateBitmap", "BITMAP 1 \"logo.bmp\"\nBITMAP 1 \"logo.bmp\"", "test.rc:2: duplicate bitmap id 1"},
+        BadScript{"MissingImage", "\n\nBITMAP 310 \"absent.png\"",
+                  "test.rc:3: cannot read image file \"absent.png\""},
+        BadScript{"AbsoluteImagePath", "ICON 1 \"/etc/passwd\"",
+                  "test.rc:1: cannot read image file \"/etc/passwd\""},
+        BadScript{"NotAnImage", "BITMAP 1 \"notes.txt\"",
+                  "test.rc:1: \"notes.txt\" is neither a PNG nor a BMP image"},
+        BadScript{"DuplicateBitmap", "BITMAP 1 \"logo.bmp\"\nBITMAP 1 \"logo.bmp\"",
+                  "test.rc:2: duplicate bitmap id 1"},
         BadScript{"StringIdMissing", "STRINGTABLE { \"a\" }", "test.rc:1: expected a string id"},
-        BadScript{"TextMissing", "STRINGTABLE { 1 2 }", "test.rc:1: expected the string in double quotes"},
+        BadScript{"TextMissing", "STRINGTABLE { 1 2 }",
+                  "test.rc:1: expected the string in double quotes"},
         BadScript{"OutsideWindows1252", "STRINGTABLE { 1 \"10 Ω\" }",
                   "test.rc:1: text is not UTF-8 that Windows-1252 can hold"},
         BadScript{"MalformedUtf8", "STRINGTABLE { 1 \"caf\xE9\" }",
                   "test.rc:1: text is not UTF-8 that Windows-1252 can hold"},
-        BadScript{"NumberOutOfRange", "STRINGTABLE { 2147483648 \"a\" }", "test.rc:1: number out of range"},
+        BadScript{"NumberOutOfRange", "STRINGTABLE { 2147483648 \"a\" }",
+                  "test.rc:1: number out of range"},
         BadScript{"MalformedNumber", "STRINGTABLE { 12ab \"a\" }", "test.rc:1: malformed number"},
-        BadScript{"StrayCharacter", "STRINGTABLE { 1 \"a\" ; }", "test.rc:1: unexpected character ';'"},
-        BadScript{"UnknownVirtualKey", "ACCELERATORS 1 {\n VK_F25 2 }", "test.rc:2: unknown key 'VK_F25'"},
+        BadScript{"StrayCharacter", "STRINGTABLE { 1 \"a\" ; }",
+                  "test.rc:1: unexpected character ';'"},
+        BadScript{"UnknownVirtualKey", "ACCELERATORS 1 {\n VK_F25 2 }",
+                  "test.rc:2: unknown key 'VK_F25'"},
         BadScript{"LongQuotedKey", "ACCELERATORS 1 { \"CC\" 2 }",
                   "test.rc:1: an accelerator key in quotes is one letter or digit"},
-        BadScript{"AcceleratorFlagUnknown", "ACCELERATORS 1 { \"C\" 2 CTRL }", "test.rc:1: unknown key 'CTRL'"},
-        BadScript{"MenuItemWithoutId", "MENU 1 { MENUITEM \"a\" }", "test.rc:1: expected a command id"},
-        BadScript{"MenuStrayWord", "MENU 1 { ITEM \"a\" 2 }", "test.rc:1: expected MENUITEM, POPUP or '}'"},
+        BadScript{"AcceleratorFlagUnknown", "ACCELERATORS 1 { \"C\" 2 CTRL }",
+                  "test.rc:1: unknown key 'CTRL'"},
+        BadScript{"MenuItemWithoutId", "MENU 1 { MENUITEM \"a\" }",
+                  "test.rc:1: expected a command id"},
+        BadScript{"MenuStrayWord", "MENU 1 { ITEM \"a\" 2 }",
+                  "test.rc:1: expected MENUITEM, POPUP or '}'"},
         BadScript{"DialogWithoutCaption", "DIALOG 1 0, 0, 10, 10 {}",
                   "test.rc:1: expected the dialog caption in double quotes"},
         BadScript{"DialogShortRect", "DIALOG 1 0, 0, 10 \"a\" {}", "test.rc:1: expected height"},
-        BadScript{"DialogUnknownOption", "DIALOG 1 0 0 1 1 \"a\" CAPTION {}", "test.rc:1: expected FONT, STYLE or '{'"},
-        BadScript{"DialogStrayLine", "DIALOG 1 0 0 1 1 \"a\" {\n CONTROL 1 \"Edit\" \"\" 0 0 1 1\n \"x\" }",
+        BadScript{"DialogUnknownOption", "DIALOG 1 0 0 1 1 \"a\" CAPTION {}",
+                  "test.rc:1: expected FONT, STYLE or '{'"},
+        BadScript{"DialogStrayLine",
+                  "DIALOG 1 0 0 1 1 \"a\" {\n CONTROL 1 \"Edit\" \"\" 0 0 1 1\n \"x\" }",
                   "test.rc:3: expected CONTROL or '}'"},
-        BadScript{"VersionTwice", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}\n\n"
-                                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}",
+        BadScript{"VersionTwice",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}\n\n"
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {}",
                   "test.rc:3: duplicate VERSIONINFO"},
         BadScript{"VersionWithId", "VERSIONINFO 1\nFILEVERSION 1,0,0,0 {}",
                   "test.rc:1: expected FILEVERSION, PRODUCTVERSION or '{'"},
-        BadScript{"VersionFixedPartTwice", "VERSIONINFO\n FILEVERSION 1,0,0,0\n FILEVERSION 2,0,0,0 {}",
+        BadScript{"VersionFixedPartTwice",
+                  "VERSIONINFO\n FILEVERSION 1,0,0,0\n FILEVERSION 2,0,0,0 {}",
                   "test.rc:3: duplicate FILEVERSION"},
         BadScript{"VersionWithoutProductVersion", "VERSIONINFO\n FILEVERSION 1,0,0,0\n{\n}",
                   "test.rc:3: VERSIONINFO without PRODUCTVERSION"},
         BadScript{"VersionWithoutFileVersion", "VERSIONINFO PRODUCTVERSION 1,0,0,0 {}",
                   "test.rc:1: VERSIONINFO without FILEVERSION"},
-        BadScript{"VersionThreeNumbers", "VERSIONINFO\n FILEVERSION 2,0,39\n PRODUCTVERSION 1,0,0,0 {}",
+        BadScript{"VersionThreeNumbers",
+                  "VERSIONINFO\n FILEVERSION 2,0,39\n PRODUCTVERSION 1,0,0,0 {}",
                   "test.rc:3: expected four version numbers"},
-        BadScript{"VersionNumberTooLarge", "VERSIONINFO\n FILEVERSION 2,0,0,65536 PRODUCTVERSION 1,0,0,0 {}",
+        BadScript{"VersionNumberTooLarge",
+                  "VERSIONINFO\n FILEVERSION 2,0,0,65536 PRODUCTVERSION 1,0,0,0 {}",
                   "test.rc:2: version number out of range (0 to 65535)"},
-        BadScript{"VersionNumberNegative", "VERSIONINFO FILEVERSION 2,0,0,0 PRODUCTVERSION 1,-1,0,0 {}",
+        BadScript{"VersionNumberNegative",
+                  "VERSIONINFO FILEVERSION 2,0,0,0 PRODUCTVERSION 1,-1,0,0 {}",
                   "test.rc:1: version number out of range (0 to 65535)"},
-        BadScript{"VersionUnknownBlock", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                         " BLOCK \"VarFileInfo\" { VALUE \"Translation\", 0x40C, 1252 }\n}",
+        BadScript{"VersionUnknownBlock",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"VarFileInfo\" { VALUE \"Translation\", 0x40C, 1252 }\n}",
                   "test.rc:2: unknown block \"VarFileInfo\" (StringFileInfo expected)"},
-        BadScript{"VersionStringFileInfoTwice", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                                " BLOCK \"StringFileInfo\" {}\n BLOCK \"StringFileInfo\" {}\n}",
+        BadScript{"VersionStringFileInfoTwice",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {}\n BLOCK \"StringFileInfo\" {}\n}",
                   "test.rc:3: duplicate block \"StringFileInfo\""},
-        BadScript{"VersionValueOutsideABlock", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                               " VALUE \"ProductName\" \"a\"\n}",
+        BadScript{"VersionValueOutsideABlock",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " VALUE \"ProductName\" \"a\"\n}",
                   "test.rc:2: expected BLOCK or '}'"},
-        BadScript{"VersionBlockNotALanguage", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                              " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C\" {}\n }\n}",
-                  "test.rc:3: block \"040C\" is not a language and code page in 8 hexadecimal digits"},
-        BadScript{"VersionLanguageBlockTwice", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                               " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {}\n"
-                                               "  BLOCK \"040c04e4\" {}\n }\n}",
+        BadScript{
+            "VersionBlockNotALanguage",
+            "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+            " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C\" {}\n }\n}",
+            "test.rc:3: block \"040C\" is not a language and code page in 8 hexadecimal digits"},
+        BadScript{"VersionLanguageBlockTwice",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {}\n"
+                  "  BLOCK \"040c04e4\" {}\n }\n}",
                   "test.rc:4: duplicate block \"040c04e4\""},
-        BadScript{"VersionValueTwiceInAnyCase", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                                " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
-                                                "   VALUE \"Date\" \"1\"\n   VALUE \"DATE\" \"2\"\n  }\n }\n}",
+        BadScript{"VersionValueTwiceInAnyCase",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                  "   VALUE \"Date\" \"1\"\n   VALUE \"DATE\" \"2\"\n  }\n }\n}",
                   "test.rc:5: duplicate value \"DATE\""},
-        BadScript{"VersionValueWithoutText", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                             " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
-                                             "   VALUE \"Date\"\n  }\n }\n}",
+        BadScript{"VersionValueWithoutText",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                  "   VALUE \"Date\"\n  }\n }\n}",
                   "test.rc:5: expected the value text in double quotes"},
-        BadScript{"VersionValueEmptyName", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                           " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
-                                           "   VALUE \"\" \"x\"\n  }\n }\n}",
+        BadScript{"VersionValueEmptyName",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                  "   VALUE \"\" \"x\"\n  }\n }\n}",
                   "test.rc:4: empty value name"},
-        BadScript{"VersionValueOutsideWindows1252", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                                    " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
-                                                    "   VALUE \"Date\" \"10 Ω\"\n  }\n }\n}",
+        BadScript{"VersionValueOutsideWindows1252",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                  "   VALUE \"Date\" \"10 Ω\"\n  }\n }\n}",
                   "test.rc:4: text is not UTF-8 that Windows-1252 can hold"},
-        BadScript{"VersionBlockUnclosed", "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
-                                          " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
-                                          "   VALUE \"Date\" \"1\"\n }\n}",
+        BadScript{"VersionBlockUnclosed",
+                  "VERSIONINFO FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 {\n"
+                  " BLOCK \"StringFileInfo\" {\n  BLOCK \"040C04E4\" {\n"
+                  "   VALUE \"Date\" \"1\"\n }\n}",
                   "test.rc:6: missing '}' for the block opened at line 1"}),
     [](const testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
 // A temporary folder of its own, removed at the end.
 class ScriptFolder : public testing::Test {
-protected:
+ protected:
   test_support::TempFolder folder_;
 };
 

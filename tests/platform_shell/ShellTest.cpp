@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,7 +36,8 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
       {"a\\\\\\b d\"e f\"g h", {"a\\\\\\b", "de fg", "h"}},
       {"a\\\\\\\"b c d", {"a\\\"b", "c", "d"}},
       {"a\\\\\\\\\"b c\" d e", {"a\\\\b c", "d", "e"}},
-      {"C:\\Program Files\\ \"C:\\Program Files\\\\\"", {"C:\\Program", "Files\\", "C:\\Program Files\\"}},
+      {"C:\\Program Files\\ \"C:\\Program Files\\\\\"",
+       {"C:\\Program", "Files\\", "C:\\Program Files\\"}},
       {"\"\"", {""}},
       {"\"\" x", {"", "x"}},
       {"\"unterminated quote", {"unterminated quote"}},
@@ -49,7 +50,7 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
 }
 
 class SystemShellTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     fifo_ = dir_ / "out";
     ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
@@ -72,8 +73,10 @@ protected:
       if (poll(&p, 1, 20000) <= 0) break;
       char buffer[512];
       const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n > 0) text.append(buffer, static_cast<size_t>(n));
-      else if (n == 0 || errno != EAGAIN) break;
+      if (n > 0)
+        text.append(buffer, static_cast<size_t>(n));
+      else if (n == 0 || errno != EAGAIN)
+        break;
     }
     close(fd);
     return text;
@@ -86,7 +89,8 @@ protected:
 
 TEST_F(SystemShellTest, StartsAnExecutableWithItsParametersSplit) {
   SystemShell shell("/nonexistent/opener");
-  const int result = shell.Open((dir_ / "tool.sh").string(), "/PROG:\"Colorohm\" \"two words\" a\\\"b");
+  const int result =
+      shell.Open((dir_ / "tool.sh").string(), "/PROG:\"Colorohm\" \"two words\" a\\\"b");
   EXPECT_GT(result, 32);
   EXPECT_EQ(Output(), fs::current_path().string() + "\n[/PROG:Colorohm]\n[two words]\n[a\"b]\n");
 }
@@ -105,7 +109,8 @@ TEST_F(SystemShellTest, DocumentsAndAddressesGoToTheOpenerWithoutParameters) {
   EXPECT_GT(shell.Open((dir_ / "results.htm").string(), "ignored params"), 32);
   EXPECT_EQ(Output(), "[" + (dir_ / "results.htm").string() + "]\n");
 
-  const std::string link = "http://example.invalid/redirprog.php?url=co_index&ver=2.0.39&prog=Colorohm";
+  const std::string link =
+      "http://example.invalid/redirprog.php?url=co_index&ver=2.0.39&prog=Colorohm";
   EXPECT_GT(shell.Open(link), 32);
   EXPECT_EQ(Output(), "[" + link + "]\n");
 }
@@ -113,7 +118,8 @@ TEST_F(SystemShellTest, DocumentsAndAddressesGoToTheOpenerWithoutParameters) {
 TEST_F(SystemShellTest, FailuresAreReportedAsSmallResults) {
   SystemShell shell("/nonexistent/opener", "/nonexistent/lp");
   std::ofstream(dir_ / "doc.txt") << "text";
-  std::ofstream(dir_ / "garbage") << "\x7f" "not a program";
+  std::ofstream(dir_ / "garbage") << "\x7f"
+                                     "not a program";
   fs::permissions(dir_ / "garbage", fs::perms::owner_all);
 
   EXPECT_EQ(shell.Open((dir_ / "missing").string()), platform::kShellFileNotFound);

@@ -9,11 +9,11 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDialogButtonBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,9 +58,10 @@ ControlTemplate Control(int id, const char* className, const char* text, QRect r
 class UiTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
   }
 
   void dialogUnits_data() {
@@ -88,9 +89,9 @@ private slots:
   }
 
   void baseUnitsRoundTheAverageWidth() {
-    QCOMPARE(BaseUnitsFromMetrics(52 * 6, 13).x, 6);       // exactly 6
-    QCOMPARE(BaseUnitsFromMetrics(52 * 6 + 25, 13).x, 6);  // 6.48
-    QCOMPARE(BaseUnitsFromMetrics(52 * 6 + 26, 13).x, 7);  // 6.5
+    QCOMPARE(BaseUnitsFromMetrics(52 * 6, 13).x, 6);      // exactly 6
+    QCOMPARE(BaseUnitsFromMetrics(52 * 6 + 25, 13).x, 6); // 6.48
+    QCOMPARE(BaseUnitsFromMetrics(52 * 6 + 26, 13).x, 7); // 6.5
     QCOMPARE(BaseUnitsFromMetrics(52 * 6 + 26, 13).y, 13);
   }
 
@@ -116,17 +117,19 @@ private slots:
   void nameFilters_data() {
     QTest::addColumn<QString>("windows");
     QTest::addColumn<QStringList>("qt");
-    QTest::newRow("bitmap and all files") << "Images Bitmap|*.bmp|Tous les fichiers|*.*||"
-                                          << QStringList{"Images Bitmap (*.bmp)", "Tous les fichiers (*)"};
-    QTest::newRow("several patterns") << "Pages HTML|*.htm;*.html|"
-                                      << QStringList{"Pages HTML (*.htm *.html)"};
+    QTest::newRow("bitmap and all files")
+        << "Images Bitmap|*.bmp|Tous les fichiers|*.*||"
+        << QStringList{"Images Bitmap (*.bmp)", "Tous les fichiers (*)"};
+    QTest::newRow("several patterns")
+        << "Pages HTML|*.htm;*.html|" << QStringList{"Pages HTML (*.htm *.html)"};
     QTest::newRow("no terminator") << "Texte|*.txt" << QStringList{"Texte (*.txt)"};
-    QTest::newRow("stops at the empty description") << "Texte|*.txt||Autre|*.dat"
-                                                     << QStringList{"Texte (*.txt)"};
+    QTest::newRow("stops at the empty description")
+        << "Texte|*.txt||Autre|*.dat" << QStringList{"Texte (*.txt)"};
     QTest::newRow("pattern missing") << "Données" << QStringList{};
     QTest::newRow("empty pattern dropped") << "Vide||" << QStringList{};
-    QTest::newRow("blanks around patterns") << "Données Mentiva| *.dat ; *.old |"
-                                            << QStringList{QString::fromUtf8("Données Mentiva (*.dat *.old)")};
+    QTest::newRow("blanks around patterns")
+        << "Données Mentiva| *.dat ; *.old |"
+        << QStringList{QString::fromUtf8("Données Mentiva (*.dat *.old)")};
     QTest::newRow("empty") << "" << QStringList{};
   }
   void nameFilters() {
@@ -151,11 +154,15 @@ private slots:
 
     // Base units computed here from the metrics, independently of the builder.
     const QFontMetrics metrics(dialog->font());
-    const int baseX = (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    const int baseX =
+        (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 +
+         1) /
+        2;
     const int baseY = metrics.height();
     QVERIFY(baseX > 0 && baseY > 0);
     auto px = [&](int x, int y, int cx, int cy) {
-      return QRect(qRound(x * baseX / 4.0), qRound(y * baseY / 8.0), qRound(cx * baseX / 4.0), qRound(cy * baseY / 8.0));
+      return QRect(qRound(x * baseX / 4.0), qRound(y * baseY / 8.0), qRound(cx * baseX / 4.0),
+                   qRound(cy * baseY / 8.0));
     };
     QCOMPARE(dialog->font().pointSize(), 8);
     QCOMPARE(dialog->size(), px(0, 0, 342, 181).size());
@@ -165,8 +172,8 @@ private slots:
     QCOMPARE(FindControl<QSlider>(dialog.get(), 1000)->geometry(), px(40, 54, 20, 95));
     QCOMPARE(FindControl<QLineEdit>(dialog.get(), 1012)->geometry(), px(33, 154, 34, 13));
     QCOMPARE(FindControl<QLabel>(dialog.get(), 1100)->geometry(), px(17, 165, 30, 8));
-    QVERIFY(!FindControl<QLineEdit>(dialog.get(), 1000));  // wrong type
-    QVERIFY(!FindControl<QWidget>(dialog.get(), 4242));    // no such id
+    QVERIFY(!FindControl<QLineEdit>(dialog.get(), 1000)); // wrong type
+    QVERIFY(!FindControl<QWidget>(dialog.get(), 4242));   // no such id
   }
 
   void builderMakesEachClassWithItsStyles() {
@@ -187,7 +194,8 @@ private slots:
         Control(11, "Static", "&Nom :", {0, 0, 40, 8}),
         Control(12, "Edit", "\xe9t\xe9 \x80", {0, 0, 40, 12}, {"READONLY"}),
         Control(13, "Edit", "", {0, 0, 40, 40}, {"MULTILINE"}),
-        Control(14, "SysListView32", "", {0, 0, 100, 50}, {"REPORT", "SINGLESEL", "NOCOLUMNHEADER"}),
+        Control(14, "SysListView32", "", {0, 0, 100, 50},
+                {"REPORT", "SINGLESEL", "NOCOLUMNHEADER"}),
         Control(15, "SysTreeView32", "", {0, 0, 100, 50}, {"LINESATROOT"}),
         Control(16, "msctls_progress32", "", {0, 0, 100, 10}),
         Control(17, "Static", "", {0, 0, 100, 1}, {"SS_ETCHEDHORZ"}),
@@ -203,7 +211,7 @@ private slots:
     auto* vertical = FindControl<QSlider>(d, 1);
     QCOMPARE(vertical->orientation(), Qt::Vertical);
     QCOMPARE(vertical->tickPosition(), QSlider::NoTicks);
-    QVERIFY(vertical->invertedAppearance());  // minimum at the top, as on Windows
+    QVERIFY(vertical->invertedAppearance()); // minimum at the top, as on Windows
     auto* horizontal = FindControl<QSlider>(d, 2);
     QCOMPARE(horizontal->orientation(), Qt::Horizontal);
     QCOMPARE(horizontal->tickPosition(), QSlider::TicksAbove);
@@ -212,7 +220,7 @@ private slots:
 
     auto* dropDown = FindControl<QComboBox>(d, 3);
     QVERIFY(!dropDown->isEditable());
-    QCOMPARE(dropDown->height(), dropDown->sizeHint().height());  // not the 80 units of the list
+    QCOMPARE(dropDown->height(), dropDown->sizeHint().height()); // not the 80 units of the list
     auto* simple = FindControl<QComboBox>(d, 4);
     QVERIFY(simple->isEditable());
     QCOMPARE(simple->height(), DialogYToPixels(80, BaseUnitsOf(d->font())));
@@ -220,7 +228,7 @@ private slots:
     auto* group = FindControl<QGroupBox>(d, 5);
     QCOMPARE(group->title(), QString("Pour contacter les auteurs"));
     QVERIFY(group->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QCOMPARE(d->children().indexOf(group), 0);  // lowest in the stacking order
+    QCOMPARE(d->children().indexOf(group), 0); // lowest in the stacking order
 
     auto* one = FindControl<QRadioButton>(d, 6);
     auto* two = FindControl<QRadioButton>(d, 7);
@@ -229,7 +237,7 @@ private slots:
     QVERIFY(three->group() && three->group() != one->group());
     one->setChecked(true);
     three->setChecked(true);
-    QVERIFY(one->isChecked());  // another group: still checked
+    QVERIFY(one->isChecked()); // another group: still checked
     two->setChecked(true);
     QVERIFY(!one->isChecked());
 
@@ -252,7 +260,7 @@ private slots:
     QVERIFY(hidden->isHidden());
     QVERIFY(!hidden->isEnabled());
     auto* last = FindControl<QLabel>(d, 19);
-    QCOMPARE(last->text(), QString("Fin &"));  // no control follows: the mnemonic is dropped
+    QCOMPARE(last->text(), QString("Fin &")); // no control follows: the mnemonic is dropped
     QCOMPARE(last->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   }
 
@@ -279,18 +287,19 @@ private slots:
     QVERIFY(bar);
     QCOMPARE(bar->objectName(), QString("sideBar"));
     QCOMPARE(bar->geometry(), DialogRectToPixels(221, 0, 121, 181, BaseUnitsOf(host.font())));
-    QCOMPARE(ControlIdOf(FindControl<QWidget>(&host, 2000)), 2000);  // placeholder keeps the id
+    QCOMPARE(ControlIdOf(FindControl<QWidget>(&host, 2000)), 2000); // placeholder keeps the id
   }
 
   void recordingMessageBoxesRecordAndAnswer() {
     RecordingMessageBoxes boxes;
     boxes.answers = {MessageAnswer::No};
-    Message question{"C'est la premi\xe8re fois", "Colorohm", MessageButtons::YesNo, MessageIcon::Question, 0, true};
+    Message question{"C'est la premi\xe8re fois", "Colorohm", MessageButtons::YesNo,
+                     MessageIcon::Question,       0,          true};
     QCOMPARE(boxes.Show(question), MessageAnswer::No);
-    QCOMPARE(boxes.Show(question), MessageAnswer::Yes);  // queue empty: the default button
+    QCOMPARE(boxes.Show(question), MessageAnswer::Yes); // queue empty: the default button
     Message error{"Une erreur", "Colorohm", MessageButtons::YesNoCancel, MessageIcon::Stop, 2};
     QCOMPARE(boxes.Show(error), MessageAnswer::Cancel);
-    error.defaultButton = 7;  // out of range: the first button, as Windows does
+    error.defaultButton = 7; // out of range: the first button, as Windows does
     QCOMPARE(boxes.Show(error), MessageAnswer::Yes);
     QCOMPARE(boxes.shown.size(), size_t(4));
     QCOMPARE(boxes.shown[0].text, std::string("C'est la premi\xe8re fois"));
@@ -311,7 +320,8 @@ private slots:
       box->button(QMessageBox::Cancel)->click();
     });
     QtMessageBoxes boxes;
-    const Message message{"V\xe9rifiez <b>ceci</b>", "Tallyra", MessageButtons::YesNoCancel, MessageIcon::Exclamation, 1};
+    const Message message{"V\xe9rifiez <b>ceci</b>", "Tallyra", MessageButtons::YesNoCancel,
+                          MessageIcon::Exclamation, 1};
     QCOMPARE(boxes.Show(message), MessageAnswer::Cancel);
   }
 
@@ -322,29 +332,39 @@ private slots:
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       QVERIFY(dialog);
       QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Enregistrer l'image de la résistance"));
-      QCOMPARE(dialog->nameFilters(), (QStringList{"Images Bitmap (*.bmp)", "Tous les fichiers (*)"}));
+      QCOMPARE(dialog->nameFilters(),
+               (QStringList{"Images Bitmap (*.bmp)", "Tous les fichiers (*)"}));
       QCOMPARE(dialog->directory().absolutePath(), dir.path());
       QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
       dialog->selectFile("resistance");
       static_cast<QDialog*>(dialog)->accept();
     });
     QtFileDialogs dialogs;
-    FileDialogRequest request{"Enregistrer l'image de la r\xe9sistance", "Images Bitmap|*.bmp|Tous les fichiers|*.*||",
-                              dir.path().toStdString(), "", "bmp", true};
+    FileDialogRequest request{"Enregistrer l'image de la r\xe9sistance",
+                              "Images Bitmap|*.bmp|Tous les fichiers|*.*||",
+                              dir.path().toStdString(),
+                              "",
+                              "bmp",
+                              true};
     QCOMPARE(QString::fromStdString(dialogs.Save(request)), dir.filePath("resistance.bmp"));
   }
 
   void qtOpenDialogCancelledGivesEmpty() {
     OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QtFileDialogs dialogs;
-    QCOMPARE(dialogs.Open({"Ouvrir", "Donn\xe9" "es|*.dat||", "/", "", "", true}), std::string());
+    QCOMPARE(dialogs.Open({"Ouvrir",
+                           "Donn\xe9"
+                           "es|*.dat||",
+                           "/", "", "", true}),
+             std::string());
   }
 
   void recordingFileDialogsAnswerFromTheScript() {
     RecordingFileDialogs dialogs;
     dialogs.answers = {"/tmp/a.txt"};
-    QCOMPARE(dialogs.Save({"Exporter", "Texte|*.txt||", "/tmp", "mt", "txt", false}), std::string("/tmp/a.txt"));
-    QCOMPARE(dialogs.Open({"Ouvrir", "", "", "", "", true}), std::string());  // queue empty: cancel
+    QCOMPARE(dialogs.Save({"Exporter", "Texte|*.txt||", "/tmp", "mt", "txt", false}),
+             std::string("/tmp/a.txt"));
+    QCOMPARE(dialogs.Open({"Ouvrir", "", "", "", "", true}), std::string()); // queue empty: cancel
     QCOMPARE(dialogs.calls.size(), size_t(2));
     QVERIFY(dialogs.calls[0].save && !dialogs.calls[0].request.confirmOverwrite);
     QVERIFY(!dialogs.calls[1].save);
@@ -408,10 +428,12 @@ private slots:
       box->button(QMessageBox::No)->click();
     });
     QtMessageBoxes boxes;
-    QCOMPARE(boxes.Show({"Vider la liste ?", "Tallyra", MessageButtons::YesNo, MessageIcon::Question}),
-             MessageAnswer::No);
+    QCOMPARE(
+        boxes.Show({"Vider la liste ?", "Tallyra", MessageButtons::YesNo, MessageIcon::Question}),
+        MessageAnswer::No);
 
-    // Read while the dialog is open, checked once it has closed, so a mismatch cannot leave it open.
+    // Read while the dialog is open, checked once it has closed, so a mismatch cannot leave it
+    // open.
     bool nonNative = false;
     QStringList labels;
     QTimer::singleShot(0, [&] {
@@ -429,16 +451,22 @@ private slots:
       dialog->reject();
     });
     QtFileDialogs dialogs;
-    QCOMPARE(dialogs.Open({"Importer", "Donn\xe9" "es|*.dat||", "/", "", "", true}), std::string());
+    QCOMPARE(dialogs.Open({"Importer",
+                           "Donn\xe9"
+                           "es|*.dat||",
+                           "/", "", "", true}),
+             std::string());
     QVERIFY(nonNative);
-    QCOMPARE(labels, (QStringList{QString::fromUtf8("Voir dans :"), QString::fromUtf8("&Nom de fichier :"),
-                                  QString::fromUtf8("Fichiers de type :"), "&Ouvrir", "Annuler"}));
+    QCOMPARE(labels,
+             (QStringList{QString::fromUtf8("Voir dans :"), QString::fromUtf8("&Nom de fichier :"),
+                          QString::fromUtf8("Fichiers de type :"), "&Ouvrir", "Annuler"}));
 
     QLineEdit field;
     const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
     QStringList texts;
     for (const QAction* action : menu->actions()) texts << action->text();
-    QVERIFY2(texts.first().startsWith("&Annuler") && !texts.filter(QRegularExpression("^Cop&ier")).isEmpty(),
+    QVERIFY2(texts.first().startsWith("&Annuler") &&
+                 !texts.filter(QRegularExpression("^Cop&ier")).isEmpty(),
              qPrintable(texts.join('|')));
 
     // Qt's own English again; a language Qt has no translation for gives English too.
@@ -473,15 +501,15 @@ private slots:
     QCOMPARE(menu->actions().size(), 3);
     QCOMPARE(menu->actions()[1]->text(), QString::fromUtf8("&Série"));
     QVERIFY(FindCommand(*menu, 32771)->isChecked());
-    QVERIFY(!FindCommand(*menu, 32772)->isEnabled());        // grey in the resource
-    QVERIFY(!FindCommand(*menu, 40012)->isEnabled());        // not answered by the window
+    QVERIFY(!FindCommand(*menu, 32772)->isEnabled()); // grey in the resource
+    QVERIFY(!FindCommand(*menu, 40012)->isEnabled()); // not answered by the window
     QCOMPARE(FindCommand(*menu, 40012)->data().toInt(), 40012);
     QVERIFY(!FindCommand(*menu, 1));
 
     QCOMPARE(KeySequenceOf({'C', true, false, false, 1}), QKeySequence("Ctrl+C"));
     QCOMPARE(KeySequenceOf({'4', false, false, true, 1}), QKeySequence("Alt+4"));
     QCOMPARE(KeySequenceOf({0x71, false, true, false, 1}), QKeySequence("Shift+F2"));
-    QVERIFY(KeySequenceOf({0x2E, true, false, false, 1}).isEmpty());  // Delete: no counterpart here
+    QVERIFY(KeySequenceOf({0x2E, true, false, false, 1}).isEmpty()); // Delete: no counterpart here
   }
 
   void coloursAndImagesFromResources() {

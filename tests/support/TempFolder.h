@@ -13,7 +13,7 @@
 namespace test_support {
 
 class TempFolder {
-public:
+ public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "solvane-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -37,7 +37,8 @@ public:
   std::string Write(std::string_view name, std::string_view bytes) const {
     const std::string path = File(name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 
@@ -48,7 +49,7 @@ public:
     return path;
   }
 
-private:
+ private:
   std::string path_;
 };
 

@@ -11,7 +11,7 @@ struct LayoutCase {
   MainLayout expected;
 };
 
-constexpr int kBig = 100000;  // an area that never limits
+constexpr int kBig = 100000; // an area that never limits
 
 TEST(FormResizeTest, PlacesTreeAndListInTwips) {
   const LayoutCase cases[] = {

@@ -6,8 +6,8 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tallyra/app/Principale.h"
-#include "tallyra/core/SettingsStore.h"
 #include "tallyra/core/RecordWriter.h"
+#include "tallyra/core/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,7 +117,7 @@ std::string ReadAll(const QString& path) {
 class PrincipaleTest : public QObject {
   Q_OBJECT
 
-private:
+ private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<platform::RegistryStore> store_;
   platform::RecordingMessageBoxes messages_;
@@ -141,7 +141,7 @@ private:
     return w;
   }
 
-private slots:
+ private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -171,7 +171,7 @@ private slots:
     QVERIFY(root->font(0).bold());
     QCOMPARE(Texts(root), QStringList({"Dupont", "Martin", "Zoé"}));
     QCOMPARE(Texts(root->child(0)), QStringList({"Calcul", "Lecture"}));
-    QCOMPARE(Texts(root->child(2)), QStringList({" "}));  // an empty questionnaire name
+    QCOMPARE(Texts(root->child(2)), QStringList({" "})); // an empty questionnaire name
     QVERIFY(root->child(0)->font(0).bold());
     QCOMPARE(root->child(0)->foreground(0).color(), QColor(0, 0, 128));
     QVERIFY(!root->child(0)->child(0)->font(0).bold());
@@ -288,11 +288,11 @@ private slots:
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(file.resize(qint64{1} << 30));
     file.close();
-    rusage before {};
+    rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     auto w = Open();
     QVERIFY(w);
-    rusage after {};
+    rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 100 * 1024,
              qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss) + " KiB more"));
@@ -315,11 +315,13 @@ private slots:
     QTest::addColumn<QList<QColor>>("colours");
     const QColor green(0, 128, 0), orange(192, 140, 0), red(192, 0, 0);
     QTest::newRow("75 and 79 % show 15, orange")
-        << "Dupont" << "Calcul" << QStringList{"15", "15"} << QList<QColor>{orange, orange};
-    QTest::newRow("80 % shows 16, green") << "Martin" << "Calcul" << QStringList{"16"}
-                                          << QList<QColor>{green};
+        << "Dupont"
+        << "Calcul" << QStringList{"15", "15"} << QList<QColor>{orange, orange};
+    QTest::newRow("80 % shows 16, green") << "Martin"
+                                          << "Calcul" << QStringList{"16"} << QList<QColor>{green};
     QTest::newRow("DUPONT's 50 % under Dupont shows 10, red")
-        << "Dupont" << "Lecture" << QStringList{"10"} << QList<QColor>{red};
+        << "Dupont"
+        << "Lecture" << QStringList{"10"} << QList<QColor>{red};
   }
 
   void secondLevelNodeListsColouredRows() {
@@ -410,14 +412,14 @@ private slots:
     Click(w->TreeEleves(), Node(*w, "Dupont", "Calcul"));
     QVERIFY(w->Commands().affichage[0]->isChecked());
 
-    w->Commands().affichage[4]->trigger();  // "Par &questionnaire" > "Puis par &résultat"
+    w->Commands().affichage[4]->trigger(); // "Par &questionnaire" > "Puis par &résultat"
     QCOMPARE(w->CurrentSettings().sortOrder, 4);
     for (int order = 0; order < 12; ++order) {
       QCOMPARE(w->Commands().affichage[static_cast<std::size_t>(order)]->isChecked(), order == 4);
     }
-    QCOMPARE(w->ViewResultats()->topLevelItemCount(), 0);  // the list is cleared
+    QCOMPARE(w->ViewResultats()->topLevelItemCount(), 0); // the list is cleared
     QTreeWidgetItem* root = w->TreeEleves()->topLevelItem(0);
-    QCOMPARE(Texts(root), QStringList({"Calcul", "Lecture"}));  // no node for an empty level 1
+    QCOMPARE(Texts(root), QStringList({"Calcul", "Lecture"})); // no node for an empty level 1
     QCOMPARE(Texts(root->child(0)), QStringList({"15", "16"}));
 
     // A score arrangement without graph: no colour, no graph.
@@ -437,7 +439,7 @@ private slots:
     QCOMPARE(entries[4]->text(), QString("Par questionnaire - nom"));
     QCOMPARE(entries[14]->text(), QString("Par date - résultat"));
 
-    entries[12]->trigger();  // entry 13: "Par date - nom"
+    entries[12]->trigger(); // entry 13: "Par date - nom"
     QCOMPARE(w->CurrentSettings().sortOrder, 9);
     QVERIFY(w->Commands().affichage[9]->isChecked());
     QVERIFY(!w->Commands().affichage[0]->isChecked());
@@ -460,17 +462,18 @@ private slots:
     const QRect tree = w->TreeEleves()->geometry();
     const QRect list = w->ViewResultats()->geometry();
     QCOMPARE(tree.left(), 0);
-    QCOMPARE(tree.width(), 305);  // 4575 twips
-    QCOMPARE(list.left(), 312);   // 4680 twips
-    QVERIFY(qAbs(list.width() - (outerWidth - 305 - 15)) <= 1);  // W - 4575 - 230 twips
+    QCOMPARE(tree.width(), 305);                                // 4575 twips
+    QCOMPARE(list.left(), 312);                                 // 4680 twips
+    QVERIFY(qAbs(list.width() - (outerWidth - 305 - 15)) <= 1); // W - 4575 - 230 twips
     QVERIFY(qAbs(w->ViewResultats()->columnWidth(0) - list.width() / 2) <= 1);
     QVERIFY(qAbs(w->ViewResultats()->columnWidth(1) - (list.width() / 2 - 4)) <= 1);
-    QVERIFY(qAbs(list.top() - (toolbar.bottom() + 1 + 7)) <= 1);  // 100 twips below
+    QVERIFY(qAbs(list.top() - (toolbar.bottom() + 1 + 7)) <= 1); // 100 twips below
     QCOMPARE(tree.top(), list.top());
     QCOMPARE(tree.height(), list.height());
     const int statusHeight = w->statusBar()->height();
     const int withStatus = list.height();
-    QVERIFY(qAbs(withStatus - (outerHeight - toolbar.height() - statusHeight - 62)) <= 1);  // 930 twips
+    QVERIFY(qAbs(withStatus - (outerHeight - toolbar.height() - statusHeight - 62)) <=
+            1); // 930 twips
 
     w->Commands().barreEtat->trigger();
     QVERIFY(!w->statusBar()->isVisible());
@@ -480,8 +483,8 @@ private slots:
     w->Commands().barreOutils->trigger();
     QVERIFY(!w->Toolbar1()->isVisible());
     QCOMPARE(w->CurrentSettings().showToolbar, 0);
-    QCOMPARE(w->TreeEleves()->y(), 3);  // 50 twips
-    QVERIFY(qAbs(w->TreeEleves()->height() - (outerHeight - 49)) <= 1);  // 740 twips
+    QCOMPARE(w->TreeEleves()->y(), 3);                                  // 50 twips
+    QVERIFY(qAbs(w->TreeEleves()->height() - (outerHeight - 49)) <= 1); // 740 twips
 
     w->Commands().barreOutils->trigger();
     QCOMPARE(w->CurrentSettings().showToolbar, -1);
@@ -532,12 +535,14 @@ private slots:
   void toolbarTooltips_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("Importer") << "Importer" << "Importe une liste d'élèves et de questionnaires";
+    QTest::newRow("Importer") << "Importer"
+                              << "Importe une liste d'élèves et de questionnaires";
     QTest::newRow("Histogramme") << "Histogramme"
                                  << "Trace les résultats de l'élève dans un graphique";
     QTest::newRow("Details") << "Details" << QString();
     QTest::newRow("Affichage") << "Affichage" << QString();
-    QTest::newRow("Aide") << "Aide" << "Aide sur ce programme";
+    QTest::newRow("Aide") << "Aide"
+                          << "Aide sur ce programme";
   }
 
   void toolbarTooltips() {
@@ -626,7 +631,8 @@ private slots:
              std::string("Importer des résultats"));
     QCOMPARE(platform::Utf8FromCp1252(files_.calls[0].request.filter),
              std::string("Fichiers de données|*.dat"));
-    QCOMPARE(Texts(w->TreeEleves()->topLevelItem(0)), QStringList({"Dupont", "Martin", "Zoé", "Léa"}));
+    QCOMPARE(Texts(w->TreeEleves()->topLevelItem(0)),
+             QStringList({"Dupont", "Martin", "Zoé", "Léa"}));
     QCOMPARE(w->StatusText(), QString("4 élève(s) - 3 questionnaire(s) effectué(s)."));
     QCOMPARE(w->ViewResultats()->topLevelItemCount(), 1);
     QVERIFY(messages_.shown.empty());
@@ -646,7 +652,10 @@ private slots:
 
   void importWithoutDataPathConvertsTheSourceAndWarnsAtTheReload() {
     settings_.dataPath.clear();
-    WriteData("1.0\r\nL\xE9" "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n16/05/2004 08:00:00\r\n", "ancien.dat");
+    WriteData(
+        "1.0\r\nL\xE9"
+        "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n16/05/2004 08:00:00\r\n",
+        "ancien.dat");
     files_.answers.push_back(Path("ancien.dat").toStdString());
     auto w = Open();
     QVERIFY(w);
@@ -657,7 +666,9 @@ private slots:
     QCOMPARE(w->TreeEleves()->topLevelItem(0)->childCount(), 0);
     // The source is in the current format now: version, header, index 0 and one empty entry.
     const std::string converted = ReadAll(Path("ancien.dat"));
-    QVERIFY(converted.starts_with("1.4\r\nL\xE9" "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n"));
+    QVERIFY(
+        converted.starts_with("1.4\r\nL\xE9"
+                              "a\r\n 0\r\nCalcul\r\n\r\n 90\r\n"));
     QCOMPARE(std::count(converted.begin(), converted.end(), '\n'), 1 + 27);
   }
 

@@ -11,11 +11,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,7 +57,7 @@ CliRun Cli(const std::string& arguments, bool withErrors = false) {
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 class CliTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { test::WriteFile(data_, test::ReadFile(SAMPLE_DATA)); }
 
   test_support::TempFolder dir_;
@@ -73,16 +73,18 @@ TEST_F(CliTest, TreeOfTheSampleFile) {
             "Zoé Lefèvre\n  Loi d'Ohm\n  Code des couleurs\n"
             "François Bœuf\n  Géographie : capitales\n  Code des couleurs\n");
   const CliRun byQuiz = Cli("tree " + Quoted(data_) + " --sort 3 --unit 1");
-  EXPECT_TRUE(byQuiz.out.substr(byQuiz.out.find('\n') + 1)
-                  .starts_with("Code des couleurs\n  Jérôme Dupont\n  Zoé Lefèvre\n  François Bœuf\n"))
+  EXPECT_TRUE(
+      byQuiz.out.substr(byQuiz.out.find('\n') + 1)
+          .starts_with("Code des couleurs\n  Jérôme Dupont\n  Zoé Lefèvre\n  François Bœuf\n"))
       << byQuiz.out;
 }
 
 TEST_F(CliTest, RowsOfANode) {
   EXPECT_EQ(Cli("rows " + Quoted(data_) + " 'JÉRÔME DUPONT' 'loi d'\\''ohm'").out,
             "13/05/2004 10:02:11\t10\n");
-  EXPECT_EQ(Cli("rows " + Quoted(data_) + " 'Code des couleurs' 'Zoé Lefèvre' --sort 3 --unit 1").out,
-            "14/05/2004 17:20:30\t90\n");
+  EXPECT_EQ(
+      Cli("rows " + Quoted(data_) + " 'Code des couleurs' 'Zoé Lefèvre' --sort 3 --unit 1").out,
+      "14/05/2004 17:20:30\t90\n");
 }
 
 TEST_F(CliTest, ImportAndConvert) {
@@ -164,7 +166,7 @@ std::pair<long, int> PeakOf(const std::vector<std::string>& arguments) {
     ::_exit(127);
   }
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   ::wait4(child, &status, 0, &usage);
   return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status)};
 }
@@ -180,9 +182,11 @@ TEST_F(CliTest, LineLongerThanAnyFieldIsDamagedWithinBoundedMemory) {
   longText.insert(longText.find("Loi d'Ohm"), std::size_t{20} << 20, 'x');
   const std::string longPath = dir_.File("long.dat");
   test::WriteFile(longPath, longText);
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"tree", sparse}, {"convert", sparse}, {"import", data_, sparse},
-           {"tree", longPath}, {"import", data_, longPath}}) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"tree", sparse},
+                                                                     {"convert", sparse},
+                                                                     {"import", data_, sparse},
+                                                                     {"tree", longPath},
+                                                                     {"import", data_, longPath}}) {
     const auto [peakKiB, exitCode] = PeakOf(arguments);
     EXPECT_EQ(exitCode, 1) << arguments[0] << " " << arguments.back();
     EXPECT_LT(peakKiB, 200 * 1024) << arguments[0] << " " << arguments.back();
@@ -198,19 +202,23 @@ TEST_F(CliTest, LineLongerThanAnyFieldIsDamagedWithinBoundedMemory) {
 TEST_F(CliTest, CurrentFilesThatOnlyLookOldAreLeftByteForByte) {
   std::string records;
   for (int i = 0; i < 1000; ++i) {
-    records += test::RecordText(test::MakeRecord("Eleve " + std::to_string(i % 37), "Quiz", i % 101));
+    records +=
+        test::RecordText(test::MakeRecord("Eleve " + std::to_string(i % 37), "Quiz", i % 101));
   }
   std::string crOnly = "1.4\r\n" + records;
   std::erase(crOnly, '\n');
-  const std::string cases[] = {crOnly, "\xEF\xBB\xBF" "1.4\r\n" + records,
+  const std::string cases[] = {crOnly,
+                               "\xEF\xBB\xBF"
+                               "1.4\r\n" +
+                                   records,
                                "1.0\r\nDupont\r\n 1\r\nCalcul\r\naux\r\n 75\r\n12/05"};
   const std::string source = dir_.File("source.dat");
   test::WriteFile(source, test::DataText({test::MakeRecord("Dupont", "Calcul", 75)}));
   for (const std::string& bytes : cases) {
     test::WriteFile(data_, bytes);
-    for (const std::string& arguments :
-         {"convert " + Quoted(data_), "tree " + Quoted(data_),
-          "import " + Quoted(data_) + " " + Quoted(source), "import " + Quoted(source) + " " + Quoted(data_)}) {
+    for (const std::string& arguments : {"convert " + Quoted(data_), "tree " + Quoted(data_),
+                                         "import " + Quoted(data_) + " " + Quoted(source),
+                                         "import " + Quoted(source) + " " + Quoted(data_)}) {
       const CliRun run = Cli(arguments, true);
       EXPECT_EQ(run.exitCode, 1) << arguments;
       EXPECT_NE(run.out.find(kDamagedText), std::string::npos) << run.out;
@@ -242,9 +250,11 @@ TEST_F(CliTest, FileSizeLimitIsAClearErrorNotASignal) {
   test::WriteFile(data_, old);
   const std::string source = dir_.File("source.dat");
   // The import stages its records within the limit; only the append goes beyond it.
-  test::WriteFile(source, test::DataText(std::vector<ResultRecord>(300, test::MakeRecord("Durand", "Q", 5, "d t", 10))));
+  test::WriteFile(source, test::DataText(std::vector<ResultRecord>(
+                              300, test::MakeRecord("Durand", "Q", 5, "d t", 10))));
   const std::string dataOnly = dir_.File("donnees.dat");
-  test::WriteFile(dataOnly, test::DataText(std::vector<ResultRecord>(600, test::MakeRecord("Martin", "Q", 5, "d t", 10))));
+  test::WriteFile(dataOnly, test::DataText(std::vector<ResultRecord>(
+                                600, test::MakeRecord("Martin", "Q", 5, "d t", 10))));
   const auto oldHash = test::FileHash(data_);
   const auto dataHash = test::FileHash(dataOnly);
   for (const std::string& arguments :
@@ -271,7 +281,8 @@ TEST_F(CliTest, AbandonedScratchFilesAreRemovedByTheNextWriter) {
   ::waitpid(gone, nullptr, 0);
   const std::string dead = ".mt.dat.solvane-" + std::to_string(gone) + "-0.tmp";
   const std::string alive = ".mt.dat.solvane-" + std::to_string(::getpid()) + "-0.tmp";
-  for (const std::string& name : {dead, alive, std::string(".mt.dat.") + std::to_string(gone) + "-0.tmp"}) {
+  for (const std::string& name :
+       {dead, alive, std::string(".mt.dat.") + std::to_string(gone) + "-0.tmp"}) {
     test::WriteFile(dir_.File(name), std::string(1000, 'x'));
   }
   const std::string source = dir_.File("source.dat");
@@ -296,7 +307,8 @@ TEST_F(CliTest, KilledImportsLoseNothingAndLeaveNoScratchFile) {
   std::thread appender([&] {
     while (!stop) {
       const int fd = ::open(data_.c_str(), O_WRONLY | O_APPEND);
-      if (fd >= 0 && ::write(fd, appended.data(), appended.size()) == static_cast<ssize_t>(appended.size())) {
+      if (fd >= 0 &&
+          ::write(fd, appended.data(), appended.size()) == static_cast<ssize_t>(appended.size())) {
         ++appends;
       }
       ::close(fd);

@@ -37,8 +37,8 @@ const char kOldFile[] =
 // index 0 and one empty entry.
 std::string Converted(const std::string& name, const std::string& type, const std::string& quiz,
                       const std::string& aux, const std::string& score, const std::string& taken) {
-  std::string text = name + "\r\n" + type + "\r\n" + quiz + "\r\n" + aux + "\r\n" + score +
-                     "\r\n" + taken + "\r\n\r\n\r\n\r\n\r\n 0\r\n";
+  std::string text = name + "\r\n" + type + "\r\n" + quiz + "\r\n" + aux + "\r\n" + score + "\r\n" +
+                     taken + "\r\n\r\n\r\n\r\n\r\n 0\r\n";
   for (int i = 0; i < kQuestionLines; ++i) {
     text += "\r\n";
   }
@@ -59,7 +59,7 @@ int CountRecords(const std::string& path) {
 }
 
 class FilesTest : public ::testing::Test {
-protected:
+ protected:
   test_support::TempFolder dir_;
   std::string data_ = dir_.File("mt.dat");
   std::string source_ = dir_.File("autre.dat");
@@ -78,7 +78,8 @@ TEST_F(FilesTest, OldFileIsRewrittenInPlaceWithTheOriginalKeptBeside) {
   struct stat st {};
   ::stat(source_.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "autre.dat.old"}));
+  EXPECT_EQ(test::FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"autre.dat", "autre.dat.old"}));
   EXPECT_EQ(ConvertOldDataFile(source_), ConversionResult::NotOld);
   EXPECT_EQ(ConvertOldDataFile(dir_.File("absent.dat")), ConversionResult::Unreadable);
 }
@@ -89,13 +90,14 @@ TEST_F(FilesTest, WhatIsNotAnOldDataFileIsLeftByteForByte) {
   std::string lfOnly = kOldFile;
   std::erase(lfOnly, '\r');
   ASSERT_EQ(ConvertOldDataFile((WriteFile(source_, lfOnly), source_)), ConversionResult::Converted);
-  const std::string current = DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Q", 5)});
+  const std::string current =
+      DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Q", 5)});
   std::string crOnly = current;
   std::erase(crOnly, '\n');
   const std::string cases[] = {
-      "Nom\r\nDupont\r\n 2\r\nCalcul",                        // cut inside a record
-      "1.0\r\nDupont\r\n 1\r\nCalcul\r\naux\r\n 75\r\n12/05",     // last line unterminated
-      "1.0\r\nDupont\r\nun\r\nCalcul\r\naux\r\n 75\r\nd t\r\n",  // no number as type
+      "Nom\r\nDupont\r\n 2\r\nCalcul",                          // cut inside a record
+      "1.0\r\nDupont\r\n 1\r\nCalcul\r\naux\r\n 75\r\n12/05",   // last line unterminated
+      "1.0\r\nDupont\r\nun\r\nCalcul\r\naux\r\n 75\r\nd t\r\n", // no number as type
       crOnly,
       "\xEF\xBB\xBF" + current,
       std::string(3 << 20, '\0'),
@@ -110,7 +112,8 @@ TEST_F(FilesTest, WhatIsNotAnOldDataFileIsLeftByteForByte) {
     EXPECT_EQ(ImportDataFile(source_, data_), ImportResult::SourceDamaged);
     EXPECT_EQ(FileHash(data_), hash);
   }
-  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "autre.dat.old", "mt.dat"}));
+  EXPECT_EQ(test::FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"autre.dat", "autre.dat.old", "mt.dat"}));
 }
 
 TEST_F(FilesTest, ImportCreatesTheDataFileAndTwiceDoublesTheRecords) {
@@ -132,8 +135,9 @@ TEST_F(FilesTest, ImportOfAnOldFileConvertsItOnDiskFirst) {
   WriteFile(data_, DataText({MakeRecord("Martin", "Calcul", 90)}));
   WriteFile(source_, kOldFile);
   ASSERT_EQ(ImportDataFile(data_, source_), ImportResult::Ok);
-  const std::string converted = Converted("Dupont", " 1", "Calcul", "aux", " 75", "12/05/2004 14:30:00") +
-                                Converted("Durand", " 0", "Lecture", "", " 40", "13/05/2004 09:00:00");
+  const std::string converted =
+      Converted("Dupont", " 1", "Calcul", "aux", " 75", "12/05/2004 14:30:00") +
+      Converted("Durand", " 0", "Lecture", "", " 40", "13/05/2004 09:00:00");
   // The import writes the records in its own form: flags and the entry's score as numbers.
   ResultRecord dupont = MakeRecord("Dupont", "Calcul", 75, "12/05/2004 14:30:00");
   ResultRecord durand = MakeRecord("Durand", "Lecture", 40, "13/05/2004 09:00:00");
@@ -154,7 +158,8 @@ TEST_F(FilesTest, RefusedImportsLeaveTheDataFileAsItWas) {
   } cases[] = {
       {"2.0\r\n" + good, ImportResult::SourceTooNew},
       {"1.4\r\n" + good + good.substr(0, good.size() - 20), ImportResult::SourceDamaged},
-      {"1.4\r\n" + good + RecordText(MakeRecord("Gros", "Q", 1, "d t", 402)), ImportResult::SourceDamaged},
+      {"1.4\r\n" + good + RecordText(MakeRecord("Gros", "Q", 1, "d t", 402)),
+       ImportResult::SourceDamaged},
   };
   for (const auto& c : cases) {
     WriteFile(source_, c.source);
@@ -174,7 +179,8 @@ TEST_F(FilesTest, WithoutDataPathNothingIsAppendedButAnOldSourceIsConverted) {
   WriteFile(source_, kOldFile);
   EXPECT_EQ(ImportDataFile("", source_), ImportResult::NoDataFile);
   EXPECT_EQ(ReadFile(source_).substr(0, 5), "1.4\r\n");
-  EXPECT_EQ(test::FolderEntries(dir_.Path()), (std::vector<std::string>{"autre.dat", "autre.dat.old"}));
+  EXPECT_EQ(test::FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"autre.dat", "autre.dat.old"}));
 }
 
 TEST_F(FilesTest, SourceCutOffHalfWayChangesNothing) {
@@ -193,7 +199,8 @@ TEST_F(FilesTest, SourceCutOffHalfWayChangesNothing) {
 TEST_F(FilesTest, DiskFullDuringImportChangesNothing) {
   std::vector<ResultRecord> existing(200, MakeRecord("Martin", "Calcul", 90, "d t", 5));
   WriteFile(data_, DataText(existing));
-  WriteFile(source_, DataText(std::vector<ResultRecord>(50, MakeRecord("Dupont", "Calcul", 75, "d t", 5))));
+  WriteFile(source_,
+            DataText(std::vector<ResultRecord>(50, MakeRecord("Dupont", "Calcul", 75, "d t", 5))));
   const auto hash = FileHash(data_);
   const off_t dataSize = static_cast<off_t>(ReadFile(data_).size());
   for (const off_t limit : {dataSize / 2, dataSize + 1000}) {
@@ -233,7 +240,8 @@ TEST_F(FilesTest, ImportIntoAFileEndingInsideARecordWaitsForItsEnd) {
 
 TEST_F(FilesTest, RecordsAppendedDuringImportsAreKept) {
   WriteFile(data_, DataText({MakeRecord("Martin", "Calcul", 90)}));
-  WriteFile(source_, DataText(std::vector<ResultRecord>(30, MakeRecord("Dupont", "Calcul", 75, "d t", 20))));
+  WriteFile(source_,
+            DataText(std::vector<ResultRecord>(30, MakeRecord("Dupont", "Calcul", 75, "d t", 20))));
   constexpr int kAppended = 200;
   constexpr int kImports = 5;
   const std::string record = RecordText(MakeRecord("Mentiva", "Calcul", 55, "d t", 3));

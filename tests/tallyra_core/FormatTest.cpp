@@ -18,7 +18,7 @@ TEST(VersionValue, ReadsTheTailAsThousandths) {
   const struct {
     const char* line;
     int value;
-  } cases[] = {{"1.4", 1400}, {"1.2", 1200},  {"1.10", 1100}, {"1.25", 1250},
+  } cases[] = {{"1.4", 1400}, {"1.2", 1200}, {"1.10", 1100}, {"1.25", 1250},
                {"2.0", 2000}, {"Dupont", 0}, {"", 0},        {" 1.4", 1400}};
   for (const auto& c : cases) {
     EXPECT_EQ(VersionValue(c.line), c.value) << c.line;
@@ -30,7 +30,7 @@ TEST(VersionValue, ReadsTheTailAsThousandths) {
 }
 
 class ReaderTest : public ::testing::Test {
-protected:
+ protected:
   // Opens text as a data file.
   RecordReader& Open(const std::string& text) {
     test::WriteFile(path_, text);
@@ -45,7 +45,8 @@ protected:
 };
 
 TEST_F(ReaderTest, RecordWithOneEntryIsTwentySevenLines) {
-  auto& reader = Open(DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Lecture", 50)}));
+  auto& reader =
+      Open(DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Lecture", 50)}));
   EXPECT_EQ(reader.Version(), 1400);
   const std::uint64_t start = reader.Offset();
   ASSERT_EQ(reader.Next(record_, QuestionMode::Skip), ReadStatus::Ok);
@@ -61,8 +62,8 @@ TEST_F(ReaderTest, RecordWithOneEntryIsTwentySevenLines) {
 }
 
 TEST_F(ReaderTest, OutOfRangeIndexIsConsumedAndReadingStaysInStep) {
-  ResultRecord big = MakeRecord("Gros", "Quiz", 10, "d t", 402);  // index 401
-  ResultRecord negative = MakeRecord("Rien", "Quiz", 10, "d t", 0);  // index -1, no entry
+  ResultRecord big = MakeRecord("Gros", "Quiz", 10, "d t", 402);    // index 401
+  ResultRecord negative = MakeRecord("Rien", "Quiz", 10, "d t", 0); // index -1, no entry
   auto& reader = Open(DataText({big, negative, MakeRecord("Suivant", "Quiz", 90)}));
   ASSERT_EQ(reader.Next(record_, QuestionMode::Read), ReadStatus::OutOfRange);
   EXPECT_EQ(record_.LastQuestionIndex, 401);
@@ -94,7 +95,7 @@ TEST_F(ReaderTest, FileEndingInsideARecordIsTruncated) {
 
 TEST_F(ReaderTest, LongTextsAndBareLineFeedsKeepTheStep) {
   ResultRecord record = MakeRecord("Long", "Q", 1, "d t", 3);
-  record.Questions[1].QuestionText = std::string(700000, 'x');  // wider than the read buffer
+  record.Questions[1].QuestionText = std::string(700000, 'x'); // wider than the read buffer
   std::string text = DataText({record, MakeRecord("Apres", "Q", 2)});
   auto& reader = Open(text);
   ASSERT_EQ(reader.Next(record_, QuestionMode::Skip), ReadStatus::Ok);

@@ -17,7 +17,7 @@ namespace {
 std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     store_ = std::make_unique<platform::RegistryStore>(folder_.File("registry.db"));
   }
@@ -39,7 +39,8 @@ protected:
   void RefuseWritesOf(std::string_view utf8Name) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(folder_.File("registry.db").c_str(), &db), SQLITE_OK);
-    const std::string when = " ON vals WHEN NEW.name = CAST('" + Cp(utf8Name) + "' AS BLOB)"
+    const std::string when = " ON vals WHEN NEW.name = CAST('" + Cp(utf8Name) +
+                             "' AS BLOB)"
                              " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
     const std::string sql = "CREATE TRIGGER refuse_insert BEFORE INSERT" + when +
                             "CREATE TRIGGER refuse_update BEFORE UPDATE" + when;
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(SettingsStoreTest, FirstStartTakesTheDefaultsButReadsThePath) {
   Put("Chemin", " /data/mt.dat ");
-  Put("Affichage", " 7");  // ignored without "Premier démarrage"
+  Put("Affichage", " 7"); // ignored without "Premier démarrage"
   const Settings settings = ReadSettings(*store_);
   EXPECT_EQ(settings.dataPath, "/data/mt.dat");
   EXPECT_EQ(settings.sortOrder, 0);
@@ -74,7 +75,7 @@ TEST_F(SettingsStoreTest, FirstStartTakesTheDefaultsButReadsThePath) {
 TEST_F(SettingsStoreTest, FirstQuitWritesEveryValueInNumberForm) {
   SaveSettings(*store_, Settings{}, "/opt/solvane/Tallyra");
   EXPECT_EQ(Raw("Premier démarrage"), "non");
-  EXPECT_EQ(Raw("Chemin"), " ");  // an empty text is written as one blank
+  EXPECT_EQ(Raw("Chemin"), " "); // an empty text is written as one blank
   EXPECT_EQ(Raw("Type note"), " 0");
   EXPECT_EQ(Raw("Affichage"), " 0");
   EXPECT_EQ(Raw("Afficher barre outils"), " 1");
@@ -117,15 +118,15 @@ TEST_F(SettingsStoreTest, ValuesThatAreNotNumbersReadAsZero) {
   Put("Premier démarrage", "non");
   Put("Type note", "pourcentage");
   Put("Afficher barre outils", "oui");
-  Put("Afficher barre état", " 5");  // any value but 0 shows the bar
-  Put("Affichage", " 42");           // no such arrangement
-  Put("Plein écran", std::string(" 1\0", 3));  // a terminating NUL kept in the data
+  Put("Afficher barre état", " 5");           // any value but 0 shows the bar
+  Put("Affichage", " 42");                    // no such arrangement
+  Put("Plein écran", std::string(" 1\0", 3)); // a terminating NUL kept in the data
   const Settings settings = ReadSettings(*store_);
   EXPECT_EQ(settings.scoreUnit, ScoreUnit::OutOf20);
   EXPECT_EQ(settings.showToolbar, 0);
   EXPECT_EQ(settings.showStatusBar, 5);
   EXPECT_EQ(settings.sortOrder, 0);
-  EXPECT_EQ(settings.flatToolbar, 0);  // missing once settings were written
+  EXPECT_EQ(settings.flatToolbar, 0); // missing once settings were written
   EXPECT_EQ(settings.windowState, 1);
 }
 
@@ -161,7 +162,7 @@ TEST_F(SettingsStoreTest, SaveRefusedHalfWayKeepsThePreviousSaveWhole) {
 }
 
 TEST_F(SettingsStoreTest, UnusableStoreGivesDefaultsAndSavesNothing) {
-  platform::RegistryStore broken(folder_.Path());  // a folder is no store
+  platform::RegistryStore broken(folder_.Path()); // a folder is no store
   SaveSettings(broken, Settings{}, "/opt/Tallyra");
   EXPECT_EQ(ReadSettings(broken).sortOrder, 0);
   EXPECT_EQ(ReadSettings(broken).dataPath, "");
@@ -171,7 +172,8 @@ TEST(InstallCommandTest, OnlyTheInstallSwitchInAnyCase) {
   for (const char* line : {"/INSTALL", "/install", "\\INSTALL", "\\Install"}) {
     EXPECT_TRUE(IsInstallCommand(line)) << line;
   }
-  for (const char* line : {"", "INSTALL", "/INSTALL x", "/INSTALL ", " /INSTALL", "/INSTAL", "-install"}) {
+  for (const char* line :
+       {"", "INSTALL", "/INSTALL x", "/INSTALL ", " /INSTALL", "/INSTAL", "-install"}) {
     EXPECT_FALSE(IsInstallCommand(line)) << line;
   }
 }
@@ -188,7 +190,7 @@ TEST_F(SettingsStoreTest, InstallStepNeverReplacesAPath) {
   RunInstallStep(*store_, "/opt/solvane/Tallyra");
   EXPECT_EQ(Raw("Chemin"), "/home/prof/mt.dat");
 
-  Put("Chemin", "   ");  // blanks hold no path
+  Put("Chemin", "   "); // blanks hold no path
   RunInstallStep(*store_, "/opt/solvane/Tallyra");
   EXPECT_EQ(Raw("Chemin"), "/opt/solvane/mt.dat");
 }

@@ -37,9 +37,12 @@ TEST(Arrangement, ScoresAndColours) {
     const char* shown;
     RowColour colour;
   } cases[] = {
-      {79, ScoreUnit::OutOf20, "15", RowColour::Orange}, {75, ScoreUnit::OutOf20, "15", RowColour::Orange},
-      {80, ScoreUnit::OutOf20, "16", RowColour::Green},  {50, ScoreUnit::OutOf20, "10", RowColour::Red},
-      {51, ScoreUnit::Percent, "51", RowColour::Orange}, {100, ScoreUnit::Percent, "100", RowColour::Green},
+      {79, ScoreUnit::OutOf20, "15", RowColour::Orange},
+      {75, ScoreUnit::OutOf20, "15", RowColour::Orange},
+      {80, ScoreUnit::OutOf20, "16", RowColour::Green},
+      {50, ScoreUnit::OutOf20, "10", RowColour::Red},
+      {51, ScoreUnit::Percent, "51", RowColour::Orange},
+      {100, ScoreUnit::Percent, "100", RowColour::Green},
       {0, ScoreUnit::OutOf20, "0", RowColour::Red},
   };
   for (const auto& c : cases) {
@@ -53,14 +56,15 @@ TEST(Arrangement, ScoresAndColours) {
 }
 
 class ViewsTest : public ::testing::Test {
-protected:
-  void Write(const std::vector<ResultRecord>& records) { test::WriteFile(path_, DataText(records)); }
+ protected:
+  void Write(const std::vector<ResultRecord>& records) {
+    test::WriteFile(path_, DataText(records));
+  }
   // The tree as "first>second" texts in creation order.
   std::vector<std::string> Pairs(const LoadOutcome& load) {
     std::vector<std::string> pairs;
     for (const TreeNode& node : load.tree.Nodes()) {
-      pairs.push_back(node.IsFirstLevel() ? node.text
-                                          : ">" + node.text);
+      pairs.push_back(node.IsFirstLevel() ? node.text : ">" + node.text);
     }
     return pairs;
   }
@@ -75,8 +79,9 @@ TEST_F(ViewsTest, NamesDifferingInCaseMergeAndTheFirstKeepsItsCase) {
   const LoadOutcome load = LoadResults(path_, 0, ScoreUnit::OutOf20);
   ASSERT_EQ(load.status, LoadStatus::Ok);
   EXPECT_EQ(load.students, 2);
-  EXPECT_EQ(load.quizzes, 3);  // Calcul, "", Lecture
-  EXPECT_EQ(Pairs(load), (std::vector<std::string>{"Dupont", ">Calcul", "Durand", "> ", ">Lecture"}));
+  EXPECT_EQ(load.quizzes, 3); // Calcul, "", Lecture
+  EXPECT_EQ(Pairs(load),
+            (std::vector<std::string>{"Dupont", ">Calcul", "Durand", "> ", ">Lecture"}));
   EXPECT_EQ(StatusBarText(load.students, load.quizzes),
             "2 \xE9l\xE8ve(s) - 3 questionnaire(s) effectu\xE9(s).");
 
@@ -117,17 +122,19 @@ TEST_F(ViewsTest, FirstLevelNodeHasNoRowsAndRowsByNodeMatchesEachClick) {
 
   const auto all = RowsByNode(path_, 0, ScoreUnit::Percent, load.tree);
   for (std::size_t i = 0; i < load.tree.Nodes().size(); ++i) {
-    const NodeRows click = ResultRowsOf(path_, 0, ScoreUnit::Percent, load.tree, static_cast<int>(i));
+    const NodeRows click =
+        ResultRowsOf(path_, 0, ScoreUnit::Percent, load.tree, static_cast<int>(i));
     ASSERT_EQ(all[i].size(), click.rows.size()) << i;
     for (std::size_t r = 0; r < click.rows.size(); ++r) {
       EXPECT_EQ(all[i][r].column2, click.rows[r].column2);
     }
   }
-  EXPECT_EQ(all[1].size(), 2u);  // Dupont > Calcul: 75 and 100, in file order
+  EXPECT_EQ(all[1].size(), 2u); // Dupont > Calcul: 75 and 100, in file order
 }
 
 TEST_F(ViewsTest, RecordBeingWrittenIsLeftOutUntilComplete) {
-  const std::string whole = DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Lecture", 80)});
+  const std::string whole =
+      DataText({MakeRecord("Dupont", "Calcul", 75), MakeRecord("Durand", "Lecture", 80)});
   test::WriteFile(path_, whole.substr(0, whole.size() - 30));
   LoadOutcome load = LoadResults(path_, 0, ScoreUnit::OutOf20);
   EXPECT_EQ(load.students, 1);
@@ -164,11 +171,12 @@ TEST_F(ViewsTest, FindResultTakesTheFirstMatchWithItsQuestions) {
   Write({MakeRecord("Autre", "Calcul", 75), first, twin});
   ResultRecord found;
   // Score, then date: found although the tree holds only the date part of TakenAt.
-  ASSERT_TRUE(FindResult(path_, 8, ScoreUnit::OutOf20,
-                         {"15", "12/05/2004", " dupont ", "CALCUL"}, found));
+  ASSERT_TRUE(
+      FindResult(path_, 8, ScoreUnit::OutOf20, {"15", "12/05/2004", " dupont ", "CALCUL"}, found));
   EXPECT_EQ(found.StudentName, "Dupont");
   EXPECT_EQ(found.Questions.size(), 3u);
-  EXPECT_FALSE(FindResult(path_, 8, ScoreUnit::OutOf20, {"16", "12/05/2004", "Dupont", "Calcul"}, found));
+  EXPECT_FALSE(
+      FindResult(path_, 8, ScoreUnit::OutOf20, {"16", "12/05/2004", "Dupont", "Calcul"}, found));
 }
 
 } // namespace

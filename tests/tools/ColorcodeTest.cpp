@@ -32,7 +32,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 class ColorcodeCommand : public ::testing::Test {
-protected:
+ protected:
   Outcome Invoke(const std::vector<std::string>& args) {
     const fs::path out = dir_ / "out", err = dir_ / "err";
     std::vector<char*> argv{const_cast<char*>(COLORCODE_PATH)};
@@ -42,12 +42,14 @@ protected:
     Outcome run;
     const pid_t pid = fork();
     if (pid == 0) {
-      if (!std::freopen(out.c_str(), "wb", stdout) || !std::freopen(err.c_str(), "wb", stderr)) _exit(126);
+      if (!std::freopen(out.c_str(), "wb", stdout) || !std::freopen(err.c_str(), "wb", stderr))
+        _exit(126);
       execv(COLORCODE_PATH, argv.data());
       _exit(127);
     }
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+      run.exitCode = WEXITSTATUS(status);
     run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
@@ -67,7 +69,8 @@ TEST_F(ColorcodeCommand, PrintsWhatTheModelComputes) {
       {{"bands", "jaune", "violet", "rouge", "or"}, "4,7 kOhms \xC3\xA0 5 %\n"},
       {{"bands", "Yellow", "VIOLET", "green", "orange", "brown"}, "475 kOhms \xC3\xA0 1 %\n"},
       {{"bands", "marron", "noir", "noir", "bleu", "marron", "rouge"},
-       "100 MOhms \xC3\xA0 1 %, 50 ppm/\xC2\xB0" "C\n"},
+       "100 MOhms \xC3\xA0 1 %, 50 ppm/\xC2\xB0"
+       "C\n"},
       {{"bands", "gray", "white", "black", "gold"}, "89 Ohms \xC3\xA0 5 %\n"},
       {{"bands", "marron", "N\xC3\x94IR", "rouge", "argent"}, "1 kOhms \xC3\xA0 10 %\n"},
       {{"value", "4,7", "kOhms", "--bands", "4"}, "Jaune Violet Rouge\n"},
@@ -96,7 +99,8 @@ TEST_F(ColorcodeCommand, PrintsWhatTheModelComputes) {
 TEST_F(ColorcodeCommand, BadArgumentsExitWithTwoAndSayWhy) {
   const Case cases[] = {
       {{"bands", "marron", "noir", "blanc", "or"}, "band 4 (multiplier)"},
-      {{"bands", "marron", "noir", "rouge", "or", "or", "vert"}, "band 6 (temperature coefficient)"},
+      {{"bands", "marron", "noir", "rouge", "or", "or", "vert"},
+       "band 6 (temperature coefficient)"},
       {{"bands", "rose", "noir", "rouge", "or"}, "unknown colour \"rose\""},
       {{"bands", "marron", "noir", "rouge"}, "usage: colorcode bands"},
       {{"value", "4,7", "furlongs"}, "usage: colorcode value"},
@@ -111,7 +115,8 @@ TEST_F(ColorcodeCommand, BadArgumentsExitWithTwoAndSayWhy) {
   };
   for (const Case& c : cases) {
     const Outcome run = Invoke(c.args);
-    const std::string name = c.args.empty() ? "(none)" : c.args[0] + " " + std::to_string(c.args.size());
+    const std::string name =
+        c.args.empty() ? "(none)" : c.args[0] + " " + std::to_string(c.args.size());
     EXPECT_EQ(run.exitCode, 2) << name;
     EXPECT_EQ(run.out, "") << name;
     EXPECT_NE(run.err.find(c.out), std::string::npos) << name << ": " << run.err;
@@ -122,7 +127,8 @@ TEST_F(ColorcodeCommand, HelpGoesToStandardOutput) {
   const Outcome all = Invoke({"--help"});
   EXPECT_EQ(all.exitCode, 0);
   for (const char* command : {"bands", "value", "series", "ohm"})
-    EXPECT_NE(all.out.find(std::string("usage: colorcode ") + command), std::string::npos) << command;
+    EXPECT_NE(all.out.find(std::string("usage: colorcode ") + command), std::string::npos)
+        << command;
 
   const Outcome ohm = Invoke({"ohm", "--help"});
   EXPECT_EQ(ohm.exitCode, 0);

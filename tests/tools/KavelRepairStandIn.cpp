@@ -6,9 +6,10 @@
 #include <QDialog>
 
 int main(int argc, char** argv) {
-  return maintenance::RunKavelRepair(argc, argv, [](maintenance::RepairServices&, bool, const std::string&) {
-    QDialog window;
-    window.setWindowTitle(QStringLiteral("KavelRepair"));
-    window.exec();
-  });
+  return maintenance::RunKavelRepair(argc, argv,
+                                     [](maintenance::RepairServices&, bool, const std::string&) {
+                                       QDialog window;
+                                       window.setWindowTitle(QStringLiteral("KavelRepair"));
+                                       window.exec();
+                                     });
 }

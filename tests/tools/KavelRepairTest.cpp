@@ -32,7 +32,8 @@ using platform::RegResult;
 
 constexpr const char* kRepairKey = "Software\\Apps Kavel\\KavelRepair";
 const std::string kLine118 =
-    "Stop Ok KavelRepair: KavelRepair est d\xE9j\xE0 ex\xE9" "cut\xE9. Vous ne pouvez pas lancer "
+    "Stop Ok KavelRepair: KavelRepair est d\xE9j\xE0 ex\xE9"
+    "cut\xE9. Vous ne pouvez pas lancer "
     "plusieurs instances du programme.\\n\\nBasculez vers l'autre application.\n";
 
 std::string ReadFile(const std::string& path) {
@@ -43,7 +44,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class KavelRepairProgram : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     env_ = {"SOLVANE_REGISTRY=" + folder.File("registry.db"),
             "XDG_RUNTIME_DIR=" + folder.MakeFolder("run"),
@@ -68,7 +69,8 @@ protected:
     for (std::string& var : env_) envp.push_back(var.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+      return -1;
     running_.push_back(pid);
     return pid;
   }
@@ -86,7 +88,9 @@ protected:
     return -1;
   }
 
-  int Run(const std::string& program, std::vector<std::string> args) { return Wait(Start(program, std::move(args))); }
+  int Run(const std::string& program, std::vector<std::string> args) {
+    return Wait(Start(program, std::move(args)));
+  }
 
   bool IsRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
@@ -176,14 +180,18 @@ TEST_F(KavelRepairProgram, UninstallRemovesKeyAndProgramOnlyWhenNoApplicationIsL
   EXPECT_EQ(Run(alone, {"/UNINSTALL"}), 0);
   EXPECT_TRUE(fs::exists(alone));
   platform::RegistryStore store(folder.File("registry.db"));
-  ASSERT_EQ(store.DeleteKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Colorohm"), RegResult::Ok);
+  ASSERT_EQ(store.DeleteKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Colorohm"),
+            RegResult::Ok);
 
   EXPECT_EQ(Run(shared, {"-uninstall"}), 0);
   RegKey key;
-  EXPECT_EQ(store.OpenKey(Hive::LocalMachine, kRepairKey, KeyAccess::Read, key), RegResult::NotFound);
-  EXPECT_EQ(store.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelUpdate\\Colorohm", KeyAccess::Read, key),
+  EXPECT_EQ(store.OpenKey(Hive::LocalMachine, kRepairKey, KeyAccess::Read, key),
+            RegResult::NotFound);
+  EXPECT_EQ(store.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelUpdate\\Colorohm",
+                          KeyAccess::Read, key),
             RegResult::Ok);
-  EXPECT_EQ(store.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\Colorohm\\Version 2.0", KeyAccess::Read, key),
+  EXPECT_EQ(store.OpenKey(Hive::LocalMachine, "Software\\Apps Kavel\\Colorohm\\Version 2.0",
+                          KeyAccess::Read, key),
             RegResult::Ok);
   EXPECT_FALSE(fs::exists(shared));
   EXPECT_EQ(ReadFile(folder.File("shared/Lisezmoi.txt")), "notes");

@@ -22,4 +22,4 @@ QImage LegendColumn(colorohm::BandKind kind, int width, int height);
 QImage Background(int width, int height);
 QImage Icon(int size);
 
-}  // namespace artwork
+} // namespace artwork

@@ -19,7 +19,8 @@ QPainterPath Omega(const QPointF& centre, double height) {
   return path.translated(centre - box.center());
 }
 
-void MagnifyingGlass(QPainter& painter, const QPointF& lens, double radius, const QPointF& handleEnd) {
+void MagnifyingGlass(QPainter& painter, const QPointF& lens, double radius,
+                     const QPointF& handleEnd) {
   // Handle first, so the rim covers its joint.
   const QLineF handle(lens, handleEnd);
   const QPointF from = handle.pointAt(radius / handle.length());
@@ -50,7 +51,7 @@ void MagnifyingGlass(QPainter& painter, const QPointF& lens, double radius, cons
   painter.drawArc(arc, 100 * 16, 60 * 16);
 }
 
-}  // namespace
+} // namespace
 
 QImage Background(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -65,8 +66,10 @@ QImage Background(int width, int height) {
   painter.fillRect(image.rect(), sky);
 
   painter.setPen(QPen(QColor(255, 255, 255, 22), 1));
-  for (int x = 8; x < width; x += 16) painter.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, height));
-  for (int y = 8; y < height; y += 16) painter.drawLine(QPointF(0, y + 0.5), QPointF(width, y + 0.5));
+  for (int x = 8; x < width; x += 16)
+    painter.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, height));
+  for (int y = 8; y < height; y += 16)
+    painter.drawLine(QPointF(0, y + 0.5), QPointF(width, y + 0.5));
 
   const QPainterPath omega = Omega(QPointF(width * 0.52, height * 0.52), height * 0.62);
   painter.fillPath(omega.translated(4, 5), QColor(10, 30, 80, 60));
@@ -82,4 +85,4 @@ QImage Background(int width, int height) {
   return image;
 }
 
-}  // namespace artwork
+} // namespace artwork

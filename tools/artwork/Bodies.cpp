@@ -22,9 +22,7 @@ QImage OnWhiteKey(const QImage& drawn) {
   return out;
 }
 
-QLinearGradient Across(double top, double bottom) {
-  return QLinearGradient(0, top, 0, bottom);
-}
+QLinearGradient Across(double top, double bottom) { return QLinearGradient(0, top, 0, bottom); }
 
 void DrawLead(QPainter& painter, double left, double right, double centre, double thickness) {
   const double top = centre - thickness / 2;
@@ -36,7 +34,7 @@ void DrawLead(QPainter& painter, double left, double right, double centre, doubl
   painter.fillRect(QRectF(left, top, right - left, thickness), metal);
 }
 
-}  // namespace
+} // namespace
 
 QImage LyingBody(int width, int height, int bodyLeft, int bodyRight, int bandTop, int bandBottom) {
   QImage drawn(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -45,7 +43,7 @@ QImage LyingBody(int width, int height, int bodyLeft, int bodyRight, int bandTop
   painter.setRenderHint(QPainter::Antialiasing);
 
   const double top = bandTop - 1;
-  const double bottom = bandBottom + 2;  // one past the lower spare pixel
+  const double bottom = bandBottom + 2; // one past the lower spare pixel
   const double centre = (top + bottom) / 2;
   const double thickness = std::max(3.0, (bottom - top) / 9);
   DrawLead(painter, 0, bodyLeft + 4, centre, thickness);
@@ -95,4 +93,4 @@ QImage Transposed(const QImage& image) {
   return out;
 }
 
-}  // namespace artwork
+} // namespace artwork

@@ -12,7 +12,7 @@ QColor Paint(colorohm::BandKind kind, int position) {
   return QColor(c.red, c.green, c.blue);
 }
 
-}  // namespace
+} // namespace
 
 QImage Icon(int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -51,7 +51,10 @@ QImage Icon(int size) {
 
   painter.save();
   painter.setClipPath(outline);
-  const struct { double x; QColor colour; } bands[] = {
+  const struct {
+    double x;
+    QColor colour;
+  } bands[] = {
       {-52, Paint(colorohm::BandKind::Digit, 5)},
       {-24, Paint(colorohm::BandKind::Digit, 8)},
       {4, Paint(colorohm::BandKind::Multiplier, 5)},
@@ -72,4 +75,4 @@ QImage Icon(int size) {
   return image;
 }
 
-}  // namespace artwork
+} // namespace artwork

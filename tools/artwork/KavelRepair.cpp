@@ -37,13 +37,17 @@ QPainterPath Gear(QPointF centre, qreal outer, qreal inner, qreal hole, int teet
   const qreal start = qDegreesToRadians(degrees);
   for (int i = 0; i < teeth; ++i) {
     const qreal a = start + i * step;
-    const qreal points[4][2] = {{a - step * 0.25, inner}, {a - step * 0.16, outer},
-                                {a + step * 0.16, outer}, {a + step * 0.25, inner}};
+    const qreal points[4][2] = {{a - step * 0.25, inner},
+                                {a - step * 0.16, outer},
+                                {a + step * 0.16, outer},
+                                {a + step * 0.25, inner}};
     for (int k = 0; k < 4; ++k) {
       const QPointF p(centre.x() + points[k][1] * std::cos(points[k][0]),
                       centre.y() + points[k][1] * std::sin(points[k][0]));
-      if (i == 0 && k == 0) rim.moveTo(p);
-      else rim.lineTo(p);
+      if (i == 0 && k == 0)
+        rim.moveTo(p);
+      else
+        rim.lineTo(p);
     }
     const qreal next = a + step * 0.75;
     rim.arcTo(QRectF(centre.x() - inner, centre.y() - inner, 2 * inner, 2 * inner),
@@ -82,7 +86,8 @@ void DrawMotif(QPainter& p, QPointF centre, qreal size, qreal gearDegrees, const
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawPath(QTransform::fromTranslate(size * 0.03, size * 0.04).map(gear.united(wrench)));
   }
-  QLinearGradient gearFill(centre - QPointF(size / 2, size / 2), centre + QPointF(size / 2, size / 2));
+  QLinearGradient gearFill(centre - QPointF(size / 2, size / 2),
+                           centre + QPointF(size / 2, size / 2));
   gearFill.setColorAt(0, gearColour.lighter(130));
   gearFill.setColorAt(1, gearColour.darker(115));
   p.setPen(QPen(gearEdge, qMax(1.0, size / 48)));
@@ -140,9 +145,11 @@ QImage Watermark(int width, int height) {
   // Faint large gears behind, cut by the edges, then the motif itself.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 28));
-  p.drawPath(Gear(QPointF(width * 0.05, height * 0.86), width * 0.55, width * 0.44, width * 0.16, 12, 4));
+  p.drawPath(
+      Gear(QPointF(width * 0.05, height * 0.86), width * 0.55, width * 0.44, width * 0.16, 12, 4));
   p.setBrush(QColor(255, 255, 255, 20));
-  p.drawPath(Gear(QPointF(width * 0.98, height * 0.62), width * 0.32, width * 0.25, width * 0.1, 9, 10));
+  p.drawPath(
+      Gear(QPointF(width * 0.98, height * 0.62), width * 0.32, width * 0.25, width * 0.1, 9, 10));
   DrawMotif(p, QPointF(width * 0.5, height * 0.3), width * 0.62, 8, QColor(250, 196, 64),
             QColor(150, 96, 10), true);
   QLinearGradient shine(0, 0, width, 0);
@@ -188,7 +195,8 @@ QImage AnalysisStrip(int frames, int width, int height) {
     p.setBrush(glass);
     p.drawEllipse(lens, r, r);
     // Ten teeth repeat every 36 degrees: the turn loops with the frames.
-    DrawMotif(p, QPointF(width * 0.87, height * 0.52), height * 0.62, 36.0 * t, kBlue, kDeepBlue, false);
+    DrawMotif(p, QPointF(width * 0.87, height * 0.52), height * 0.62, 36.0 * t, kBlue, kDeepBlue,
+              false);
     p.restore();
   }
   return image;
@@ -200,8 +208,8 @@ QImage HandCursor() {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath hand;
-  hand.addRoundedRect(QRectF(7, 1, 5, 15), 2.5, 2.5);    // index
-  hand.addRoundedRect(QRectF(12, 8, 4.5, 9), 2.2, 2.2);  // middle
+  hand.addRoundedRect(QRectF(7, 1, 5, 15), 2.5, 2.5);   // index
+  hand.addRoundedRect(QRectF(12, 8, 4.5, 9), 2.2, 2.2); // middle
   hand.addRoundedRect(QRectF(16.5, 9, 4.5, 9), 2.2, 2.2);
   hand.addRoundedRect(QRectF(21, 10.5, 4, 8.5), 2, 2);
   QPainterPath palm;
@@ -230,7 +238,7 @@ bool Save(const QDir& folder, int id, const char* name, const QImage& image) {
   return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);

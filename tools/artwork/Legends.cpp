@@ -21,7 +21,7 @@ std::pair<int, int> Cell(int i, int n, int length) {
   return {i * length / n, (i + 1) * length / n};
 }
 
-}  // namespace
+} // namespace
 
 QImage LegendRow(colorohm::BandKind kind, int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -49,4 +49,4 @@ QImage LegendColumn(colorohm::BandKind kind, int width, int height) {
   return image;
 }
 
-}  // namespace artwork
+} // namespace artwork

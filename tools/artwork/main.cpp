@@ -19,7 +19,7 @@ bool Save(const QDir& folder, int id, const char* name, const QImage& image) {
   return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);

@@ -16,10 +16,18 @@ struct EnglishName {
 };
 
 constexpr std::array<EnglishName, 13> kEnglishNames{{
-    {"black", BandColour::Black},   {"brown", BandColour::Brown},   {"red", BandColour::Red},
-    {"orange", BandColour::Orange}, {"yellow", BandColour::Yellow}, {"green", BandColour::Green},
-    {"blue", BandColour::Blue},     {"violet", BandColour::Violet}, {"grey", BandColour::Grey},
-    {"gray", BandColour::Grey},     {"white", BandColour::White},   {"silver", BandColour::Silver},
+    {"black", BandColour::Black},
+    {"brown", BandColour::Brown},
+    {"red", BandColour::Red},
+    {"orange", BandColour::Orange},
+    {"yellow", BandColour::Yellow},
+    {"green", BandColour::Green},
+    {"blue", BandColour::Blue},
+    {"violet", BandColour::Violet},
+    {"grey", BandColour::Grey},
+    {"gray", BandColour::Grey},
+    {"white", BandColour::White},
+    {"silver", BandColour::Silver},
     {"gold", BandColour::Gold},
 }};
 

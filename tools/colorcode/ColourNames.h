@@ -8,8 +8,8 @@
 
 namespace colorcode {
 
-// The colour named by `cp1252Name`: its name in the program's string table ("Marron") or its English
-// name ("brown", "grey" or "gray"), in any case, accents optional.
+// The colour named by `cp1252Name`: its name in the program's string table ("Marron") or its
+// English name ("brown", "grey" or "gray"), in any case, accents optional.
 std::optional<colorohm::BandColour> ColourFromName(std::string_view cp1252Name,
                                                    const colorohm::StringLookup& strings);
 

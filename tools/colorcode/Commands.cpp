@@ -75,10 +75,14 @@ std::optional<UnitIndex> ParseUnit(std::string_view text) {
 
 std::string_view KindName(BandKind kind) {
   switch (kind) {
-    case BandKind::Digit: return "digit";
-    case BandKind::Multiplier: return "multiplier";
-    case BandKind::Tolerance: return "tolerance";
-    case BandKind::Coefficient: break;
+    case BandKind::Digit:
+      return "digit";
+    case BandKind::Multiplier:
+      return "multiplier";
+    case BandKind::Tolerance:
+      return "tolerance";
+    case BandKind::Coefficient:
+      break;
   }
   return "temperature coefficient";
 }
@@ -97,7 +101,8 @@ struct ValueArgs {
   std::optional<int> option;
 };
 
-std::optional<ValueArgs> ParseValueArgs(const Args& args, std::string_view optionName, int low, int high) {
+std::optional<ValueArgs> ParseValueArgs(const Args& args, std::string_view optionName, int low,
+                                        int high) {
   ValueArgs parsed;
   Args positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -134,7 +139,8 @@ int Bands(const Args& args) {
   bands.SetCount(NombreBandesFromIndex(static_cast<int>(args.size()) - 4));
   for (std::size_t i = 0; i < args.size(); ++i) {
     const int band = bandOf[i];
-    const std::optional<BandColour> colour = ColourFromName(platform::Cp1252FromUtf8(args[i]), kStrings);
+    const std::optional<BandColour> colour =
+        ColourFromName(platform::Cp1252FromUtf8(args[i]), kStrings);
     if (!colour) return Fail("unknown colour " + Quoted(args[i]));
     const std::optional<int> position = PositionOfColour(KindOfBand(band), *colour);
     if (!position)
@@ -144,9 +150,9 @@ int Bands(const Args& args) {
   }
 
   const ValueText value = ValueToText(ValueFromBands(bands));
-  PrintLine(DescribeValue(value.text, value.unit, ToleranceTexts()[ListEntryOfPosition(bands.Position(5))],
-                          CoefficientTexts()[ListEntryOfPosition(bands.Position(6))], bands.Count(),
-                          kStrings));
+  PrintLine(DescribeValue(
+      value.text, value.unit, ToleranceTexts()[ListEntryOfPosition(bands.Position(5))],
+      CoefficientTexts()[ListEntryOfPosition(bands.Position(6))], bands.Count(), kStrings));
   return 0;
 }
 
@@ -181,7 +187,7 @@ int Ohm(const Args& args) {
   OhmsLawFields fields;
   std::optional<OhmQuantity> target;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string* field = args[i] == "--R" ? &fields.r
+    std::string* field = args[i] == "--R"   ? &fields.r
                          : args[i] == "--U" ? &fields.u
                          : args[i] == "--I" ? &fields.i
                          : args[i] == "--P" ? &fields.p
@@ -193,11 +199,20 @@ int Ohm(const Args& args) {
     }
     if (target || args[i].size() != 1) return Usage(kOhmUsage);
     switch (platform::ToUpperCp1252(args[i][0])) {
-      case 'R': target = OhmQuantity::R; break;
-      case 'U': target = OhmQuantity::U; break;
-      case 'I': target = OhmQuantity::I; break;
-      case 'P': target = OhmQuantity::P; break;
-      default: return Usage(kOhmUsage);
+      case 'R':
+        target = OhmQuantity::R;
+        break;
+      case 'U':
+        target = OhmQuantity::U;
+        break;
+      case 'I':
+        target = OhmQuantity::I;
+        break;
+      case 'P':
+        target = OhmQuantity::P;
+        break;
+      default:
+        return Usage(kOhmUsage);
     }
   }
   if (!target) return Usage(kOhmUsage);

@@ -49,9 +49,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
   return !(options.probes && options.key);
 }
 
-std::string Text(int id) {
-  return platform::Utf8FromCp1252(KavelRepairResources().String(id));
-}
+std::string Text(int id) { return platform::Utf8FromCp1252(KavelRepairResources().String(id)); }
 
 // A description's lines, each indented under its row.
 void PrintIndented(std::ostream& out, const std::string& text) {
@@ -73,8 +71,8 @@ void PrintProbes(maintenance::MachineProbes& probes, std::ostream& out) {
       << "browser: " << browser.major << "." << browser.minor << "." << browser.build << "\n"
       << "memory: " << (probes.TotalMemoryBytes() >> 20) << " MB\n"
       << "processor: " << probes.CpuMHz() << " MHz\n"
-      << "free disk (" << (error ? "." : here.string())
-      << "): " << (probes.FreeDiskBytes("") >> 20) << " MB\n"
+      << "free disk (" << (error ? "." : here.string()) << "): " << (probes.FreeDiskBytes("") >> 20)
+      << " MB\n"
       << "screen: " << depth << " bits, " << std::fixed << std::setprecision(0)
       << std::pow(2.0, depth) << " colours\n"
       << "sound capture devices: " << probes.SoundInputDevices() << "\n"
@@ -84,14 +82,17 @@ void PrintProbes(maintenance::MachineProbes& probes, std::ostream& out) {
 
 int PrintErrors(const maintenance::AppTable& table, const maintenance::ErrorList& errors,
                 std::ostream& out) {
-  const maintenance::StringLookup strings = [](int id) { return KavelRepairResources().String(id); };
+  const maintenance::StringLookup strings = [](int id) {
+    return KavelRepairResources().String(id);
+  };
   if (errors.count == 0) out << Text(kStringNoError) << "\n";
   for (int i = 0; i < errors.count; ++i) {
     const maintenance::ErrorRecord& error = errors.records[i];
     out << platform::Utf8FromCp1252(maintenance::ErrorRowText(table, error, strings)) << "\n";
     PrintIndented(out, Text(error.textId));
   }
-  out << "\n" << platform::Utf8FromCp1252(maintenance::ErrorCountText(strings, errors.count)) << "\n";
+  out << "\n"
+      << platform::Utf8FromCp1252(maintenance::ErrorCountText(strings, errors.count)) << "\n";
   return errors.count == 0 ? 0 : 1;
 }
 
@@ -128,8 +129,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   maintenance::AppTable table;
   const bool singleApplication = options.key.has_value();
   if (store && singleApplication) {
-    const std::string path = std::string(maintenance::kRepairRootKey) + "\\" +
-                             platform::Cp1252FromUtf8(*options.key);
+    const std::string path =
+        std::string(maintenance::kRepairRootKey) + "\\" + platform::Cp1252FromUtf8(*options.key);
     maintenance::LoadAppRecord(*store, table, path, true);
   } else if (store) {
     maintenance::EnumerateApps(*store, table, maintenance::kRepairRootKey, true);

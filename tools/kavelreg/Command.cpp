@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "$XDG_DATA_HOME/solvane/registry.db.\n";
 
 struct Options {
-  std::vector<std::string> words;  // the command and its operands
+  std::vector<std::string> words; // the command and its operands
   std::optional<std::string> store, value, data;
   bool recursive = false;
   bool help = false;
@@ -42,18 +42,28 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::optional<std::string>* target = nullptr;
-    if (arg == "--store") target = &options.store;
-    else if (arg == "--value") target = &options.value;
-    else if (arg == "--data") target = &options.data;
-    else if (arg == "--recursive") options.recursive = true;
-    else if (arg == "--help" || arg == "-h") options.help = true;
-    else if (arg.starts_with("--")) problem = "unknown option " + arg;
-    else options.words.push_back(arg);
+    if (arg == "--store")
+      target = &options.store;
+    else if (arg == "--value")
+      target = &options.value;
+    else if (arg == "--data")
+      target = &options.data;
+    else if (arg == "--recursive")
+      options.recursive = true;
+    else if (arg == "--help" || arg == "-h")
+      options.help = true;
+    else if (arg.starts_with("--"))
+      problem = "unknown option " + arg;
+    else
+      options.words.push_back(arg);
     if (!problem.empty()) return false;
     if (!target) continue;
-    if (target->has_value()) problem = arg + " given twice";
-    else if (++i == args.size()) problem = arg + " needs a value";
-    else *target = args[i];
+    if (target->has_value())
+      problem = arg + " given twice";
+    else if (++i == args.size())
+      problem = arg + " needs a value";
+    else
+      *target = args[i];
     if (!problem.empty()) return false;
   }
   return true;
@@ -68,12 +78,18 @@ bool CheckShape(const Options& options, std::string& problem) {
   const std::string& command = options.words[0];
   std::size_t operands = 0;
   bool value = false, data = false, recursive = false;
-  if (command == "query") operands = 1, value = true;
-  else if (command == "add") operands = 1, value = data = true;
-  else if (command == "delete") operands = 1, value = recursive = true;
-  else if (command == "import") operands = 1;
-  else if (command == "export") operands = 2;
-  else problem = "unknown command " + command;
+  if (command == "query")
+    operands = 1, value = true;
+  else if (command == "add")
+    operands = 1, value = data = true;
+  else if (command == "delete")
+    operands = 1, value = recursive = true;
+  else if (command == "import")
+    operands = 1;
+  else if (command == "export")
+    operands = 2;
+  else
+    problem = "unknown command " + command;
   if (problem.empty() && options.words.size() != operands + 1)
     problem = command + " takes " + std::to_string(operands) + " operand(s)";
   else if (problem.empty() && ((options.value && !value) || (options.data && !data) ||
@@ -88,11 +104,16 @@ std::string Utf8(std::string_view cp1252) { return platform::Utf8FromCp1252(cp12
 
 std::string TypeName(ValueType type) {
   switch (type) {
-    case ValueType::String: return "REG_SZ";
-    case ValueType::ExpandString: return "REG_EXPAND_SZ";
-    case ValueType::Binary: return "REG_BINARY";
-    case ValueType::Dword: return "REG_DWORD";
-    case ValueType::MultiString: return "REG_MULTI_SZ";
+    case ValueType::String:
+      return "REG_SZ";
+    case ValueType::ExpandString:
+      return "REG_EXPAND_SZ";
+    case ValueType::Binary:
+      return "REG_BINARY";
+    case ValueType::Dword:
+      return "REG_DWORD";
+    case ValueType::MultiString:
+      return "REG_MULTI_SZ";
   }
   return "REG_" + std::to_string(static_cast<std::uint32_t>(type));
 }
@@ -116,7 +137,7 @@ std::string Shown(std::string_view data, ValueType type) {
 }
 
 class Runner {
-public:
+ public:
   Runner(platform::RegistryStore& store, const Options& options, std::ostream& out,
          std::ostream& err)
       : store_(store), options_(options), out_(out), err_(err) {}
@@ -130,7 +151,7 @@ public:
     return Export(*key, options_.words[2]);
   }
 
-private:
+ private:
   int Query(const KeyName& key) {
     platform::RegKey handle;
     RegResult result = store_.OpenKey(key.hive, key.path, platform::KeyAccess::Read, handle);
@@ -151,8 +172,8 @@ private:
     const std::string name = Utf8(platform::FullKeyName(key.hive, handle.Path()));
     out_ << name << '\n';
     for (const platform::RegValue& value : values) {
-      out_ << "    " << (value.name.empty() ? std::string("(default)") : Utf8(value.name))
-           << "    " << TypeName(value.type) << "    " << Shown(value.data, value.type) << '\n';
+      out_ << "    " << (value.name.empty() ? std::string("(default)") : Utf8(value.name)) << "    "
+           << TypeName(value.type) << "    " << Shown(value.data, value.type) << '\n';
     }
     for (const std::string& subkey : subkeys) out_ << name << '\\' << Utf8(subkey) << '\n';
     return kExitOk;
@@ -163,8 +184,8 @@ private:
     RegResult result = store_.CreateKey(key.hive, key.path, handle);
     if (result != RegResult::Ok) return Failed("key " + options_.words[1], result);
     if (!options_.value && !options_.data) return kExitOk;
-    result = handle.SetValue(Cp1252(options_.value.value_or("")),
-                             Cp1252(options_.data.value_or("")));
+    result =
+        handle.SetValue(Cp1252(options_.value.value_or("")), Cp1252(options_.data.value_or("")));
     return result == RegResult::Ok ? kExitOk : Failed("value " + ValueLabel(), result);
   }
 

@@ -1,13 +1,13 @@
 // tallyra-cli: Tallyra's data-file operations from the command line, through the same core as
 // the window. Output is UTF-8; the data files themselves stay Windows-1252.
 
+#include "platform/files/Files.h"
+#include "platform/text/Text.h"
 #include "tallyra/core/Conversion.h"
 #include "tallyra/core/Import.h"
 #include "tallyra/core/RecordReader.h"
 #include "tallyra/core/Results.h"
 #include "tallyra/core/Version.h"
-#include "platform/files/Files.h"
-#include "platform/text/Text.h"
 
 #include <charconv>
 #include <cstdio>
@@ -74,17 +74,17 @@ bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& op
 
 int LoadFailure(LoadStatus status, const std::string& path) {
   switch (status) {
-  case LoadStatus::Ok:
-    break;
-  case LoadStatus::NoDataPath:
-    return Fail("Aucun fichier de données n'a été spécifié !");
-  case LoadStatus::CannotOpen:
-    return Fail("impossible d'ouvrir " + path);
-  case LoadStatus::ConversionFailed:
-    return Fail("impossible de convertir " + path);
-  case LoadStatus::TooNew:
-  case LoadStatus::Damaged:
-    return Fail(kDamaged);
+    case LoadStatus::Ok:
+      break;
+    case LoadStatus::NoDataPath:
+      return Fail("Aucun fichier de données n'a été spécifié !");
+    case LoadStatus::CannotOpen:
+      return Fail("impossible d'ouvrir " + path);
+    case LoadStatus::ConversionFailed:
+      return Fail("impossible de convertir " + path);
+    case LoadStatus::TooNew:
+    case LoadStatus::Damaged:
+      return Fail(kDamaged);
   }
   return 0;
 }
@@ -115,9 +115,9 @@ int Rows(const std::string& path, std::string_view parent, std::string_view node
     return Fail(probe.Refused() ? std::string(kDamaged) : "impossible d'ouvrir " + path);
   }
   probe.Close();
-  const NodeRows rows = ResultRows(path, options.sortOrder, options.unit,
-                                   platform::Cp1252FromUtf8(parent),
-                                   platform::Cp1252FromUtf8(node));
+  const NodeRows rows =
+      ResultRows(path, options.sortOrder, options.unit, platform::Cp1252FromUtf8(parent),
+                 platform::Cp1252FromUtf8(node));
   for (const ResultRow& row : rows.rows) {
     Print(row.column1 + "\t" + row.column2 + "\n");
   }
@@ -127,20 +127,20 @@ int Rows(const std::string& path, std::string_view parent, std::string_view node
 int Import(const std::string& data, const std::string& source) {
   int count = 0;
   switch (ImportDataFile(data, source, &count)) {
-  case ImportResult::Ok:
-    std::printf("%d résultat(s) importé(s).\n", count);
-    return 0;
-  case ImportResult::NoDataFile:
-    return Fail("Aucun fichier de données n'a été spécifié !");
-  case ImportResult::SourceUnreadable:
-    return Fail("impossible de lire " + source);
-  case ImportResult::SourceTooNew:
-  case ImportResult::SourceDamaged:
-  case ImportResult::DataTooNew:
-  case ImportResult::DataDamaged:
-    return Fail(kDamaged);
-  case ImportResult::WriteFailed:
-    return Fail("impossible d'écrire " + data + " (fichier inchangé)");
+    case ImportResult::Ok:
+      std::printf("%d résultat(s) importé(s).\n", count);
+      return 0;
+    case ImportResult::NoDataFile:
+      return Fail("Aucun fichier de données n'a été spécifié !");
+    case ImportResult::SourceUnreadable:
+      return Fail("impossible de lire " + source);
+    case ImportResult::SourceTooNew:
+    case ImportResult::SourceDamaged:
+    case ImportResult::DataTooNew:
+    case ImportResult::DataDamaged:
+      return Fail(kDamaged);
+    case ImportResult::WriteFailed:
+      return Fail("impossible d'écrire " + data + " (fichier inchangé)");
   }
   return 1;
 }
@@ -148,23 +148,23 @@ int Import(const std::string& data, const std::string& source) {
 int Convert(const std::string& path) {
   std::string backup;
   switch (ConvertOldDataFile(path, &backup)) {
-  case ConversionResult::Converted:
-    std::printf("Fichier converti ; l'original est gardé dans %s.\n", backup.c_str());
-    return 0;
-  case ConversionResult::NotOld: {
-    RecordReader reader;
-    if (reader.Open(path) && IsTooNew(reader.Version())) {
-      return Fail(kDamaged);
+    case ConversionResult::Converted:
+      std::printf("Fichier converti ; l'original est gardé dans %s.\n", backup.c_str());
+      return 0;
+    case ConversionResult::NotOld: {
+      RecordReader reader;
+      if (reader.Open(path) && IsTooNew(reader.Version())) {
+        return Fail(kDamaged);
+      }
+      std::puts("Le fichier est déjà au format actuel.");
+      return 0;
     }
-    std::puts("Le fichier est déjà au format actuel.");
-    return 0;
-  }
-  case ConversionResult::Damaged:
-    return Fail(std::string(kDamaged) + " (fichier inchangé)");
-  case ConversionResult::Unreadable:
-    return Fail("impossible de lire " + path);
-  case ConversionResult::WriteFailed:
-    break;
+    case ConversionResult::Damaged:
+      return Fail(std::string(kDamaged) + " (fichier inchangé)");
+    case ConversionResult::Unreadable:
+      return Fail("impossible de lire " + path);
+    case ConversionResult::WriteFailed:
+      break;
   }
   return Fail("impossible de convertir " + path + " (fichier inchangé)");
 }

@@ -14,12 +14,13 @@ namespace {
 constexpr int kIdIcon = 1014;
 constexpr int kIdTitle = 1009;
 constexpr int kIdLink = 1012;
-constexpr int kIdClose = 1;  // IDOK
+constexpr int kIdClose = 1; // IDOK
 
-}  // namespace
+} // namespace
 
-CAboutDlg::CAboutDlg(const platform::ResourceSet& resources, int dialogId, platform::ShellActions& shell,
-                     const QCursor& handCursor, const QIcon& icon, QWidget* parent)
+CAboutDlg::CAboutDlg(const platform::ResourceSet& resources, int dialogId,
+                     platform::ShellActions& shell, const QCursor& handCursor, const QIcon& icon,
+                     QWidget* parent)
     : QDialog(parent) {
   if (const platform::DialogTemplate* dialog = resources.FindDialog(dialogId)) {
     setWindowTitle(QtText(dialog->caption));

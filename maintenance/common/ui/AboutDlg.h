@@ -9,7 +9,7 @@
 namespace platform {
 class ResourceSet;
 class ShellActions;
-}  // namespace platform
+} // namespace platform
 
 namespace maintenance {
 
@@ -18,14 +18,14 @@ class CTextLabel;
 class CAboutDlg : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   CAboutDlg(const platform::ResourceSet& resources, int dialogId, platform::ShellActions& shell,
             const QCursor& handCursor, const QIcon& icon, QWidget* parent = nullptr);
 
   CTextLabel* Title() const { return title_; }
   CTextLabel* Link() const { return link_; }
 
-private:
+ private:
   CTextLabel* title_ = nullptr;
   CTextLabel* link_ = nullptr;
 };

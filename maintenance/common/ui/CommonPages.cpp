@@ -46,7 +46,7 @@ QIcon FileIcon(const std::string& iconFile, const QIcon& fallback) {
   return icon;
 }
 
-}  // namespace
+} // namespace
 
 CPageBienvenue::CPageBienvenue(CWizardSheet& sheet, platform::RegistryStore& store,
                                const CommonPagesSetup& setup)
@@ -63,8 +63,8 @@ bool CPageBienvenue::OnSetActive() {
   hideBox_->setChecked(false);
   platform::RegKey key;
   std::string ignored;
-  if (store_.OpenKey(platform::Hive::LocalMachine, setup_.rootKey, platform::KeyAccess::Read, key) ==
-          platform::RegResult::Ok &&
+  if (store_.OpenKey(platform::Hive::LocalMachine, setup_.rootKey, platform::KeyAccess::Read,
+                     key) == platform::RegResult::Ok &&
       key.QueryValue(kHideWelcomeValue, ignored) == platform::RegResult::Ok)
     hideBox_->setChecked(true);
   return !hideBox_->isChecked();
@@ -75,25 +75,31 @@ bool CPageBienvenue::OnWizardNext() {
   // A write that fails changes nothing for this run; the wizard goes on.
   platform::RegKey key;
   if (hideBox_->isChecked()) {
-    if (store_.CreateKey(platform::Hive::LocalMachine, setup_.rootKey, key) == platform::RegResult::Ok)
+    if (store_.CreateKey(platform::Hive::LocalMachine, setup_.rootKey, key) ==
+        platform::RegResult::Ok)
       key.SetValue(kHideWelcomeValue, {}, platform::ValueType::String);
-  } else if (store_.OpenKey(platform::Hive::LocalMachine, setup_.rootKey, platform::KeyAccess::Full, key) ==
-             platform::RegResult::Ok) {
+  } else if (store_.OpenKey(platform::Hive::LocalMachine, setup_.rootKey, platform::KeyAccess::Full,
+                            key) == platform::RegResult::Ok) {
     key.DeleteValue(kHideWelcomeValue);
   }
   return true;
 }
 
-CPageListeProgs::CPageListeProgs(CWizardSheet& sheet, platform::RegistryStore& store, AppTable& table,
-                                 const CommonPagesSetup& setup, int titleId, int subtitleId)
-    : CWizardPage(sheet, kDialogProgramList, Kind::Interior, kWizBack | kWizNext, titleId, subtitleId),
-      store_(store), table_(table), setup_(setup) {}
+CPageListeProgs::CPageListeProgs(CWizardSheet& sheet, platform::RegistryStore& store,
+                                 AppTable& table, const CommonPagesSetup& setup, int titleId,
+                                 int subtitleId)
+    : CWizardPage(sheet, kDialogProgramList, Kind::Interior, kWizBack | kWizNext, titleId,
+                  subtitleId),
+      store_(store),
+      table_(table),
+      setup_(setup) {}
 
 void CPageListeProgs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdProgramList);
   if (!list_) return;
   list_->setColumnCount(2);
-  list_->setHeaderLabels({sheet_.String(kStringProgramsColumn), sheet_.String(kStringVersionColumn)});
+  list_->setHeaderLabels(
+      {sheet_.String(kStringProgramsColumn), sheet_.String(kStringVersionColumn)});
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->header()->setStretchLastSection(false);
   const int client = list_->width() - 2 * list_->frameWidth();
@@ -111,14 +117,17 @@ bool CPageListeProgs::OnSetActive() {
     Fill();
     if (table_.count == 0) {
       // Shown once the sheet is on screen to own it; the sheet then ends as cancelled.
-      QMetaObject::invokeMethod(this, [this] {
-        platform::Message message;
-        message.text = sheet_.Resources().String(setup_.noApplicationMessageId);
-        message.caption = sheet_.ProgramTitle();
-        message.buttons = platform::MessageButtons::Ok;
-        sheet_.Messages().Show(message, &sheet_);
-        sheet_.EndSheet(QDialog::Rejected);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            platform::Message message;
+            message.text = sheet_.Resources().String(setup_.noApplicationMessageId);
+            message.caption = sheet_.ProgramTitle();
+            message.buttons = platform::MessageButtons::Ok;
+            sheet_.Messages().Show(message, &sheet_);
+            sheet_.EndSheet(QDialog::Rejected);
+          },
+          Qt::QueuedConnection);
     }
   }
   return true;
@@ -159,7 +168,8 @@ void CPageFin::OnInitDialog() {
 }
 
 bool CPageFin::OnSetActive() {
-  if (auto* summary = Control<QLabel>(kIdSummary)) summary->setText(summary_ ? summary_() : QString());
+  if (auto* summary = Control<QLabel>(kIdSummary))
+    summary->setText(summary_ ? summary_() : QString());
   return true;
 }
 

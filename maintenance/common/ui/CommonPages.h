@@ -20,12 +20,12 @@ class RegistryStore;
 namespace maintenance {
 
 struct CommonPagesSetup {
-  std::string_view rootKey;  // the wizard's own key, whose subkeys are the applications
+  std::string_view rootKey; // the wizard's own key, whose subkeys are the applications
   QStyle::StandardPixmap welcomeIcon = QStyle::SP_MessageBoxInformation;
-  int notAvailableId = 120;        // version column of a display name without version
-  bool singleSelection = false;    // program list
+  int notAvailableId = 120;     // version column of a display name without version
+  bool singleSelection = false; // program list
   int noApplicationMessageId = 102;
-  bool readCheckFile = true;       // "FichierConfig", read by the repair wizard only
+  bool readCheckFile = true; // "FichierConfig", read by the repair wizard only
 };
 
 // Dialog ids of the common pages.
@@ -36,8 +36,9 @@ inline constexpr int kDialogEnd = 5000;
 class CPageBienvenue : public CWizardPage {
   Q_OBJECT
 
-public:
-  CPageBienvenue(CWizardSheet& sheet, platform::RegistryStore& store, const CommonPagesSetup& setup);
+ public:
+  CPageBienvenue(CWizardSheet& sheet, platform::RegistryStore& store,
+                 const CommonPagesSetup& setup);
 
   // Ticks the box when "HideWelcomeScreen" exists, and then refuses to be shown.
   bool OnSetActive() override;
@@ -47,10 +48,10 @@ public:
   QCheckBox* HideBox() const { return hideBox_; }
   CTextLabel* Title() const { return title_; }
 
-protected:
+ protected:
   void OnInitDialog() override;
 
-private:
+ private:
   platform::RegistryStore& store_;
   CommonPagesSetup setup_;
   QCheckBox* hideBox_ = nullptr;
@@ -60,7 +61,7 @@ private:
 class CPageListeProgs : public CWizardPage {
   Q_OBJECT
 
-public:
+ public:
   CPageListeProgs(CWizardSheet& sheet, platform::RegistryStore& store, AppTable& table,
                   const CommonPagesSetup& setup, int titleId = 110, int subtitleId = 132);
 
@@ -72,10 +73,10 @@ public:
 
   QTreeWidget* List() const { return list_; }
 
-protected:
+ protected:
   void OnInitDialog() override;
 
-private:
+ private:
   void Fill();
 
   platform::RegistryStore& store_;
@@ -88,7 +89,7 @@ private:
 class CPageFin : public CWizardPage {
   Q_OBJECT
 
-public:
+ public:
   // summary: the text of the summary control 1023, asked at every activation.
   CPageFin(CWizardSheet& sheet, std::function<QString()> summary);
 
@@ -98,10 +99,10 @@ public:
   CTextLabel* Link() const { return link_; }
   QString Summary() const;
 
-protected:
+ protected:
   void OnInitDialog() override;
 
-private:
+ private:
   std::function<QString()> summary_;
   CTextLabel* title_ = nullptr;
   CTextLabel* link_ = nullptr;

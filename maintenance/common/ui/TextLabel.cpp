@@ -265,7 +265,7 @@ void CTextLabel::PaintContents(QPainter& painter) const {
   if (text.isEmpty()) return;
 
   const bool hidden = flashMode_ == FlashMode::Text && !flashState_;
-  const QColor colour = hidden ? BrushColour()
+  const QColor colour = hidden                  ? BrushColour()
                         : textColour_.isValid() ? textColour_
                                                 : palette().color(QPalette::WindowText);
   painter.setFont(font_);

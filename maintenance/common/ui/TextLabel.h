@@ -30,7 +30,7 @@ inline constexpr int kLabelClickedCode = 0x8200;
 class CTextLabel : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   enum class FlashMode { None, Text, Background };
 
   CTextLabel(platform::ShellActions& shell, QWidget* parent = nullptr);
@@ -46,17 +46,17 @@ public:
   void SetTextColor(const QColor& colour);
   void SetText(const QString& text);
   void SetFontBold(bool bold);
-  void SetFontName(const QString& face, int charset = 0);  // charset kept with the description
+  void SetFontName(const QString& face, int charset = 0); // charset kept with the description
   void SetFontUnderline(bool underline);
   void SetFontItalic(bool italic);
   void SetFontSize(int points);
-  void SetSunken(bool sunken);  // no repaint
-  void SetBorder(bool border);  // no repaint
+  void SetSunken(bool sunken); // no repaint
+  void SetBorder(bool border); // no repaint
   void SetTransparent(bool transparent);
-  void FlashText(bool flash);        // no repaint
-  void FlashBackground(bool flash);  // no repaint
-  void SetLink(bool link, bool notifyParent);  // no repaint
-  void SetLinkCursor(const QCursor& cursor);   // no repaint
+  void FlashText(bool flash);                 // no repaint
+  void FlashBackground(bool flash);           // no repaint
+  void SetLink(bool link, bool notifyParent); // no repaint
+  void SetLinkCursor(const QCursor& cursor);  // no repaint
   void Set3DText(bool on, bool directionDownRight);
   void SetRotationAngle(int degrees, bool rotate);
   void Set3DHiliteColor(const QColor& colour);
@@ -67,17 +67,17 @@ public:
   bool IsLink() const { return link_; }
   Qt::Alignment TextAlignment() const { return alignment_; }
 
-signals:
+ signals:
   // A click in notify-parent mode: the label's control id and kLabelClickedCode.
   void Notify(int controlId, int code);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
 
-private:
+ private:
   void Repaint();
   void PaintContents(QPainter& painter) const;
   void ApplyCursor();
@@ -92,7 +92,7 @@ private:
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
   bool wordWrap_ = true;
   QColor textColour_;
-  std::optional<QColor> background_;  // none: the default button-face background
+  std::optional<QColor> background_; // none: the default button-face background
   QColor backgroundColour_{0, 0, 0};
   QColor gradientColour_{0, 0, 0};
   bool gradient_ = false;

@@ -22,15 +22,19 @@ constexpr QPoint kHandHotSpot(9, 1);
 
 QPixmap DecodeImage(const std::string* bytes) {
   QPixmap pixmap;
-  if (bytes) pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+  if (bytes)
+    pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                        static_cast<uint>(bytes->size()));
   return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 QString MakerWebAddress() { return QStringLiteral(SOLVANE_MAKER_WEB_ADDRESS); }
 
-QString QtText(std::string_view cp1252) { return QString::fromStdString(platform::Utf8FromCp1252(cp1252)); }
+QString QtText(std::string_view cp1252) {
+  return QString::fromStdString(platform::Utf8FromCp1252(cp1252));
+}
 
 std::string Cp1252Text(const QString& text) { return platform::Cp1252FromUtf8(text.toStdString()); }
 
@@ -66,7 +70,8 @@ void CWizardSheet::AddPage(int id, CWizardPage* page) {
   // QWizard sizes itself for the page on screen and grows on the way; the sheet keeps one size, as
   // a property sheet does, wide enough for the inner pages with their margins.
   if (!page->title().isEmpty() || !page->subTitle().isEmpty()) {
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + kInnerPageExtraMargins;
+    const int margins =
+        2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + kInnerPageExtraMargins;
     setMinimumWidth(qMax(minimumWidth(), page->minimumWidth() + margins));
   }
 }
@@ -86,7 +91,8 @@ void CWizardSheet::SetWizardButtons(int flags) {
 void CWizardSheet::SetCaption() { setWindowTitle(String(look_.captionId)); }
 
 void CWizardSheet::EndSheet(int result) {
-  QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, result] { done(result); }, Qt::QueuedConnection);
 }
 
 void CWizardSheet::ShowAbout() {
@@ -107,14 +113,17 @@ QCursor CWizardSheet::HandCursor() const {
   return QCursor(hand, kHandHotSpot.x(), kHandHotSpot.y());
 }
 
-QIcon CWizardSheet::ProgramIcon() const { return QIcon(DecodeImage(resources_.FindIcon(look_.iconId))); }
+QIcon CWizardSheet::ProgramIcon() const {
+  return QIcon(DecodeImage(resources_.FindIcon(look_.iconId)));
+}
 
 QPixmap CWizardSheet::Bitmap(int id) const { return DecodeImage(resources_.FindBitmap(id)); }
 
 QPixmap CWizardSheet::Watermark(int height) {
   if (watermark_.isNull() || watermark_.height() != height) {
     const QPixmap original = Bitmap(look_.watermarkBitmapId);
-    watermark_ = original.isNull() ? original : original.scaledToHeight(height, Qt::SmoothTransformation);
+    watermark_ =
+        original.isNull() ? original : original.scaledToHeight(height, Qt::SmoothTransformation);
   }
   return watermark_;
 }
@@ -148,12 +157,16 @@ void CWizardSheet::OnCurrentIdChanged(int id) {
 
 CWizardPage::CWizardPage(CWizardSheet& sheet, int dialogId, Kind kind, int buttons, int titleId,
                          int subtitleId)
-    : sheet_(sheet), template_(sheet.Resources().FindDialog(dialogId)), kind_(kind), buttons_(buttons) {
+    : sheet_(sheet),
+      template_(sheet.Resources().FindDialog(dialogId)),
+      kind_(kind),
+      buttons_(buttons) {
   QSize size;
   if (template_) {
     setFont(platform::DialogFontOf(*template_));
     const platform::DialogBaseUnits base = platform::BaseUnitsOf(font());
-    size = QSize(platform::DialogXToPixels(template_->cx, base), platform::DialogYToPixels(template_->cy, base));
+    size = QSize(platform::DialogXToPixels(template_->cx, base),
+                 platform::DialogYToPixels(template_->cy, base));
     if (kind_ == Kind::Exterior) column_ = platform::DialogXToPixels(kWatermarkColumn, base);
   }
   if (kind_ == Kind::Exterior) {
@@ -172,7 +185,7 @@ void CWizardPage::EnsureBuilt() {
   built_ = true;
   const QSize laidOut = size();
   if (template_) sheet_.Builder().BuildInto(*template_, *this);
-  resize(laidOut);  // the builder sized the page to the template; the wizard's layout decides
+  resize(laidOut); // the builder sized the page to the template; the wizard's layout decides
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget) continue;

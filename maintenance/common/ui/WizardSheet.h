@@ -26,7 +26,7 @@ namespace platform {
 class MessageBoxes;
 class ShellActions;
 class ResourceSet;
-}  // namespace platform
+} // namespace platform
 
 namespace maintenance {
 
@@ -38,7 +38,7 @@ enum WizardButtonFlags : int { kWizBack = 1, kWizNext = 2, kWizFinish = 4 };
 // The resource ids of one wizard's frame.
 struct WizardLook {
   int captionId = 106;
-  int aboutItemId = 101;  // the about button is left out when this string is empty
+  int aboutItemId = 101; // the about button is left out when this string is empty
   int aboutDialogId = 100;
   int iconId = 128;
   int headerBitmapId = 138;
@@ -58,7 +58,7 @@ class CWizardPage;
 class CWizardSheet : public QWizard {
   Q_OBJECT
 
-public:
+ public:
   CWizardSheet(const platform::ResourceSet& resources, platform::MessageBoxes& messages,
                platform::ShellActions& shell, const WizardLook& look, QWidget* parent = nullptr);
 
@@ -89,14 +89,14 @@ public:
   // The watermark at that height, decoded and scaled once for all exterior pages.
   QPixmap Watermark(int height);
 
-signals:
+ signals:
   // A page became active (after its activation handler ran and was not refused).
   void PageActivated(int id);
 
-protected:
+ protected:
   bool validateCurrentPage() override;
 
-private:
+ private:
   void OnCurrentIdChanged(int id);
 
   const platform::ResourceSet& resources_;
@@ -113,7 +113,7 @@ private:
 class CWizardPage : public QWizardPage {
   Q_OBJECT
 
-public:
+ public:
   enum class Kind { Exterior, Interior };
 
   // An exterior page shows the watermark and no header; the template's first 120 units, where
@@ -137,24 +137,26 @@ public:
 
   // The control of the page's template with that id.
   template <class W>
-  W* Control(int id) const { return platform::FindControl<W>(this, id); }
+  W* Control(int id) const {
+    return platform::FindControl<W>(this, id);
+  }
   // Replaces the static text id by a label; nullptr when the template lacks it.
   CTextLabel* AttachLabel(int id);
 
   // Pages keep what they built on leaving backwards, as property pages do.
   void cleanupPage() override {}
 
-protected:
+ protected:
   // The page's controls exist: set them up.
   virtual void OnInitDialog() {}
 
   CWizardSheet& sheet_;
 
-private:
+ private:
   const platform::DialogTemplate* template_;
   Kind kind_;
   int buttons_;
-  int column_ = 0;  // pixels the controls of an exterior page move left
+  int column_ = 0; // pixels the controls of an exterior page move left
   bool built_ = false;
 };
 

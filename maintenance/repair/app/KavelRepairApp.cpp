@@ -19,7 +19,8 @@ constexpr int kAlreadyRunning = 118;
 void WriteProgramPath(platform::RegistryStore& store, const std::string& executablePath) {
   if (executablePath.empty()) return;
   platform::RegKey key;
-  if (store.CreateKey(platform::Hive::LocalMachine, kRepairRootKey, key) != platform::RegResult::Ok) return;
+  if (store.CreateKey(platform::Hive::LocalMachine, kRepairRootKey, key) != platform::RegResult::Ok)
+    return;
   key.SetValue("Chemin", platform::Cp1252FromUtf8(executablePath));
 }
 

@@ -21,15 +21,15 @@ namespace platform {
 class MessageBoxes;
 class RegistryStore;
 class ResourceSet;
-}  // namespace platform
+} // namespace platform
 
 namespace maintenance {
 
 struct RepairStartup {
   platform::RegistryStore& store;
   platform::MessageBoxes& messages;
-  const platform::ResourceSet& resources;  // the string table of messages 103 and 118
-  std::string executablePath;  // the running program (UTF-8): "Chemin", self-removal, the title
+  const platform::ResourceSet& resources; // the string table of messages 103 and 118
+  std::string executablePath; // the running program (UTF-8): "Chemin", self-removal, the title
   std::function<bool()> socketLayerWorks = platform::SocketLayerWorks;
   // Sets up the window system before the first message box or window; may be called twice.
   std::function<void()> prepareWindows = [] {};
@@ -38,14 +38,14 @@ struct RepairStartup {
 };
 
 enum class RepairStart {
-  SelfRemovalChecked,  // "UNINSTALL": the removal check ran, no window
-  AlreadyRunning,      // another copy holds the lock (message 118 unless silent)
-  SocketsFailed,       // message 103
-  WindowClosed,        // the chosen window ran and closed
+  SelfRemovalChecked, // "UNINSTALL": the removal check ran, no window
+  AlreadyRunning,     // another copy holds the lock (message 118 unless silent)
+  SocketsFailed,      // message 103
+  WindowClosed,       // the chosen window ran and closed
 };
 
 class CKavelRepairApp {
-public:
+ public:
   explicit CKavelRepairApp(RepairStartup startup);
 
   // The whole life of the program for the parameters after its name; the lock is released before
@@ -54,7 +54,7 @@ public:
 
   bool Silent() const { return silent_; }
 
-private:
+ private:
   void ShowMessage(int id, bool errorIcon);
 
   RepairStartup startup_;

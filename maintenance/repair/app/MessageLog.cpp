@@ -8,21 +8,30 @@ namespace {
 
 const char* IconName(platform::MessageIcon icon) {
   switch (icon) {
-  case platform::MessageIcon::None: return "None";
-  case platform::MessageIcon::Information: return "Information";
-  case platform::MessageIcon::Exclamation: return "Exclamation";
-  case platform::MessageIcon::Question: return "Question";
-  case platform::MessageIcon::Stop: return "Stop";
+    case platform::MessageIcon::None:
+      return "None";
+    case platform::MessageIcon::Information:
+      return "Information";
+    case platform::MessageIcon::Exclamation:
+      return "Exclamation";
+    case platform::MessageIcon::Question:
+      return "Question";
+    case platform::MessageIcon::Stop:
+      return "Stop";
   }
   return "None";
 }
 
 const char* ButtonsName(platform::MessageButtons buttons) {
   switch (buttons) {
-  case platform::MessageButtons::Ok: return "Ok";
-  case platform::MessageButtons::OkCancel: return "OkCancel";
-  case platform::MessageButtons::YesNo: return "YesNo";
-  case platform::MessageButtons::YesNoCancel: return "YesNoCancel";
+    case platform::MessageButtons::Ok:
+      return "Ok";
+    case platform::MessageButtons::OkCancel:
+      return "OkCancel";
+    case platform::MessageButtons::YesNo:
+      return "YesNo";
+    case platform::MessageButtons::YesNoCancel:
+      return "YesNoCancel";
   }
   return "Ok";
 }
@@ -30,8 +39,10 @@ const char* ButtonsName(platform::MessageButtons buttons) {
 std::string OneLine(const std::string& text) {
   std::string line;
   for (char c : text) {
-    if (c == '\n') line += "\\n";
-    else if (c != '\r') line += c;
+    if (c == '\n')
+      line += "\\n";
+    else if (c != '\r')
+      line += c;
   }
   return line;
 }

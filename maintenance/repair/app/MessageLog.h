@@ -13,14 +13,14 @@
 namespace maintenance {
 
 class MessageLog : public platform::MessageBoxes {
-public:
+ public:
   explicit MessageLog(std::string path) : path_(std::move(path)) {}
   platform::MessageAnswer Show(const platform::Message& message, QWidget* owner = nullptr) override;
 
   // The line written for a message, without its line end.
   static std::string LineOf(const platform::Message& message);
 
-private:
+ private:
   std::string path_;
 };
 

@@ -11,8 +11,8 @@ namespace maintenance {
 struct RepairServices;
 
 // Shows the wizard sheet modally for every application, or for keyName alone in single mode.
-using WizardWindow =
-    std::function<void(RepairServices& services, bool singleApplication, const std::string& keyName)>;
+using WizardWindow = std::function<void(RepairServices& services, bool singleApplication,
+                                        const std::string& keyName)>;
 
 // Runs the program's whole life on the command line argc/argv and returns its exit code.
 int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard);

@@ -15,12 +15,13 @@ CommonPagesSetup RepairSetup() {
   return setup;
 }
 
-}  // namespace
+} // namespace
 
-CKavelRepairDlg::CKavelRepairDlg(RepairServices& services, bool singleApplication, const std::string& keyName,
-                                 QWidget* parent)
+CKavelRepairDlg::CKavelRepairDlg(RepairServices& services, bool singleApplication,
+                                 const std::string& keyName, QWidget* parent)
     : CWizardSheet(services.resources, services.messages, services.shell, WizardLook{}, parent),
-      services_(services), singleApplication_(singleApplication) {
+      services_(services),
+      singleApplication_(singleApplication) {
   const CommonPagesSetup setup = RepairSetup();
   if (singleApplication_) {
     // A key that cannot be loaded leaves the table empty; the analysis reports it.
@@ -31,7 +32,8 @@ CKavelRepairDlg::CKavelRepairDlg(RepairServices& services, bool singleApplicatio
     AddPage(kPageWelcome, welcome_);
     AddPage(kPageProgramList, programList_);
   }
-  analysis_ = new CPageAnalyse(*this, table_, errors_, singleApplication_, services_.probes, services_.silent);
+  analysis_ = new CPageAnalyse(*this, table_, errors_, singleApplication_, services_.probes,
+                               services_.silent);
   errorsPage_ = new CPageErreurs(*this, table_, errors_, services_.clipboard);
   end_ = new CPageFin(*this, [this] {
     return QtText(ErrorCountText([this](int id) { return Resources().String(id); }, errors_.count));

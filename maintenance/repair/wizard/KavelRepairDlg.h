@@ -20,7 +20,7 @@ class CPageErreurs;
 class CKavelRepairDlg : public CWizardSheet {
   Q_OBJECT
 
-public:
+ public:
   enum PageId { kPageWelcome, kPageProgramList, kPageAnalysis, kPageErrors, kPageEnd };
 
   // singleApplication: started for the one application keyName (a subkey of KavelRepair's key),
@@ -38,7 +38,7 @@ public:
   CPageErreurs* ErrorsPage() const { return errorsPage_; }
   CPageFin* End() const { return end_; }
 
-private:
+ private:
   RepairServices& services_;
   CPageBienvenue* welcome_ = nullptr;
   CPageListeProgs* programList_ = nullptr;

@@ -30,36 +30,46 @@ constexpr int kFrameMs = 90;
 template <class F>
 auto OnWindowThread(F probe) {
   decltype(probe()) result{};
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = probe(); },
-                            Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { result = probe(); }, Qt::BlockingQueuedConnection);
   return result;
 }
 
 class WorkerProbes : public MachineProbes {
-public:
+ public:
   explicit WorkerProbes(MachineProbes& probes) : probes_(probes) {}
 
   WinVersionCode WindowsVersion() override { return probes_.WindowsVersion(); }
   BrowserVersion Browser() override { return probes_.Browser(); }
   bool CanLoadLibrary(const std::string& name) override { return probes_.CanLoadLibrary(name); }
   uint32_t DllVersion(const std::string& name) override { return probes_.DllVersion(name); }
-  bool HtmlHelpRegistered() override { return OnWindowThread([this] { return probes_.HtmlHelpRegistered(); }); }
+  bool HtmlHelpRegistered() override {
+    return OnWindowThread([this] { return probes_.HtmlHelpRegistered(); });
+  }
   uint64_t TotalMemoryBytes() override { return probes_.TotalMemoryBytes(); }
   uint32_t CpuMHz() override { return probes_.CpuMHz(); }
-  uint64_t FreeDiskBytes(const std::string& folder) override { return probes_.FreeDiskBytes(folder); }
-  unsigned ScreenBitsPerPixel() override { return OnWindowThread([this] { return probes_.ScreenBitsPerPixel(); }); }
+  uint64_t FreeDiskBytes(const std::string& folder) override {
+    return probes_.FreeDiskBytes(folder);
+  }
+  unsigned ScreenBitsPerPixel() override {
+    return OnWindowThread([this] { return probes_.ScreenBitsPerPixel(); });
+  }
   unsigned SoundInputDevices() override { return probes_.SoundInputDevices(); }
 
-private:
+ private:
   MachineProbes& probes_;
 };
 
-}  // namespace
+} // namespace
 
 CPageAnalyse::CPageAnalyse(CWizardSheet& sheet, const AppTable& table, ErrorList& errors,
                            bool singleApplication, MachineProbes& probes, bool silent)
     : CWizardPage(sheet, kDialogAnalysis, Kind::Interior, 0, kStringTitle, kStringSubtitle),
-      table_(table), errors_(errors), singleApplication_(singleApplication), probes_(probes), silent_(silent) {
+      table_(table),
+      errors_(errors),
+      singleApplication_(singleApplication),
+      probes_(probes),
+      silent_(silent) {
   animationTimer_.setInterval(kFrameMs);
   connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
 }
@@ -73,7 +83,8 @@ void CPageAnalyse::OnInitDialog() {
   const QPixmap strip = sheet_.Bitmap(kBitmapAnimation);
   if (!strip.isNull()) {
     const int width = strip.width() / kAnalysisFrames;
-    for (int i = 0; i < kAnalysisFrames; ++i) frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
+    for (int i = 0; i < kAnalysisFrames; ++i)
+      frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
   }
   ShowFrame(0);
 }

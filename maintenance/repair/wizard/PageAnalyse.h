@@ -27,9 +27,9 @@ inline constexpr int kAnalysisFrames = 12;
 class CPageAnalyse : public CWizardPage {
   Q_OBJECT
 
-public:
-  CPageAnalyse(CWizardSheet& sheet, const AppTable& table, ErrorList& errors, bool singleApplication,
-               MachineProbes& probes, bool silent);
+ public:
+  CPageAnalyse(CWizardSheet& sheet, const AppTable& table, ErrorList& errors,
+               bool singleApplication, MachineProbes& probes, bool silent);
 
   bool OnSetActive() override;
 
@@ -38,13 +38,13 @@ public:
   int Frame() const { return frame_; }
   bool Analysing() const { return analysing_; }
 
-signals:
+ signals:
   void AnalysisFinished();
 
-protected:
+ protected:
   void OnInitDialog() override;
 
-private:
+ private:
   void Run();
   void ShowFrame(int frame);
 

@@ -35,12 +35,14 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 CPageErreurs::CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
                            platform::Clipboard& clipboard)
     : CWizardPage(sheet, kDialogErrors, Kind::Interior, kWizNext, kStringTitle, kStringSubtitle),
-      table_(table), errors_(errors), clipboard_(clipboard) {}
+      table_(table),
+      errors_(errors),
+      clipboard_(clipboard) {}
 
 void CPageErreurs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdList);

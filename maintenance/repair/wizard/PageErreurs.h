@@ -25,7 +25,7 @@ inline constexpr int kStringCopyErrors = 137;
 class CPageErreurs : public CWizardPage {
   Q_OBJECT
 
-public:
+ public:
   CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
                platform::Clipboard& clipboard);
 
@@ -40,11 +40,11 @@ public:
   QLabel* Details() const { return details_; }
   QPushButton* VisitButton() const { return visit_; }
 
-protected:
+ protected:
   void OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void Fill();
   void OnListClick();
   void OnVisit();

@@ -9,7 +9,7 @@ class MessageBoxes;
 class ShellActions;
 class Clipboard;
 class ResourceSet;
-}  // namespace platform
+} // namespace platform
 
 namespace maintenance {
 
@@ -22,7 +22,7 @@ struct RepairServices {
   platform::Clipboard& clipboard;
   MachineProbes& probes;
   const platform::ResourceSet& resources;
-  bool silent = false;  // "SILENT" on the command line: the one-application ending says nothing
+  bool silent = false; // "SILENT" on the command line: the one-application ending says nothing
 };
 
-}  // namespace maintenance
+} // namespace maintenance

@@ -15,13 +15,39 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBoxes.h"
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace platform {
+class Clipboard;
+class FileDialogs;
+class HelpViewer;
+class Printer;
+class ShellActions;
+} // namespace platform
+
 namespace colorohm {
 
 class CColorohmDlg;
+
+// What the program reaches outside itself through. The application owns the real ones; tests
+// replace them with recording ones before the first window.
+struct Services {
+  platform::ShellActions* shell = nullptr;
+  platform::Clipboard* clipboard = nullptr;
+  platform::FileDialogs* fileDialogs = nullptr;
+  platform::Printer* printer = nullptr;
+  platform::HelpViewer* help = nullptr;
+  // HelpAvailable's two conditions: the help reader's library is loaded, and the help file type
+  // is known to the desktop.
+  std::function<bool()> helpLibraryLoads;
+  std::function<bool()> helpTypeRegistered;
+  // Bits per pixel of the screen, which the saved bitmap file takes.
+  std::function<int()> screenDepth;
+};
 
 inline constexpr int kTemplateUpright = 102;
 inline constexpr int kTemplateLying = 182;
@@ -46,6 +72,12 @@ class CColorohmApp {
   SettingsRecord& Settings() { return settings_; }
   ProgramResources& Resources() { return resources_; }
   platform::MessageBoxes& Messages() { return messages_; }
+  platform::RegistryStore& Store() { return store_; }
+  Services& Outside() { return services_; }
+  const std::string& ProgramFolder() const { return programFolder_; }
+  // The base name of the running executable: captions, the help file's name, the web links.
+  const std::string& ApplicationName() const { return applicationName_; }
+  void SetApplicationName(std::string name) { applicationName_ = std::move(name); }
   const std::vector<LanguageFile>& LanguageFiles() const { return languageFiles_; }
   int TemplateInUse() const { return templateInUse_; }
 
@@ -59,6 +91,10 @@ class CColorohmApp {
   platform::MessageBoxes& messages_;
   ProgramResources resources_;
   std::string programFolder_;
+  std::string applicationName_ = "Colorohm";
+  struct OwnServices;
+  std::unique_ptr<OwnServices> own_;
+  Services services_;
   SettingsRecord settings_;
   std::vector<LanguageFile> languageFiles_;
   int templateInUse_ = kTemplateLying;

@@ -1,6 +1,9 @@
 #include "colorohm/app/ColorohmDlg.h"
 
 #include "colorohm/app/ColorohmApp.h"
+#include "colorohm/app/Companion.h"
+#include "colorohm/app/Export.h"
+#include "colorohm/app/OptionsDlg.h"
 #include "colorohm/app/QtResources.h"
 #include "colorohm/model/NumberFormat.h"
 #include "colorohm/model/OhmsLaw.h"
@@ -156,8 +159,7 @@ void CColorohmDlg::AskFirstStart() {
   question.buttons = platform::MessageButtons::YesNo;
   question.icon = platform::MessageIcon::Question;
   question.topmost = true;
-  // Yes would open the help at its index; the program has no help file to show yet.
-  app_.Messages().Show(question);
+  if (app_.Messages().Show(question) == platform::MessageAnswer::Yes) ShowHelp(app_, {}, nullptr);
 }
 
 void CColorohmDlg::BuildControls(int templateId) {
@@ -243,6 +245,21 @@ void CColorohmDlg::RegisterCommands() {
   commands_[kCmdPrintMenu] = [this] { ShowMenuAtCursor(kMenuPrint); };
   commands_[kCmdHelpMenu] = [this] { ShowMenuAtCursor(kMenuHelp); };
   commands_[kCmdQuit] = [this] { close(); };
+  commands_[kCmdCopyValue] = [this] { CopyValueText(app_, DescribeCurrentValue()); };
+  commands_[kCmdCopyImage] = [this] { CopyImage(app_, ExportImage()); };
+  commands_[kCmdSaveImage] = [this] { SaveImageAs(app_, ExportImage(), this); };
+  commands_[kCmdPrintValue] = [this] { PrintValueText(app_, DescribeCurrentValue(), this); };
+  commands_[kCmdPrintImage] = [this] { PrintImage(app_, ExportImage(), this); };
+  commands_[kCmdOptions] = [this] {
+    COptionsDlg options(
+        app_, [this] { SetLanguageChanged(); }, this);
+    if (options.exec() == QDialog::Accepted) ApplySettings(ApplyMode::All);
+  };
+  commands_[kCmdQuiz] = [this] { StartQuiz(app_, this); };
+  commands_[kCmdUpdate] = [this] { StartUpdateTool(app_, kRegistrationName, this); };
+  commands_[kCmdWebSite] = [this] { OpenWebLink(app_, HomePageLink(), this); };
+  commands_[kCmdAbout] = [this] { ShowAboutBox(app_, this); };
+  commands_[kCmdHelp] = [this] { ShowHelp(app_, {}, this); };
   for (int series = 0; series < kSeriesCount; ++series)
     commands_[kFirstSeriesItemId + series] = [this, series] { OnStandardValue(series); };
   for (const OhmsLawItem& item : OhmsLawItems())
@@ -303,6 +320,17 @@ UnitIndex CColorohmDlg::SelectedUnit() const {
 }
 
 std::string CColorohmDlg::ValueText() const { return FromQt(valueField_->text()); }
+
+std::string CColorohmDlg::DescribeCurrentValue() const {
+  return DescribeValue(ValueText(), SelectedUnit(), FromQt(toleranceList_->currentText()),
+                       FromQt(coefficientList_->currentText()),
+                       NombreBandesFromIndex(app_.Settings().nombreBandes),
+                       [this](int id) { return String(id); });
+}
+
+QImage CColorohmDlg::ExportImage() const {
+  return BuildExportImage(Scene().layout, Bands(), assets_);
+}
 
 void CColorohmDlg::SelectUnit(UnitIndex unit) {
   const QSignalBlocker quiet(unitList_);

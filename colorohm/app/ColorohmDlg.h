@@ -54,6 +54,17 @@ enum CommandId {
   kCmdPrintMenu = 5002,
   kCmdQuit = 5003,
   kCmdSideBar = 32779,
+  kCmdCopyValue = 133,
+  kCmdCopyImage = 134,
+  kCmdSaveImage = 135,
+  kCmdOptions = 143,
+  kCmdQuiz = 152,
+  kCmdPrintImage = 32782,
+  kCmdPrintValue = 32783,
+  kCmdUpdate = 32789,
+  kCmdWebSite = 32793,
+  kCmdAbout = 57664,
+  kCmdHelp = 57666,
 };
 
 enum MenuId { kMenuContext = 132, kMenuHelp = 150, kMenuCopy = 194, kMenuPrint = 3000 };
@@ -90,6 +101,9 @@ class CColorohmDlg : public QDialog {
 
   // Draws one band straight onto the window, as a moving slider does.
   void RedrawBand(int band);
+  // The value as DescribeValue writes it, and the small export image of the resistor.
+  std::string DescribeCurrentValue() const;
+  QImage ExportImage() const;
   // Recomposes the whole client area at the next paint.
   void InvalidateAll();
 

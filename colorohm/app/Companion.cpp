@@ -1,0 +1,132 @@
+#include "colorohm/app/Companion.h"
+
+#include "colorohm/app/AboutDlg.h"
+#include "colorohm/app/ColorohmApp.h"
+#include "maintenance/common/ui/WizardSheet.h"
+#include "platform/help/Help.h"
+#include "platform/registry/Values.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/QtText.h"
+
+#include <fstream>
+
+namespace colorohm {
+
+namespace {
+
+constexpr int kStringLinkFailed = 40200;
+constexpr int kStringNoRepairTool = 40201;
+constexpr int kStringNoUpdateTool = 40202;
+constexpr int kStringNoHelp = 40203;
+constexpr int kStringNoQuiz = 160;
+
+void ShowMessage(CColorohmApp& app, const std::string& text, QWidget* owner) {
+  platform::Message message;
+  message.text = text;
+  message.caption = app.ApplicationName();
+  app.Messages().Show(message, owner);
+}
+
+// Read access is enough to find a tool, so a user who may not write the store still starts it.
+std::string ToolPath(CColorohmApp& app, const char* key) {
+  platform::RegKey opened;
+  std::string path;
+  if (app.Store().OpenKey(platform::Hive::LocalMachine, key, platform::KeyAccess::Read, opened) ==
+      platform::RegResult::Ok)
+    platform::ReadStringValue(opened, "Chemin", path);
+  return path;
+}
+
+void StartTool(CColorohmApp& app, const char* key, const std::string& option,
+               const std::string& name, int failure, QWidget* owner) {
+  const std::string path = ToolPath(app, key);
+  if (path.empty()) {
+    ShowMessage(app, app.Resources().String(failure), owner);
+    return;
+  }
+  const int result = app.Outside().shell->Open(path, option + "\"" + name + "\"");
+  if (!platform::ShellSucceeded(result)) ShowMessage(app, app.Resources().String(failure), owner);
+}
+
+} // namespace
+
+std::string DisplayVersion(const std::string& fileVersion) {
+  std::string text = fileVersion;
+  for (char& c : text)
+    if (c == ',') c = '.';
+  const std::size_t second = text.find('.', text.find('.') + 1);
+  if (second == std::string::npos) return text;
+  const std::size_t third = text.find('.', second + 1);
+  return text.substr(0, second) + (third == std::string::npos ? "" : text.substr(third));
+}
+
+std::string CompleteLink(const std::string& link, const std::string& displayVersion,
+                         const std::string& applicationName) {
+  if (link.empty() || link.back() != '&') return link;
+  return link + "ver=" + displayVersion + "&prog=" + applicationName;
+}
+
+std::string HomePageLink() {
+  return platform::FromQt(maintenance::MakerWebAddress()) + "/redirprog.php?url=co_index&";
+}
+
+std::string DonationLink() {
+  return platform::FromQt(maintenance::MakerWebAddress()) + "/redirprog.php?url=dons&";
+}
+
+std::string ContactEmail() { return COLOROHM_CONTACT_EMAIL; }
+
+std::string ProgramDisplayVersion(CColorohmApp& app) {
+  return DisplayVersion(
+      platform::ReadVersionInfo(app.Resources().BuiltIn(), "040C04E4", "FileVersion").fileVersion);
+}
+
+void OpenWebLink(CColorohmApp& app, const std::string& link, QWidget* owner) {
+  const std::string complete =
+      CompleteLink(link, ProgramDisplayVersion(app), app.ApplicationName());
+  if (!platform::ShellSucceeded(app.Outside().shell->Open(complete)))
+    ShowMessage(app, app.Resources().String(kStringLinkFailed), owner);
+}
+
+std::string HelpFilePath(const CColorohmApp& app) {
+  return app.ProgramFolder() + "/" + app.ApplicationName() + ".chm";
+}
+
+bool HelpAvailable(CColorohmApp& app, QWidget* owner) {
+  Services& services = app.Outside();
+  if (!services.helpLibraryLoads || !services.helpLibraryLoads()) return false;
+  const bool registered = services.helpTypeRegistered && services.helpTypeRegistered();
+  const bool readable = std::ifstream(HelpFilePath(app), std::ios::binary).is_open();
+  if (readable && registered) return true;
+  ShowMessage(app,
+              app.Resources().String(kStringNoHelp) +
+                  platform::FromQt(maintenance::MakerWebAddress()) +
+                  "/routines.php pour plus d'informations.",
+              owner);
+  return false;
+}
+
+void ShowHelp(CColorohmApp& app, const std::string& topic, QWidget* owner) {
+  if (!HelpAvailable(app, owner)) return;
+  app.Outside().help->Show(HelpFilePath(app), topic, owner);
+}
+
+void StartRepairTool(CColorohmApp& app, const std::string& name, QWidget* owner) {
+  StartTool(app, "Software\\Apps Kavel\\KavelRepair", "/CONFIG:", name, kStringNoRepairTool, owner);
+}
+
+void StartUpdateTool(CColorohmApp& app, const std::string& name, QWidget* owner) {
+  StartTool(app, "Software\\Apps Kavel\\KavelUpdate", "/PROG:", name, kStringNoUpdateTool, owner);
+}
+
+void StartQuiz(CColorohmApp& app, QWidget* owner) {
+  if (!platform::ShellSucceeded(app.Outside().shell->Open("quiz.exe", "", app.ProgramFolder())))
+    ShowMessage(app, app.Resources().String(kStringNoQuiz), owner);
+}
+
+void ShowAboutBox(CColorohmApp& app, QWidget* owner) {
+  CAProposDlg box(app, owner);
+  box.exec();
+}
+
+} // namespace colorohm

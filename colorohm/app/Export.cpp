@@ -1,0 +1,101 @@
+#include "colorohm/app/Export.h"
+
+#include "colorohm/app/ColorohmApp.h"
+#include "colorohm/model/BitmapFile.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/QtText.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+
+namespace colorohm {
+
+namespace {
+
+constexpr int kStringBitmapFilter = 133;
+constexpr int kStringPrintFailed = 161;
+constexpr int kStringSaveFailed = 178;
+
+void ShowMessage(CColorohmApp& app, int id, QWidget* owner) {
+  platform::Message message;
+  message.text = app.Resources().String(id);
+  message.caption = app.ApplicationName();
+  app.Messages().Show(message, owner);
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool PrintPage(CColorohmApp& app, const platform::PagePainter& paint, QWidget* owner) {
+  WaitCursor wait;
+  if (app.Outside().printer->Print(app.ApplicationName(), 1, paint)) return true;
+  ShowMessage(app, kStringPrintFailed, owner);
+  return false;
+}
+
+} // namespace
+
+std::string BitmapFileOf(const QImage& image, int bitsPerPixel) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(std::size_t(rgb.width()) * rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) pixels.push_back(line[x] & 0xFFFFFF);
+  }
+  return EncodeBitmapFile(rgb.width(), rgb.height(), bitsPerPixel, pixels);
+}
+
+void CopyValueText(CColorohmApp& app, const std::string& description) {
+  app.Outside().clipboard->SetText(description);
+}
+
+void CopyImage(CColorohmApp& app, const QImage& image) { app.Outside().clipboard->SetImage(image); }
+
+bool SaveImageAs(CColorohmApp& app, const QImage& image, QWidget* owner) {
+  platform::FileDialogRequest request;
+  request.filter = app.Resources().String(kStringBitmapFilter);
+  request.defaultExtension = "bmp";
+  request.confirmOverwrite = true;
+  const std::string path = app.Outside().fileDialogs->Save(request, owner);
+  if (path.empty()) return false;
+  const int depth = app.Outside().screenDepth ? app.Outside().screenDepth() : 32;
+  std::string error;
+  if (!platform::WriteFileAtomically(path, BitmapFileOf(image, depth), &error)) {
+    ShowMessage(app, kStringSaveFailed, owner);
+    return false;
+  }
+  return true;
+}
+
+bool PrintValueText(CColorohmApp& app, const std::string& description, QWidget* owner) {
+  return PrintPage(
+      app,
+      [&](QPainter& painter, int, const QRect&) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        painter.setFont(QFont(font, painter.device()));
+        painter.drawText(QPoint(50, 50 + painter.fontMetrics().ascent()),
+                         platform::ToQt(description));
+      },
+      owner);
+}
+
+bool PrintImage(CColorohmApp& app, const QImage& image, QWidget* owner) {
+  return PrintPage(
+      app,
+      [&](QPainter& painter, int, const QRect&) {
+        // The image keeps the size it has on a 96 dpi screen.
+        const double scale = painter.device()->logicalDpiX() / 96.0;
+        painter.drawImage(QRectF(50, 50, image.width() * scale, image.height() * scale), image);
+      },
+      owner);
+}
+
+} // namespace colorohm

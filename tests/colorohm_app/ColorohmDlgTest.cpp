@@ -92,7 +92,9 @@ class ColorohmDlgTest : public QObject {
     Program program;
     {
       auto window = program.App().CreateCalculatorWindow();
-      QCOMPARE(program.messages.shown.size(), size_t(1));
+      // The default answer, Yes, opens the help, which this program folder does not hold.
+      QCOMPARE(program.messages.shown.size(), size_t(2));
+      QVERIFY(program.messages.shown[1].text.rfind(ColorohmResources().String(40203), 0) == 0);
       const platform::Message& question = program.messages.shown[0];
       QCOMPARE(question.text, ColorohmResources().String(159));
       QCOMPARE(question.buttons, platform::MessageButtons::YesNo);
@@ -106,7 +108,7 @@ class ColorohmDlgTest : public QObject {
     }
     program.App().SaveSettings();
     program.Start().CreateCalculatorWindow();
-    QCOMPARE(program.messages.shown.size(), size_t(1));
+    QCOMPARE(program.messages.shown.size(), size_t(2));
   }
 
   void sliderMovesFillTheFieldsAndLeaveTheOtherSliders() {
@@ -436,7 +438,7 @@ class ColorohmDlgTest : public QObject {
     QVERIFY(!window->ReplaceRequested());
   }
 
-  void contextMenuChecksAndGreysDeferredCommands() {
+  void contextMenuChecksAndAnswersEveryCommand() {
     Program program;
     program.App().Settings().premierPlan = 1;
     program.App().Settings().nombreBandes = 1;
@@ -448,9 +450,9 @@ class ColorohmDlgTest : public QObject {
     QVERIFY(platform::FindCommand(*menu, kCmdFiveBands)->isChecked());
     QVERIFY(!platform::FindCommand(*menu, kCmdSixBands)->isChecked());
     QVERIFY(platform::FindCommand(*menu, kCmdFiveBands)->isEnabled());
-    for (int deferred : {133, 134, 135, 143, 152, 32789, 57664})
-      QVERIFY2(!platform::FindCommand(*menu, deferred)->isEnabled(),
-               qPrintable(QString::number(deferred)));
+    for (int command : {133, 134, 135, 143, 152, 32789, 57664})
+      QVERIFY2(platform::FindCommand(*menu, command)->isEnabled(),
+               qPrintable(QString::number(command)));
     QCOMPARE(platform::FindCommand(*menu, 135)->text(),
              QString::fromUtf8("&Enregistrer l'image de la résistance sous...\tCTRL+S"));
     const std::unique_ptr<QMenu> help = window->BuildPopupMenu(kMenuHelp);

@@ -1,0 +1,510 @@
+#include "colorohm/app/AboutDlg.h"
+#include "colorohm/app/ColorohmApp.h"
+#include "colorohm/app/ColorohmDlg.h"
+#include "colorohm/app/Companion.h"
+#include "colorohm/app/Export.h"
+#include "colorohm/app/OptionsDlg.h"
+#include "colorohm/model/BitmapFile.h"
+#include "colorohm/render/BandGeometry.h"
+#include "maintenance/common/ui/TextLabel.h"
+#include "platform/help/Help.h"
+#include "platform/shell/RecordingShell.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogBuilder.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/QtText.h"
+#include "resources/ColorohmResources.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+using namespace colorohm;
+
+namespace {
+
+const std::string kDefaut =
+    "D\xE9"
+    "faut";
+
+std::string Builtin(int id) { return ColorohmResources().String(id); }
+
+// One run of the program on its own store and folder, every outside service recorded.
+class Program {
+ public:
+  explicit Program(bool firstStart = false)
+      : store_(
+            std::make_unique<platform::RegistryStore>(folder_.filePath("reg.db").toStdString())) {
+    Start();
+    if (!firstStart) app_->Settings().premierDemarrage = 0;
+  }
+
+  CColorohmApp& Start() {
+    app_ = std::make_unique<CColorohmApp>(*store_, messages, ColorohmResources(),
+                                          folder_.path().toStdString());
+    Services& outside = app_->Outside();
+    outside.shell = &shell;
+    outside.clipboard = &clipboard;
+    outside.fileDialogs = &files;
+    outside.printer = &printer;
+    outside.help = &help;
+    outside.helpLibraryLoads = [this] { return helpLibrary; };
+    outside.helpTypeRegistered = [this] { return helpRegistered; };
+    outside.screenDepth = [this] { return depth; };
+    app_->InitInstance();
+    return *app_;
+  }
+
+  // Reopens the store as a user who may only read it.
+  void MakeStoreReadOnly() {
+    const std::string path = store_->Path();
+    app_.reset();
+    store_.reset();
+    chmod(path.c_str(), 0444);
+    store_ = std::make_unique<platform::RegistryStore>(path);
+    Start();
+    app_->Settings().premierDemarrage = 0;
+  }
+
+  void RegisterTool(const char* tool, const std::string& path) {
+    platform::RegKey key;
+    store_->CreateKey(platform::Hive::LocalMachine, std::string("Software\\Apps Kavel\\") + tool,
+                      key);
+    key.SetValue("Chemin", path);
+  }
+
+  void WriteHelpFile() {
+    QFile file(folder_.filePath("Colorohm.chm"));
+    file.open(QIODevice::WriteOnly);
+    file.write("ITSF");
+  }
+
+  CColorohmApp& App() { return *app_; }
+  QString Folder() const { return folder_.path(); }
+  std::string Path(const char* name) const { return folder_.filePath(name).toStdString(); }
+
+  platform::RecordingMessageBoxes messages;
+  platform::RecordingShell shell;
+  platform::RecordingClipboard clipboard;
+  platform::RecordingFileDialogs files;
+  platform::RecordingPrinter printer;
+  platform::RecordingHelpViewer help;
+  bool helpLibrary = true;
+  bool helpRegistered = true;
+  int depth = 32;
+
+ private:
+  QTemporaryDir folder_;
+  std::unique_ptr<platform::RegistryStore> store_;
+  std::unique_ptr<CColorohmApp> app_;
+};
+
+std::vector<std::string> Texts(const platform::RecordingMessageBoxes& messages) {
+  std::vector<std::string> texts;
+  for (const auto& message : messages.shown) texts.push_back(message.text);
+  return texts;
+}
+
+// Runs action while a modal dialog of type D opens; then gives it to inside.
+template <class D>
+void WhileModal(const std::function<void()>& action, const std::function<void(D&)>& inside) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+      seen = true;
+      inside(*dialog);
+    }
+  });
+  action();
+  QVERIFY(seen);
+}
+
+} // namespace
+
+class ColorohmExportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void BitmapFileReadsBackAt32And24Bits() {
+    for (int depth : {32, 24}) {
+      Program program;
+      program.depth = depth;
+      auto window = program.App().CreateCalculatorWindow();
+      QCOMPARE(window->TemplateId(), kTemplateLying);
+      const QImage image = window->ExportImage().convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(image.size(), QSize(80, 34));
+      program.files.answers.push_back(program.Path("r.bmp"));
+      QVERIFY(window->OnCommand(kCmdSaveImage));
+
+      QStringList points;
+      std::vector<QRgb> expected;
+      for (int band = 1; band <= 4; ++band) {
+        const Rect r = ExportBandRect(Layout::Lying, band);
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        points << QString("%1,%2").arg(x).arg(y);
+        expected.push_back(image.pixel(x, y) & 0xFFFFFF);
+      }
+      QProcess reader;
+      reader.start("python3",
+                   QStringList{READ_BMP, QString::fromStdString(program.Path("r.bmp"))} + points);
+      QVERIFY(reader.waitForFinished(10000));
+      const QStringList lines =
+          QString(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+      QCOMPARE(lines.size(), 5);
+      const int imageSize = (depth == 32 ? 320 : 240) * 34;
+      QCOMPARE(lines[0],
+               QString("54 80 34 %1 %2 %3 0 %2").arg(depth).arg(54 + imageSize).arg(imageSize));
+      for (int i = 0; i < 4; ++i)
+        QCOMPARE(lines[i + 1], QString("%1").arg(expected[i], 6, 16, QChar('0')).toUpper());
+    }
+  }
+
+  void BitmapFileRowsArePaddedAndSmallDepthsCarryTheirTable() {
+    std::vector<std::uint32_t> pixels(3 * 2, 0xFF0000);
+    pixels[3] = 0x0000FF; // bottom-left
+    const std::string at24 = EncodeBitmapFile(3, 2, 24, pixels);
+    QCOMPARE(at24.size(), std::size_t(54 + 12 * 2));
+    QCOMPARE(uchar(at24[54]), uchar(0xFF)); // the bottom row comes first: blue, green, red
+    QCOMPARE(uchar(at24[56]), uchar(0x00));
+    QCOMPARE(uchar(at24[54 + 9]), uchar(0x00)); // padding
+    const std::string at8 = EncodeBitmapFile(80, 34, 8, std::vector<std::uint32_t>(80 * 34));
+    QCOMPARE(uchar(at8[10]) | uchar(at8[11]) << 8, 1078);
+    QCOMPARE(at8.size(), std::size_t(1078 + 80 * 34));
+    QCOMPARE(BitmapRowBytes(80, 1), 12u);
+  }
+
+  void SaveAsAsksWithTheFilterAndCancelWritesNothing() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdSaveImage));
+    QCOMPARE(program.files.calls.size(), std::size_t(1));
+    const auto& request = program.files.calls[0].request;
+    QVERIFY(program.files.calls[0].save);
+    QCOMPARE(request.filter, Builtin(133));
+    QCOMPARE(request.defaultExtension, std::string("bmp"));
+    QVERIFY(request.confirmOverwrite);
+    QVERIFY(request.fileName.empty());
+    QCOMPARE(QDir(program.Folder()).entryList({"*.bmp"}).size(), 0);
+    QVERIFY(program.messages.shown.empty());
+  }
+
+  void UnwritableBitmapFileIsToldToTheUser() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    program.files.answers.push_back(program.Path("absent/r.bmp"));
+    QVERIFY(window->OnCommand(kCmdSaveImage));
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(178)});
+    QVERIFY(!QFile::exists(QString::fromStdString(program.Path("absent/r.bmp"))));
+  }
+
+  void CopyingImageThenValueLeavesOnlyTheText() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdFourBands));
+    QVERIFY(window->OnCommand(kCmdCopyImage));
+    QVERIFY(program.clipboard.image);
+    QCOMPARE(program.clipboard.image->size(), QSize(80, 34));
+    QVERIFY(window->OnCommand(kCmdCopyValue));
+    QVERIFY(!program.clipboard.image);
+    QCOMPARE(program.clipboard.text, std::optional<std::string>(window->DescribeCurrentValue()));
+    QVERIFY(program.clipboard.text->find(" \xE0 ") != std::string::npos);
+    QVERIFY(program.clipboard.text->find("ppm") == std::string::npos);
+    QVERIFY(window->OnCommand(kCmdSixBands));
+    QVERIFY(window->OnCommand(kCmdCopyValue));
+    QVERIFY(program.clipboard.text->find("ppm") != std::string::npos);
+  }
+
+  void PrintingWithoutPrinterShowsString161Once() {
+    for (int command : {kCmdPrintValue, kCmdPrintImage}) {
+      Program program;
+      program.printer.available = false;
+      auto window = program.App().CreateCalculatorWindow();
+      QVERIFY(window->OnCommand(command));
+      QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(161)});
+      QVERIFY(program.printer.documents.empty());
+    }
+  }
+
+  void PrintsOnePageOfTextOrImage() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdPrintValue));
+    QVERIFY(window->OnCommand(kCmdPrintImage));
+    QCOMPARE(program.printer.documents.size(), std::size_t(2));
+    for (const auto& document : program.printer.documents) {
+      QCOMPARE(document.name, std::string("Colorohm"));
+      QCOMPARE(document.pages.size(), std::size_t(1));
+    }
+    auto inked = [](const QImage& page, QRect area) {
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if ((page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+      return false;
+    };
+    const QImage& text = program.printer.documents[0].pages[0];
+    QVERIFY(inked(text, QRect(50, 50, 200, 20)));
+    QVERIFY(!inked(text, QRect(0, 0, 49, 49)));
+    const QImage& image = program.printer.documents[1].pages[0];
+    const QImage exported = window->ExportImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.pixel(50 + 40, 50 + 17) & 0xFFFFFF, exported.pixel(40, 17) & 0xFFFFFF);
+    QVERIFY(program.messages.shown.empty());
+  }
+
+  void ToolsFoundInTheStoreAreStartedWithTheirOption() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdUpdate));
+    StartRepairTool(program.App(), kRegistrationName, window.get());
+    QCOMPARE(Texts(program.messages), (std::vector<std::string>{Builtin(40202), Builtin(40201)}));
+    QVERIFY(program.shell.calls.empty());
+
+    program.messages.shown.clear();
+    program.RegisterTool("KavelUpdate", "/opt/kavel/KavelUpdate");
+    program.RegisterTool("KavelRepair", "/opt/kavel/KavelRepair");
+    QVERIFY(window->OnCommand(kCmdUpdate));
+    StartRepairTool(program.App(), kRegistrationName, window.get());
+    QCOMPARE(program.shell.calls.size(), std::size_t(2));
+    QCOMPARE(program.shell.calls[0].file, std::string("/opt/kavel/KavelUpdate"));
+    QCOMPARE(platform::SplitCommandLine(program.shell.calls[0].params),
+             std::vector<std::string>{"/PROG:Colorohm"});
+    QCOMPARE(program.shell.calls[1].params, std::string("/CONFIG:\"Colorohm\""));
+    QVERIFY(program.messages.shown.empty());
+
+    program.shell.results = {platform::kShellFileNotFound};
+    QVERIFY(window->OnCommand(kCmdUpdate));
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(40202)});
+  }
+
+  void StoreTheUserMayNotWriteStillStartsTheTools() {
+    Program program;
+    program.RegisterTool("KavelUpdate", "/opt/kavel/KavelUpdate");
+    program.RegisterTool("KavelRepair", "/opt/kavel/KavelRepair");
+    program.MakeStoreReadOnly();
+    StartUpdateTool(program.App(), kRegistrationName, nullptr);
+    StartRepairTool(program.App(), kRegistrationName, nullptr);
+    QCOMPARE(program.shell.calls.size(), std::size_t(2));
+    QVERIFY(program.messages.shown.empty());
+  }
+
+  void QuizIsLookedForInTheProgramFolder() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    program.shell.results = {platform::kShellFileNotFound};
+    QVERIFY(window->OnCommand(kCmdQuiz));
+    QCOMPARE(program.shell.calls.size(), std::size_t(1));
+    QCOMPARE(program.shell.calls[0].file, std::string("quiz.exe"));
+    QCOMPARE(program.shell.calls[0].folder, program.Folder().toStdString());
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(160)});
+  }
+
+  void WebLinksCarryVersionAndProgram() {
+    QCOMPARE(DisplayVersion("2,0,0,39"), std::string("2.0.39"));
+    QCOMPARE(DisplayVersion("10,2,7,0"), std::string("10.2.0"));
+    QCOMPARE(CompleteLink("http://h/p?a=b", "2.0.39", "Colorohm"), std::string("http://h/p?a=b"));
+    Program program;
+    program.App().SetApplicationName("colorohm-test");
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdWebSite));
+    QCOMPARE(program.shell.calls.size(), std::size_t(1));
+    QCOMPARE(program.shell.calls[0].file, HomePageLink() + "ver=2.0.39&prog=colorohm-test");
+    QVERIFY(HomePageLink().find("/redirprog.php?url=co_index&") != std::string::npos);
+    QVERIFY(program.messages.shown.empty());
+    program.shell.results = {platform::kShellNoAssociation};
+    QVERIFY(window->OnCommand(kCmdWebSite));
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(40200)});
+  }
+
+  void HelpOpensOnlyWhenFileAndTypeAreThere() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    const std::string noHelp = Builtin(40203);
+
+    program.helpLibrary = false;
+    QVERIFY(window->OnCommand(kCmdHelp));
+    QVERIFY(program.messages.shown.empty());
+    program.helpLibrary = true;
+
+    QVERIFY(window->OnCommand(kCmdHelp)); // no file yet
+    program.WriteHelpFile();
+    program.helpRegistered = false;
+    QVERIFY(window->OnCommand(kCmdHelp));
+    QCOMPARE(program.messages.shown.size(), std::size_t(2));
+    for (const auto& message : program.messages.shown) {
+      QVERIFY(message.text.rfind(noHelp, 0) == 0);
+      QVERIFY(message.text.find("/routines.php pour plus d'informations.") != std::string::npos);
+    }
+    QVERIFY(program.help.calls.empty());
+
+    program.helpRegistered = true;
+    QVERIFY(window->OnCommand(kCmdHelp));
+    QCOMPARE(program.help.calls.size(), std::size_t(1));
+    QCOMPARE(program.help.calls[0].chmPath, program.Path("Colorohm.chm"));
+    QCOMPARE(program.help.calls[0].topic, std::string());
+  }
+
+  void FirstStartYesOpensTheHelp() {
+    Program program(true);
+    program.WriteHelpFile();
+    program.messages.answers = {platform::MessageAnswer::Yes};
+    auto window = program.App().CreateCalculatorWindow();
+    QCOMPARE(program.help.calls.size(), std::size_t(1));
+    QCOMPARE(program.help.calls[0].topic, std::string());
+  }
+
+  void OptionsOkAtOnceKeepsValuesAndReappliesAll() {
+    Program program;
+    program.App().Settings().imageFond = "/nowhere/fond.bmp";
+    const SettingsRecord before = program.App().Settings();
+    auto window = program.App().CreateCalculatorWindow();
+    WhileModal<COptionsDlg>([&] { QVERIFY(window->OnCommand(kCmdOptions)); },
+                            [](COptionsDlg& sheet) {
+                              QCOMPARE(sheet.windowTitle(), platform::ToQt(Builtin(136)));
+                              QCOMPARE(sheet.Tabs()->count(), 3);
+                              QCOMPARE(sheet.Tabs()->tabText(1), QString("Interface"));
+                              QVERIFY(sheet.General()->Opened());
+                              QVERIFY(!sheet.Interface()->Opened());
+                              QVERIFY(!sheet.Buttons()->button(QDialogButtonBox::Apply));
+                              sheet.Buttons()->button(QDialogButtonBox::Ok)->click();
+                            });
+    QCOMPARE(program.App().Settings(), before);
+    QVERIFY(!window->ReplaceRequested());
+  }
+
+  void OptionsCancelChangesNothing() {
+    Program program;
+    const SettingsRecord before = program.App().Settings();
+    bool languageChanged = false;
+    COptionsDlg sheet(
+        program.App(), [&] { languageChanged = true; }, nullptr);
+    sheet.show();
+    sheet.General()->BandCount()->setCurrentIndex(0);
+    sheet.Tabs()->setCurrentIndex(1);
+    for (auto* box : sheet.Interface()->findChildren<QCheckBox*>()) box->toggle();
+    for (auto* combo : sheet.Interface()->findChildren<QComboBox*>())
+      combo->setCurrentIndex(combo->count() - 1);
+    platform::FindControl<QPushButton>(sheet.Interface(), 1019)->click();
+    sheet.Buttons()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(program.App().Settings(), before);
+    QVERIFY(!languageChanged);
+  }
+
+  void OptionsBackgroundChoicesStoreTheirText() {
+    struct Case {
+      int button;
+      std::string stored;
+      bool preview;
+    };
+    for (const Case& c : {Case{1019, "", false}, Case{1020, kDefaut, true}}) {
+      Program program;
+      program.App().Settings().imageFond = "/nowhere/fond.bmp";
+      COptionsDlg sheet(program.App(), {}, nullptr);
+      sheet.show();
+      sheet.Tabs()->setCurrentIndex(1);
+      QVERIFY(sheet.Interface()->Preview()->pixmap().isNull());
+      platform::FindControl<QPushButton>(sheet.Interface(), c.button)->click();
+      QCOMPARE(!sheet.Interface()->Preview()->pixmap().isNull(), c.preview);
+      sheet.accept();
+      QCOMPARE(program.App().Settings().imageFond, c.stored);
+    }
+    Program program;
+    COptionsDlg sheet(program.App(), {}, nullptr);
+    sheet.show();
+    sheet.Tabs()->setCurrentIndex(1);
+    program.files.answers.push_back(program.Path("mine.bmp"));
+    platform::FindControl<QPushButton>(sheet.Interface(), 1049)->click();
+    QVERIFY(!program.files.calls[0].save);
+    QCOMPARE(program.files.calls[0].request.filter, Builtin(133));
+    QVERIFY(program.files.calls[0].request.defaultExtension.empty());
+    sheet.accept();
+    QCOMPARE(program.App().Settings().imageFond, program.Path("mine.bmp"));
+  }
+
+  void VanishedLanguageFileSelectsBuiltInAndOkClearsIt() {
+    Program program;
+    program.App().Settings().langue = "Klingon";
+    bool languageChanged = false;
+    COptionsDlg sheet(
+        program.App(), [&] { languageChanged = true; }, nullptr);
+    sheet.show();
+    sheet.Tabs()->setCurrentIndex(1);
+    auto* language = platform::FindControl<QComboBox>(sheet.Interface(), 1033);
+    QCOMPARE(language->currentIndex(), 0);
+    QCOMPARE(language->currentText(), platform::ToQt(Builtin(2)));
+    sheet.accept();
+    QVERIFY(languageChanged);
+    QCOMPARE(program.App().Settings().langue, std::string());
+  }
+
+  void UncheckingTheLastSeriesChecksE3Again() {
+    Program program;
+    program.App().Settings().utiliserSerie = {0, 0, 1, 0, 0, 0, 0};
+    COptionsDlg sheet(program.App(), {}, nullptr);
+    sheet.show();
+    QTreeWidget* list = sheet.General()->SeriesList();
+    QCOMPARE(list->topLevelItemCount(), 7);
+    QCOMPARE(list->topLevelItem(6)->text(0), QString("E192"));
+    QCOMPARE(list->headerItem()->text(0), platform::ToQt(Builtin(132)));
+    QVERIFY(program.messages.shown.empty());
+    list->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(177)});
+    QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    QVERIFY(sheet.isVisible());
+    sheet.accept();
+    QCOMPARE(program.App().Settings().utiliserSerie, (std::array<int, 7>{1, 0, 0, 0, 0, 0, 0}));
+  }
+
+  void OptionsHelpAndToolButtons() {
+    Program program;
+    program.WriteHelpFile();
+    program.RegisterTool("KavelUpdate", "/opt/kavel/KavelUpdate");
+    COptionsDlg sheet(program.App(), {}, nullptr);
+    sheet.show();
+    sheet.Buttons()->button(QDialogButtonBox::Help)->click();
+    QTest::keyClick(&sheet, Qt::Key_F1);
+    QCOMPARE(program.help.calls.size(), std::size_t(2));
+    QCOMPARE(program.help.calls[1].topic, std::string("options.htm"));
+    sheet.Tabs()->setCurrentIndex(2);
+    platform::FindControl<QPushButton>(sheet.Outils(), 1020)->click();
+    platform::FindControl<QPushButton>(sheet.Outils(), 1019)->click();
+    QCOMPARE(program.shell.calls.size(), std::size_t(1));
+    QCOMPARE(program.shell.calls[0].params, std::string("/PROG:\"Colorohm\""));
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(40201)});
+  }
+
+  void AboutBoxShowsVersionAndOpensItsLinks() {
+    Program program;
+    CAProposDlg box(program.App(), nullptr);
+    QCOMPARE(box.windowTitle(), QString::fromUtf8("À propos de Colorohm"));
+    QCOMPARE(box.VersionLabel()->Text(), QString("Version 2.0.39 (07/11/2004) "));
+    QCOMPARE(box.CopyrightLabel()->Text(), QString::fromUtf8("Copyright © 2004 Solvane"));
+    QVERIFY(box.CopyrightLabel()->Font().bold());
+    QVERIFY(box.WebLink()->IsLink());
+    QVERIFY(box.EmailField()->isReadOnly());
+    QVERIFY(!box.EmailField()->text().isEmpty());
+    box.show();
+    QTest::mouseClick(box.WebLink(), Qt::LeftButton, {}, QPoint(3, 3));
+    box.DonateButton()->click();
+    QCOMPARE(program.shell.calls.size(), std::size_t(2));
+    QCOMPARE(program.shell.calls[0].file, HomePageLink() + "ver=2.0.39&prog=Colorohm");
+    QCOMPARE(program.shell.calls[1].file, DonationLink() + "ver=2.0.39&prog=Colorohm");
+  }
+};
+
+QTEST_MAIN(ColorohmExportTest)
+#include "ColorohmExportTest.moc"

@@ -19,6 +19,7 @@ constexpr int kStringNoRepairTool = 40201;
 constexpr int kStringNoUpdateTool = 40202;
 constexpr int kStringNoHelp = 40203;
 constexpr int kStringNoQuiz = 160;
+constexpr int kStringMoreInformation = 179;
 
 void ShowMessage(CColorohmApp& app, const std::string& text, QWidget* owner) {
   platform::Message message;
@@ -100,8 +101,8 @@ bool HelpAvailable(CColorohmApp& app, QWidget* owner) {
   if (readable && registered) return true;
   ShowMessage(app,
               app.Resources().String(kStringNoHelp) +
-                  platform::FromQt(maintenance::MakerWebAddress()) +
-                  "/routines.php pour plus d'informations.",
+                  platform::FromQt(maintenance::MakerWebAddress()) + "/routines.php" +
+                  app.Resources().String(kStringMoreInformation),
               owner);
   return false;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
+#include "tests/support/PrintQueue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace colorohm;
@@ -114,6 +117,18 @@ class Program {
   std::unique_ptr<platform::RegistryStore> store_;
   std::unique_ptr<CColorohmApp> app_;
 };
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
 
 std::vector<std::string> Texts(const platform::RecordingMessageBoxes& messages) {
   std::vector<std::string> texts;
@@ -264,6 +279,32 @@ class ColorohmExportTest : public QObject {
     const QImage exported = window->ExportImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.pixel(50 + 40, 50 + 17) & 0xFFFFFF, exported.pixel(40, 17) & 0xFFFFFF);
     QVERIFY(program.messages.shown.empty());
+  }
+
+  void PrintsOnARealQueueOnePageEach() {
+    testing_support::PrintQueue queue;
+    std::string error;
+    if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
+    Program program;
+    platform::QtPrinter printer;
+    program.App().Outside().printer = &printer;
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdPrintValue));
+    QVERIFY(window->OnCommand(kCmdPrintImage));
+    QVERIFY(program.messages.shown.empty());
+    const std::vector<std::string> jobs = queue.WaitForJobs(2, 20000);
+    QCOMPARE(jobs.size(), std::size_t(2));
+    const std::string text = ReadAll(jobs[0]);
+    const std::string image = ReadAll(jobs[1]);
+    for (const std::string* pdf : {&text, &image}) {
+      QVERIFY(pdf->rfind("%PDF", 0) == 0);
+      QCOMPARE(Count(*pdf, "/Type /Page\n") + Count(*pdf, "/Type /Page\r"), 1);
+    }
+    QVERIFY(Count(text, "/FontFile") + Count(text, "/Font ") + Count(text, "/Font\n") > 0);
+    QCOMPARE(Count(text, "/Subtype /Image"), 0);
+    QVERIFY(Count(image, "/Subtype /Image") >= 1);
+    QVERIFY(image.find("/Width 80") != std::string::npos);
+    QVERIFY(image.find("/Height 34") != std::string::npos);
   }
 
   void ToolsFoundInTheStoreAreStartedWithTheirOption() {
@@ -485,6 +526,32 @@ class ColorohmExportTest : public QObject {
     QCOMPARE(program.shell.calls.size(), std::size_t(1));
     QCOMPARE(program.shell.calls[0].params, std::string("/PROG:\"Colorohm\""));
     QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(40201)});
+  }
+
+  void EnglishFileCarriesTheNewDialogsAndMessages() {
+    Program program;
+    QVERIFY(QFile::copy(COLOROHM_LANGUAGE_FILE, program.Folder() + "/langueEN.dll"));
+    program.Start().Settings().premierDemarrage = 0;
+    program.App().Settings().langue = "English";
+    program.App().ChooseLanguage("English");
+    {
+      COptionsDlg sheet(program.App(), {}, nullptr);
+      QCOMPARE(sheet.windowTitle(), QString("Colorohm options"));
+      QCOMPARE(sheet.Tabs()->tabText(0), QString("General"));
+      QCOMPARE(sheet.Tabs()->tabText(2), QString("Tools"));
+      sheet.show();
+      sheet.Tabs()->setCurrentIndex(1);
+      auto* language = platform::FindControl<QComboBox>(sheet.Interface(), 1033);
+      QCOMPARE(language->currentText(), QString("English"));
+      QCOMPARE(language->itemText(0), platform::ToQt(Builtin(2)));
+    }
+    CAProposDlg box(program.App(), nullptr);
+    QCOMPARE(box.windowTitle(), QString("About Colorohm"));
+    StartQuiz(program.App(), nullptr);
+    program.shell.results = {platform::kShellFileNotFound};
+    StartQuiz(program.App(), nullptr);
+    QCOMPARE(program.messages.shown.size(), std::size_t(1));
+    QVERIFY(program.messages.shown[0].text.rfind("The colour code quiz", 0) == 0);
   }
 
   void AboutBoxShowsVersionAndOpensItsLinks() {

@@ -3,12 +3,15 @@
 #include "colorohm/sidebar/SideBarMeasures.h"
 #include "colorohm/sidebar/SideBarMetrics.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -26,6 +29,8 @@ CSideBar::CSideBar(QWidget* parent)
   // Every paint covers the whole bar.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  scrollBar_->setFocusPolicy(Qt::NoFocus);
   scrollBar_->hide();
   scrollBar_->setSingleStep(1);
   connect(scrollBar_, &QScrollBar::actionTriggered, this, &CSideBar::OnScrollAction);
@@ -33,8 +38,11 @@ CSideBar::CSideBar(QWidget* parent)
 }
 
 CSideBar::~CSideBar() {
+  focus_ = {};
   hotGroup_ = nullptr;
   hotItem_ = nullptr;
+  // A focused edit field hands the focus to the bar as it goes; the bar is empty by then.
+  const auto removed = std::move(groups_);
   groups_.clear();
 }
 
@@ -114,6 +122,7 @@ void CSideBar::SetBarStyle(SideBarStyle style) {
 }
 
 void CSideBar::RemoveAllGroups() {
+  focus_ = {};
   // The hot header and link die with their groups.
   hotGroup_ = nullptr;
   hotItem_ = nullptr;
@@ -212,6 +221,7 @@ void CSideBar::Relayout() {
   const int scroll = ScrollPosition();
   const int width = this->width() - (needed ? thumb : 0);
 
+  if (focus_.link != nullptr && focus_.group->collapsed) focus_.link = nullptr;
   int top = kMargin;
   for (const auto& group : groups_) {
     group->rect = QRect(kMargin, top, width - 2 * kMargin, group->height);
@@ -240,6 +250,127 @@ void CSideBar::paintEvent(QPaintEvent*) {
                                : LightenColour(context.colours.highlight, kBackgroundShade));
   painter.translate(0, -ScrollPosition());
   for (const auto& group : groups_) DrawGroup(painter, *group, context);
+  if (hasFocus() && focus_.group != nullptr) {
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(FocusRect(focus_).adjusted(0, 0, -1, -1));
+  }
+}
+
+std::optional<std::pair<int, std::optional<int>>> CSideBar::FocusedElement() const {
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    if (groups_[i].get() != focus_.group) continue;
+    if (focus_.link == nullptr) return std::pair<int, std::optional<int>>(int(i), std::nullopt);
+    return std::pair<int, std::optional<int>>(int(i), focus_.link->Id());
+  }
+  return std::nullopt;
+}
+
+std::vector<CSideBar::FocusTarget> CSideBar::FocusTargets() const {
+  std::vector<FocusTarget> targets;
+  for (const auto& group : groups_) {
+    targets.push_back({group.get(), nullptr});
+    if (group->collapsed) continue;
+    for (const auto& item : group->items)
+      if (auto* link = dynamic_cast<SideBarLink*>(item.get()))
+        targets.push_back({group.get(), link});
+  }
+  return targets;
+}
+
+// In content coordinates, as the groups are laid out.
+QRect CSideBar::FocusRect(const FocusTarget& target) const {
+  if (target.link != nullptr) return target.link->HitRect().adjusted(-2, -1, 2, 1);
+  return target.group->header;
+}
+
+void CSideBar::ScrollIntoView(const QRect& rect) {
+  if (scrollBar_->isHidden()) return;
+  const int top = ScrollPosition();
+  if (rect.top() < top + kMargin)
+    scrollBar_->setValue(rect.top() - kMargin);
+  else if (rect.bottom() > top + height() - kMargin)
+    scrollBar_->setValue(rect.bottom() - height() + kMargin);
+}
+
+bool CSideBar::MoveFocus(bool next) {
+  const std::vector<FocusTarget> targets = FocusTargets();
+  if (targets.empty()) return false;
+  auto at = std::find(targets.begin(), targets.end(), focus_);
+  if (at == targets.end()) {
+    focus_ = next ? targets.front() : targets.back();
+  } else if (next) {
+    if (at + 1 == targets.end()) return false;
+    focus_ = *(at + 1);
+  } else {
+    if (at == targets.begin()) return false;
+    focus_ = *(at - 1);
+  }
+  ScrollIntoView(FocusRect(focus_));
+  update();
+  return true;
+}
+
+void CSideBar::wheelEvent(QWheelEvent* event) {
+  if (scrollBar_->isHidden()) {
+    event->ignore();
+    return;
+  }
+  const QPoint pixels = event->pixelDelta();
+  const int step = !pixels.isNull() ? -pixels.y()
+                                    : -event->angleDelta().y() * QApplication::wheelScrollLines() *
+                                          RowHeight() / 120;
+  scrollBar_->setValue(scrollBar_->value() + step);
+  Hover(event->position().toPoint());
+  event->accept();
+}
+
+void CSideBar::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+      MoveFocus(event->key() == Qt::Key_Down);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (focus_.group == nullptr) break;
+      if (focus_.link != nullptr) {
+        const int id = focus_.link->Id();
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
+      } else {
+        focus_.group->collapsed = !focus_.group->collapsed;
+        Redraw();
+      }
+      return;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CSideBar::focusInEvent(QFocusEvent* event) {
+  const std::vector<FocusTarget> targets = FocusTargets();
+  if (event->reason() == Qt::TabFocusReason || focus_.group == nullptr)
+    focus_ = targets.empty() ? FocusTarget{} : targets.front();
+  else if (event->reason() == Qt::BacktabFocusReason)
+    focus_ = targets.empty() ? FocusTarget{} : targets.back();
+  if (focus_.group != nullptr) ScrollIntoView(FocusRect(focus_));
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void CSideBar::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+// Tab and Shift+Tab walk the bar's own headers and links before leaving it; the edit fields,
+// child widgets, keep their own place in the window's tab chain.
+bool CSideBar::focusNextPrevChild(bool next) {
+  if (hasFocus() && MoveFocus(next)) return true;
+  return QWidget::focusNextPrevChild(next);
 }
 
 // The header under the pointer wins over links; a link counts only in an unfolded group. Unlike

@@ -71,6 +71,8 @@ class CSideBar : public QWidget {
   QRect LinkHitRect(int group, int id) const;
   std::optional<int> HotGroup() const;
   std::optional<int> HotItemId() const;
+  // The header (item id empty) or link that has the keyboard's focus inside the bar, if any.
+  std::optional<std::pair<int, std::optional<int>>> FocusedElement() const;
   // The edit field of an edit item, or nullptr.
   QLineEdit* EditField(int group, int id) const;
   QScrollBar& VerticalScrollBar() const { return *scrollBar_; }
@@ -89,8 +91,25 @@ class CSideBar : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The wheel scrolls the bar; the keyboard walks its headers and links (Tab, Shift+Tab, the
+  // arrows), Enter or Space follows a link or folds a group.
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
+  struct FocusTarget {
+    SideBarGroup* group = nullptr;
+    SideBarLink* link = nullptr; // nullptr: the group's header
+    bool operator==(const FocusTarget&) const = default;
+  };
+  // Headers and the links of unfolded groups, top to bottom.
+  std::vector<FocusTarget> FocusTargets() const;
+  bool MoveFocus(bool next);
+  QRect FocusRect(const FocusTarget& target) const;
+  void ScrollIntoView(const QRect& rect);
   SideBarGroup* FindGroup(int group) const;
   int ScrollPosition() const;
   void OnScrollAction(int action);
@@ -104,6 +123,7 @@ class CSideBar : public QWidget {
   SideBarGroup* hotGroup_ = nullptr;
   SideBarLink* hotItem_ = nullptr;
   QScrollBar* scrollBar_;
+  FocusTarget focus_;
 };
 
 } // namespace colorohm

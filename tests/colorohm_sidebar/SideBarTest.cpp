@@ -7,7 +7,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <optional>
 #include <string>
 
 using colorohm::CColorohmSideBar;
@@ -95,6 +97,9 @@ class SideBarTest : public QObject {
   void itemTextsAreWindows1252();
   void typingInFieldsNotifiesOwner();
   void writesUnderWriteFlagAreNotReported();
+  void wheelScrollsTheBar();
+  void keyboardWalksHeadersAndLinksAndFollowsThem();
+  void keyboardFocusIsDrawn();
 };
 
 void SideBarTest::cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
@@ -442,3 +447,78 @@ void SideBarTest::writesUnderWriteFlagAreNotReported() {
 
 QTEST_MAIN(SideBarTest)
 #include "SideBarTest.moc"
+
+void SideBarTest::wheelScrollsTheBar() {
+  CSideBar bar;
+  AddLinks(bar, "Valeurs", 7);
+  AddCalculs(bar);
+  ShowBar(bar, 200);
+  QScrollBar& scroll = bar.VerticalScrollBar();
+  QVERIFY(scroll.isVisible());
+  const QPoint inside(50, 50);
+  QWheelEvent down(inside, bar.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&bar, &down);
+  QCOMPARE(scroll.value(), QApplication::wheelScrollLines() * bar.RowHeight());
+  QWheelEvent up(inside, bar.mapToGlobal(inside), QPoint(), QPoint(0, 10 * 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&bar, &up);
+  QCOMPARE(scroll.value(), 0);
+}
+
+void SideBarTest::keyboardWalksHeadersAndLinksAndFollowsThem() {
+  QWidget window;
+  auto* before = new QLineEdit(&window);
+  auto* bar = new CSideBar(&window);
+  bar->setGeometry(0, 30, 200, 160);
+  const int values = AddLinks(*bar, "Valeurs", 2);
+  const int calculs = AddCalculs(*bar);
+  window.resize(200, 200);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  QVERIFY(bar->hasFocus());
+  using Element = std::pair<int, std::optional<int>>;
+  QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(values, std::nullopt)));
+  QTest::keyClick(bar, Qt::Key_Tab);
+  QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(values, kFirstLink)));
+  QTest::keyClick(bar, Qt::Key_Down);
+  QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(values, kFirstLink + 1)));
+
+  QSignalSpy commands(bar, &CSideBar::LinkCommand);
+  QTest::keyClick(bar, Qt::Key_Return);
+  QVERIFY(commands.wait());
+  QCOMPARE(commands.at(0).at(0).toInt(), kFirstLink + 1);
+
+  // The last link of the scrolled-off group comes into view.
+  for (int i = 0; i < 5; ++i) QTest::keyClick(bar, Qt::Key_Down);
+  QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(calculs, 6572)));
+  QVERIFY(bar->VerticalScrollBar().value() > 0);
+  QVERIFY(bar->rect().contains(bar->LinkHitRect(calculs, 6572)));
+
+  for (int i = 0; i < 4; ++i) QTest::keyClick(bar, Qt::Key_Up);
+  QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(calculs, std::nullopt)));
+  QTest::keyClick(bar, Qt::Key_Space);
+  QVERIFY(bar->IsGroupCollapsed(calculs));
+  QTest::keyClick(bar, Qt::Key_Down); // the folded group's links are skipped
+  QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(calculs, std::nullopt)));
+  QTest::keyClick(bar, Qt::Key_Tab); // past the last element the focus leaves the bar
+  QVERIFY(!bar->hasFocus());
+}
+
+void SideBarTest::keyboardFocusIsDrawn() {
+  CSideBar bar;
+  const int values = AddLinks(bar, "Valeurs", 2);
+  ShowBar(bar);
+  const QRect hit = bar.LinkHitRect(values, kFirstLink);
+  const QRect ring = hit.adjusted(-2, -1, 2, 1);
+  const QColor text = bar.palette().color(QPalette::WindowText);
+  const QRect leftEdge(ring.left(), ring.top(), 1, ring.height());
+  const int unfocused = CountPixels(bar, leftEdge, text);
+  bar.activateWindow();
+  bar.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&bar, Qt::Key_Down);
+  QVERIFY(bar.hasFocus());
+  QVERIFY(CountPixels(bar, leftEdge, text) > unfocused);
+}

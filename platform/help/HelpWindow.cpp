@@ -173,7 +173,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner)
   splitter->addWidget(tabs_);
   splitter->addWidget(browser_);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({220, 560});
+  splitter->setSizes({290, 610});
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(back);
@@ -184,7 +184,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner)
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(buttons);
   layout->addWidget(splitter, 1);
-  resize(800, 560);
+  resize(900, 600);
 
   FillContents();
   FillIndex();

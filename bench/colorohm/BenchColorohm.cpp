@@ -1,6 +1,8 @@
 // Colorohm's figures: time from process start to the first painted frame and resident memory
-// (bench_colorohm_first_frame started N times), then one full paint and one band redraw of the
-// calculator window, each over repeated runs. Prints median and spread (min, max).
+// (bench_colorohm_first_frame started N times), each against a bare Qt dialog of the calculator
+// window's size started the same way in the same run (starts alternate, so both see the same
+// machine load), then one full paint and one band redraw of the calculator window, each over
+// repeated runs. Prints median and spread (min, max) and the ratios of the medians.
 //   QT_QPA_PLATFORM=offscreen bench_colorohm [runs]
 
 #include "colorohm/app/ColorohmApp.h"
@@ -37,16 +39,23 @@ void Report(const char* what, const char* unit, std::vector<double> samples) {
               samples.front(), samples.back(), samples.size());
 }
 
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
 // One start of the first-frame program: its elapsed ms and resident kB, or false.
-bool TimeOneStart(const std::string& program, const std::string& folder, double& ms, double& kb) {
+bool TimeOneStart(const std::string& program, const std::vector<std::string>& args, double& ms,
+                  double& kb) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
-                          nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const auto start = Clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -102,27 +111,42 @@ int main(int argc, char** argv) {
     app.SaveSettings();
   }
 
+  platform::RegistryStore reused(store);
+  platform::RecordingMessageBoxes messages;
+  colorohm::CColorohmApp app(reused, messages, ColorohmResources(), folder.path().toStdString());
+  app.InitInstance();
+  auto window = app.CreateCalculatorWindow();
+  const QSize size = window->size();
+
   const std::string firstFrame =
       (std::filesystem::path(argv[0]).parent_path() / "bench_colorohm_first_frame").string();
-  std::vector<double> startMs, residentMb;
+  const std::vector<std::string> calculatorArgs{folder.path().toStdString()};
+  const std::vector<std::string> bareArgs{folder.path().toStdString(), "bare",
+                                          std::to_string(size.width()),
+                                          std::to_string(size.height())};
+  std::vector<double> startMs, residentMb, bareMs, bareMb;
   for (int i = 0; i < runs; ++i) {
-    double ms = 0, kb = 0;
-    if (!TimeOneStart(firstFrame, folder.path().toStdString(), ms, kb)) {
+    double ms = 0, kb = 0, bms = 0, bkb = 0;
+    if (!TimeOneStart(firstFrame, bareArgs, bms, bkb) ||
+        !TimeOneStart(firstFrame, calculatorArgs, ms, kb)) {
       std::fprintf(stderr, "bench_colorohm: %s did not report its first frame\n",
                    firstFrame.c_str());
       return 1;
     }
     startMs.push_back(ms);
     residentMb.push_back(kb / 1024.0);
+    bareMs.push_back(bms);
+    bareMb.push_back(bkb / 1024.0);
   }
   Report("start to first frame", "ms", startMs);
+  Report("bare dialog: first frame", "ms", bareMs);
   Report("resident memory", "MB", residentMb);
+  Report("bare dialog: memory", "MB", bareMb);
+  std::printf("first frame against bare dialog: %.2f (goal: at most 1.5)\n",
+              Median(startMs) / Median(bareMs));
+  std::printf("memory against bare dialog:      %.2f (goal: at most 1.3)\n",
+              Median(residentMb) / Median(bareMb));
 
-  platform::RegistryStore reused(store);
-  platform::RecordingMessageBoxes messages;
-  colorohm::CColorohmApp app(reused, messages, ColorohmResources(), folder.path().toStdString());
-  app.InitInstance();
-  auto window = app.CreateCalculatorWindow();
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return 1;
   Report("full paint", "ms", TimeEach(runs * 10, [&] {

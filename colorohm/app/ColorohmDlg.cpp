@@ -126,7 +126,8 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   setAttribute(Qt::WA_OpaquePaintEvent);
   AskFirstStart();
   BuildControls(templateId);
-  assets_ = LoadRenderAssets(app_.Resources());
+  assets_ = LoadRenderAssets(app_.Resources(),
+                             templateId == kTemplateLying ? Layout::Lying : Layout::Upright);
   setWindowIcon(LoadIcon(app_.Resources(), kIconProgram));
   RegisterCommands();
   InstallAccelerators();

@@ -4,13 +4,18 @@
 
 namespace colorohm {
 
-RenderAssets LoadRenderAssets(const ProgramResources& resources) {
+RenderAssets LoadRenderAssets(const ProgramResources& resources, std::optional<Layout> layout) {
   RenderAssets assets;
-  for (const int id :
-       {kBitmapBackground, kBitmapUprightBody, kBitmapLyingBody, kBitmapDigitLegendRow,
-        kBitmapMultiplierLegendRow, kBitmapCoefficientLegendRow, kBitmapToleranceLegendRow,
-        kBitmapCoefficientLegendColumn, kBitmapDigitLegendColumn, kBitmapMultiplierLegendColumn,
-        kBitmapToleranceLegendColumn, kBitmapSmallLyingBody, kBitmapSmallUprightBody}) {
+  std::vector<int> ids{kBitmapBackground};
+  if (!layout || *layout == Layout::Upright)
+    ids.insert(ids.end(),
+               {kBitmapUprightBody, kBitmapDigitLegendRow, kBitmapMultiplierLegendRow,
+                kBitmapCoefficientLegendRow, kBitmapToleranceLegendRow, kBitmapSmallUprightBody});
+  if (!layout || *layout == Layout::Lying)
+    ids.insert(ids.end(), {kBitmapLyingBody, kBitmapCoefficientLegendColumn,
+                           kBitmapDigitLegendColumn, kBitmapMultiplierLegendColumn,
+                           kBitmapToleranceLegendColumn, kBitmapSmallLyingBody});
+  for (const int id : ids) {
     const std::string* bytes = resources.FindBitmap(id);
     if (!bytes) continue;
     QImage image = platform::ImageOf(*bytes);

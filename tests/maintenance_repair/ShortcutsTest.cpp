@@ -60,6 +60,8 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 
 class ShortcutsTest : public ::testing::Test {
  protected:
+  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<std::string, std::string>> saved_;
   test_support::TempFolder temp;
   platform::RegistryStore store{temp.File("registry.db")};
   std::string home = temp.MakeFolder("home");
@@ -69,10 +71,16 @@ class ShortcutsTest : public ::testing::Test {
   ShortcutFolders folders;
 
   void SetUp() override {
+    for (const char* name : kVariables)
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     folders = UserShortcutFolders(home + "/Bureau");
+  }
+  void TearDown() override {
+    for (const char* name : kVariables) ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
   }
 
   void SetValue(const std::string& path, const std::string& name, const std::string& data) {

@@ -65,7 +65,7 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
     const std::string keyName = platform::Cp1252FromUtf8(choice.keyName);
     switch (choice.window) {
       case RepairWindow::Wizard:
-        wizard(services, choice.singleApplication, choice.keyName);
+        wizard(services, choice.singleApplication, keyName);
         break;
       case RepairWindow::RestoreShortcuts: {
         CRaccourcisDlg dlg(services, keyName, title);

@@ -1,0 +1,52 @@
+#include "maintenance/update/UpdateList.h"
+
+#include "maintenance/common/AppRegistry.h"
+#include "platform/registry/Registry.h"
+
+#include <limits>
+
+namespace maintenance {
+namespace {
+
+// "Version" is read into a buffer of this many bytes, its terminating NUL included.
+constexpr std::size_t kVersionBuffer = 260;
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+std::uint32_t LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // As glibc's atoi: the long value saturates, then keeps its low 32 bits.
+  constexpr std::uint64_t kLimit = std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+  std::uint64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const unsigned digit = static_cast<unsigned>(text[i] - '0');
+    value = value > (kLimit - digit) / 10 ? kLimit + (negative ? 1 : 0) : value * 10 + digit;
+  }
+  if (negative) value = ~value + 1;
+  return static_cast<std::uint32_t>(value);
+}
+
+void AddUpdate(UpdateList& list, const CheckScope& scope, platform::RegistryStore& store,
+               UpdateEntry entry) {
+  if (list.count >= kUpdateListCapacity) return;
+  if (scope.programGiven && entry.appKey != scope.programName) return;
+
+  platform::RegKey key;
+  if (store.OpenKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + entry.appKey,
+                    platform::KeyAccess::Read, key) != platform::RegResult::Ok)
+    return;
+  std::string installed;
+  if (key.QueryValue("Version", installed) != platform::RegResult::Ok) return;
+  if (installed.size() + 1 > kVersionBuffer) return;
+  if (const std::size_t nul = installed.find('\0'); nul != std::string::npos) installed.resize(nul);
+
+  if (LeadingNumber(entry.version) <= LeadingNumber(installed)) return;
+  list.entries[list.count++] = std::move(entry);
+}
+
+} // namespace maintenance

@@ -44,10 +44,11 @@ class KavelupdateCheck : public ::testing::Test {
     }
   }
 
-  Outcome Invoke(const std::vector<std::string>& args, std::string mirror = {}) {
+  Outcome Invoke(const std::vector<std::string>& args, std::string mirror = {},
+                 const char* program = KAVELUPDATE_CHECK_PATH) {
     if (mirror.empty()) mirror = BaseUrl(nginx_.mirrorPort);
     const std::string out = folder_.File("out"), err = folder_.File("err");
-    std::vector<char*> argv{const_cast<char*>(KAVELUPDATE_CHECK_PATH)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     Outcome run;
@@ -59,7 +60,12 @@ class KavelupdateCheck : public ::testing::Test {
       ::setenv("SOLVANE_UPDATE_MIRROR", mirror.c_str(), 1);
       ::setenv("SOLVANE_UPDATE_SERVER", BaseUrl(nginx_.makerPort).c_str(), 1);
       ::unsetenv("http_proxy");
-      execv(KAVELUPDATE_CHECK_PATH, argv.data());
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("QT_QPA_PLATFORM");
+      ::setenv("XDG_RUNTIME_DIR", folder_.MakeFolder("run").c_str(), 1);
+      ::setenv("SOLVANE_RECORD_MESSAGES", folder_.File("messages").c_str(), 1);
+      execv(program, argv.data());
       _exit(127);
     }
     int status = 0;
@@ -112,6 +118,18 @@ TEST_F(KavelupdateCheck, NoneFailedAndBadUsageAreDistinct) {
 
   EXPECT_EQ(Invoke({"--prog"}).exitCode, 2);
   EXPECT_EQ(Invoke({"extra"}).exitCode, 2);
+}
+
+// The autostart entry runs "KavelUpdate /SILENT" at login: with nothing to show it needs no
+// display and says nothing, whether the list had no update or could not be read.
+TEST_F(KavelupdateCheck, SilentKavelUpdateWithNothingToShowEndsWithoutDisplayOrMessage) {
+  for (const char* body : {"KavelUpdate\nDemo\n3\nDemo 3\nx\nhttp://d/3\n", "<html>\n"}) {
+    ServeOnMirror(body);
+    const Outcome run = Invoke({"/SILENT"}, {}, KAVELUPDATE_PATH);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(folder_.File("messages"))) << body;
+  }
+  EXPECT_NE(nginx_.MirrorLog().find("\"KavelUpdate\""), std::string::npos);
 }
 
 } // namespace

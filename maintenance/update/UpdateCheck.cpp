@@ -61,8 +61,10 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
     case FetchStatus::NotOpened:
       return {CheckOutcome::ReadFailed, "the list could not be read: " + fetched.reason};
   }
-  const ListReading reading = ReadUpdateList(
-      fetched.body, [&](UpdateEntry&& entry) { AddUpdate(list, scope, store, std::move(entry)); });
+  InstalledVersions installed(store);
+  const ListReading reading = ReadUpdateList(fetched.body, [&](UpdateEntry&& entry) {
+    AddUpdate(list, scope, installed, std::move(entry));
+  });
   if (reading == ListReading::HeaderMismatch)
     return {CheckOutcome::HeaderMismatch, "the answer is not an update list"};
   return {CheckOutcome::Completed, {}};

@@ -31,21 +31,28 @@ std::uint32_t LeadingNumber(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-void AddUpdate(UpdateList& list, const CheckScope& scope, platform::RegistryStore& store,
+const std::optional<std::string>& InstalledVersions::Of(const std::string& appKey) {
+  if (const auto found = known_.find(appKey); found != known_.end()) return found->second;
+  std::optional<std::string>& version = known_[appKey];
+  platform::RegKey key;
+  if (store_.OpenKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + appKey,
+                     platform::KeyAccess::Read, key) != platform::RegResult::Ok)
+    return version;
+  std::string text;
+  if (key.QueryValue("Version", text) != platform::RegResult::Ok) return version;
+  if (text.size() + 1 > kVersionBuffer) return version;
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  version = std::move(text);
+  return version;
+}
+
+void AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
                UpdateEntry entry) {
   if (list.count >= kUpdateListCapacity) return;
   if (scope.programGiven && entry.appKey != scope.programName) return;
-
-  platform::RegKey key;
-  if (store.OpenKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + entry.appKey,
-                    platform::KeyAccess::Read, key) != platform::RegResult::Ok)
-    return;
-  std::string installed;
-  if (key.QueryValue("Version", installed) != platform::RegResult::Ok) return;
-  if (installed.size() + 1 > kVersionBuffer) return;
-  if (const std::size_t nul = installed.find('\0'); nul != std::string::npos) installed.resize(nul);
-
-  if (LeadingNumber(entry.version) <= LeadingNumber(installed)) return;
+  const std::optional<std::string>& version = installed.Of(entry.appKey);
+  if (!version) return;
+  if (LeadingNumber(entry.version) <= LeadingNumber(*version)) return;
   list.entries[list.count++] = std::move(entry);
 }
 

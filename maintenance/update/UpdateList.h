@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 class RegistryStore;
@@ -46,9 +48,23 @@ struct CheckScope {
 // the comparison uses: a negative number wraps, so "-1" reads 4294967295.
 std::uint32_t LeadingNumber(std::string_view text);
 
+// The "Version" of each application key under KavelUpdate's key, read from the store once per
+// key name for the length of one check: a list names the same applications again and again.
+class InstalledVersions {
+ public:
+  explicit InstalledVersions(platform::RegistryStore& store) : store_(store) {}
+
+  // Nothing when the key cannot be opened or its "Version" is missing or does not fit.
+  const std::optional<std::string>& Of(const std::string& appKey);
+
+ private:
+  platform::RegistryStore& store_;
+  std::unordered_map<std::string, std::optional<std::string>> known_;
+};
+
 // Appends the record when the list has room, it is in scope, its application key holds a
 // "Version" under KavelUpdate's key, and the offered number is greater than the installed one.
-void AddUpdate(UpdateList& list, const CheckScope& scope, platform::RegistryStore& store,
+void AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
                UpdateEntry entry);
 
 } // namespace maintenance

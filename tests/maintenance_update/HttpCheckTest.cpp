@@ -80,7 +80,7 @@ TEST_F(NginxCheck, MirrorListIsUsedAndNamesTheProgram) {
   ASSERT_EQ(result.outcome, CheckOutcome::Completed) << result.reason;
   ASSERT_EQ(machine.list.count, 1);
   EXPECT_EQ(machine.list.entries[0].detailsText, "Détails");
-  EXPECT_NE(nginx.MirrorLog().find("\"KavelUpdate\""), std::string::npos) << nginx.MirrorLog();
+  EXPECT_TRUE(nginx.MirrorLogHas("\"KavelUpdate\"")) << nginx.MirrorLog();
   EXPECT_EQ(nginx.MakerLog(), "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(NginxCheck, MirrorErrorPageFailsAndMakerIsNotTried) {
   const CheckResult result = machine.Check(Both());
   EXPECT_EQ(result.outcome, CheckOutcome::HeaderMismatch);
   EXPECT_EQ(machine.list.count, 0);
-  EXPECT_NE(nginx.MirrorLog().find(" 404 "), std::string::npos);
+  EXPECT_TRUE(nginx.MirrorLogHas(" 404 "));
   EXPECT_EQ(nginx.MakerLog(), "");
 }
 

@@ -124,6 +124,15 @@ class NginxServer {
   std::filesystem::path MakerList() const { return MakerRoot() / "kavelupdate" / "listemaj.txt"; }
   std::string MirrorLog() const { return ReadWhole(folder_ / "mirror.log"); }
   std::string MakerLog() const { return ReadWhole(folder_ / "maker.log"); }
+  // nginx writes a request's log line after the answer has gone: wait a little for it.
+  bool MirrorLogHas(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (MirrorLog().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
 
   int mirrorPort = 0;
   int makerPort = 0;

@@ -99,7 +99,8 @@ class AddUpdateTest : public testing::Test {
   void Install(const std::string& key, const std::string& version) { Install(key, &version); }
 
   void Offer(const std::string& key, const std::string& version) {
-    AddUpdate(list, scope, store, {key, version, key + " " + version, "d", "http://u"});
+    InstalledVersions installed(store);
+    AddUpdate(list, scope, installed, {key, version, key + " " + version, "d", "http://u"});
   }
 
   test_support::TempFolder folder;

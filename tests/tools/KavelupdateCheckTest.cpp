@@ -129,7 +129,7 @@ TEST_F(KavelupdateCheck, SilentKavelUpdateWithNothingToShowEndsWithoutDisplayOrM
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(fs::exists(folder_.File("messages"))) << body;
   }
-  EXPECT_NE(nginx_.MirrorLog().find("\"KavelUpdate\""), std::string::npos);
+  EXPECT_TRUE(nginx_.MirrorLogHas("\"KavelUpdate\""));
 }
 
 } // namespace

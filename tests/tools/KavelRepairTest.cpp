@@ -46,8 +46,11 @@ std::string ReadFile(const std::string& path) {
 class KavelRepairProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A runtime folder as the session manager makes it: the owner's alone.
+    const std::string runtime = folder.MakeFolder("run");
+    ::chmod(runtime.c_str(), 0700);
     env_ = {"SOLVANE_REGISTRY=" + folder.File("registry.db"),
-            "XDG_RUNTIME_DIR=" + folder.MakeFolder("run"),
+            "XDG_RUNTIME_DIR=" + runtime,
             "XDG_STATE_HOME=" + folder.MakeFolder("state"),
             "SOLVANE_RECORD_MESSAGES=" + messages,
             "QT_QPA_PLATFORM=offscreen",
@@ -201,6 +204,29 @@ TEST_F(KavelRepairProgram, UninstallRemovesKeyAndProgramOnlyWhenNoApplicationIsL
   EXPECT_FALSE(fs::exists(folder.File("alone")));
   EXPECT_TRUE(fs::exists(KAVELREPAIR_PATH));
   EXPECT_FALSE(fs::exists(messages));
+}
+
+// "RACCOURCIS:" once ended the program without doing anything.
+TEST_F(KavelRepairProgram, RaccourcisSwitchRestoresTheShortcuts) {
+  const std::string home = folder.MakeFolder("home");
+  env_.push_back("HOME=" + home);
+  env_.push_back("XDG_DATA_HOME=" + home + "/data");
+  env_.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  folder.Write("home/config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+  const std::string check = folder.Write("Colorohm.chk", "BUREAU=Colorohm,Colorohm,Calculateur\n");
+  {
+    platform::RegistryStore store(folder.File("registry.db"));
+    RegKey key;
+    ASSERT_EQ(store.CreateKey(Hive::LocalMachine, std::string(kRepairKey) + "\\Colorohm", key),
+              RegResult::Ok);
+    key.SetValue("Chemin", "/opt/Colorohm");
+    key.SetValue("FichierConfig", check);
+  }
+  EXPECT_EQ(Run(KAVELREPAIR_PATH, {"/RACCOURCIS:Colorohm"}), 0);
+  EXPECT_EQ(ReadFile(messages),
+            "Information Ok Colorohm: Les raccourcis du programme ont \xE9t\xE9 correctement "
+            "restaur\xE9s !\n");
+  EXPECT_TRUE(fs::exists(home + "/Bureau/Colorohm.desktop"));
 }
 
 } // namespace

@@ -161,6 +161,25 @@ TEST_F(NginxCheck, ListsServedForReal) {
   EXPECT_EQ(nginx.MakerLog(), "");
 }
 
+// https is spoken, and the certificate is checked: a server whose certificate no one vouches for
+// is not accepted, and counts as a server that could not be reached.
+TEST(HttpsCheck, UntrustedCertificateIsRefused) {
+  if (testing_servers::NginxPath().empty()) GTEST_SKIP() << "nginx is not installed";
+  test_support::TempFolder serverFolder;
+  testing_servers::NginxServer nginx(serverFolder.Path());
+  nginx.withHttps = true;
+  const std::string failure = nginx.Start();
+  ASSERT_TRUE(failure.empty()) << failure;
+  WriteFile(nginx.MirrorList(), "KavelUpdate\nDemo\n13\nDemo 13\nd\nhttp://d\n");
+  Machine machine;
+  machine.Install("Demo", "12");
+  const CheckResult result = machine.Check({"https://127.0.0.1:" + std::to_string(nginx.httpsPort),
+                                            BaseUrl(testing_servers::FreePort())});
+  EXPECT_EQ(result.outcome, CheckOutcome::Unreachable);
+  EXPECT_NE(result.reason.find("certificate"), std::string::npos) << result.reason;
+  EXPECT_EQ(machine.list.count, 0);
+}
+
 // Waits until the client goes away or the server stops.
 void HoldOpen(int socket, const std::atomic<bool>& stopping) {
   pollfd fd{socket, POLLIN, 0};

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,6 +78,18 @@ class NginxServer {
     mirrorPort = FreePort();
     makerPort = FreePort();
     const std::string f = folder_.string();
+    std::string https;
+    if (withHttps) {
+      // A certificate of its own, which no system trusts.
+      const std::string command =
+          "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + f +
+          "/key.pem -out " + f + "/cert.pem >/dev/null 2>&1";
+      if (std::system(command.c_str()) != 0) return "openssl could not make a certificate";
+      httpsPort = FreePort();
+      https = "  server { listen 127.0.0.1:" + std::to_string(httpsPort) + " ssl; root " +
+              MirrorRoot().string() + "; ssl_certificate " + f + "/cert.pem; ssl_certificate_key " +
+              f + "/key.pem; access_log " + f + "/https.log; }\n";
+    }
     std::ofstream conf(folder_ / "nginx.conf");
     if (::geteuid() == 0) conf << "user root;\n";
     conf << "daemon off;\nworker_processes 1;\npid " << f << "/nginx.pid;\n"
@@ -89,7 +102,8 @@ class NginxServer {
          << "  server { listen 127.0.0.1:" << mirrorPort << "; root " << MirrorRoot().string()
          << "; access_log " << f << "/mirror.log; }\n"
          << "  server { listen 127.0.0.1:" << makerPort << "; root " << MakerRoot().string()
-         << "; access_log " << f << "/maker.log; }\n}\n";
+         << "; access_log " << f << "/maker.log; }\n"
+         << https << "}\n";
     conf.close();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -99,7 +113,8 @@ class NginxServer {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (Accepts(mirrorPort) && Accepts(makerPort)) return {};
+      if (Accepts(mirrorPort) && Accepts(makerPort) && (!withHttps || Accepts(httpsPort)))
+        return {};
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
@@ -136,6 +151,10 @@ class NginxServer {
 
   int mirrorPort = 0;
   int makerPort = 0;
+  // Set before Start: a third server block, https with a self-signed certificate, serving the
+  // mirror's folder on httpsPort.
+  bool withHttps = false;
+  int httpsPort = 0;
 
  private:
   std::filesystem::path folder_;

@@ -27,6 +27,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -128,7 +129,13 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   BuildControls(templateId);
   assets_ = LoadRenderAssets(app_.Resources(),
                              templateId == kTemplateLying ? Layout::Lying : Layout::Upright);
-  setWindowIcon(LoadIcon(app_.Resources(), kIconProgram));
+  // The icon's large picture is decoded once the first frame is out, so the window shows sooner.
+  auto iconPending = std::make_shared<QMetaObject::Connection>();
+  *iconPending = connect(this, &CColorohmDlg::Painted, this, [this, iconPending] {
+    disconnect(*iconPending);
+    QTimer::singleShot(0, this,
+                       [this] { setWindowIcon(LoadIcon(app_.Resources(), kIconProgram)); });
+  });
   RegisterCommands();
   InstallAccelerators();
   FillLists();

@@ -554,6 +554,14 @@ class ColorohmExportTest : public QObject {
     QVERIFY(program.messages.shown[0].text.rfind("The colour code quiz", 0) == 0);
   }
 
+  void WindowGetsItsIconAfterItsFirstFrame() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(!window->windowIcon().isNull());
+  }
+
   void AboutBoxShowsVersionAndOpensItsLinks() {
     Program program;
     CAProposDlg box(program.App(), nullptr);

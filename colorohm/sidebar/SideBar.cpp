@@ -258,12 +258,12 @@ void CSideBar::paintEvent(QPaintEvent*) {
 }
 
 std::optional<std::pair<int, std::optional<int>>> CSideBar::FocusedElement() const {
-  for (std::size_t i = 0; i < groups_.size(); ++i) {
-    if (groups_[i].get() != focus_.group) continue;
-    if (focus_.link == nullptr) return std::pair<int, std::optional<int>>(int(i), std::nullopt);
-    return std::pair<int, std::optional<int>>(int(i), focus_.link->Id());
-  }
-  return std::nullopt;
+  const auto found = std::find_if(groups_.begin(), groups_.end(),
+                                  [&](const auto& group) { return group.get() == focus_.group; });
+  if (found == groups_.end()) return std::nullopt;
+  std::pair<int, std::optional<int>> element{int(found - groups_.begin()), std::nullopt};
+  if (focus_.link != nullptr) element.second = focus_.link->Id();
+  return element;
 }
 
 std::vector<CSideBar::FocusTarget> CSideBar::FocusTargets() const {

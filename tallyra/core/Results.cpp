@@ -169,6 +169,7 @@ std::vector<std::vector<ResultRow>> RowsByNode(const std::string& dataPath, int 
     const int node = parent < 0 ? -1 : tree.FindSecondLevel(parent, values.level2);
     if (node >= 0) {
       rows[static_cast<std::size_t>(node)].push_back(RowOf(values, *arrangement, unit));
+      rows[static_cast<std::size_t>(node)].back().scorePercent = record.ScorePercent;
     }
   }
   return rows;

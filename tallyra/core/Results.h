@@ -45,6 +45,7 @@ struct ResultRow {
   std::string column1;
   std::string column2;
   RowColour colour = RowColour::None; // set in the arrangements that show scores
+  int scorePercent = 0;               // the record's ScorePercent, for exact exports (RowsByNode)
 };
 
 struct NodeRows {

@@ -46,8 +46,11 @@ std::string ReadFile(const std::string& path) {
 class KavelRepairProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A runtime folder as the session manager makes it: the owner's alone.
+    const std::string runtime = folder.MakeFolder("run");
+    ::chmod(runtime.c_str(), 0700);
     env_ = {"SOLVANE_REGISTRY=" + folder.File("registry.db"),
-            "XDG_RUNTIME_DIR=" + folder.MakeFolder("run"),
+            "XDG_RUNTIME_DIR=" + runtime,
             "XDG_STATE_HOME=" + folder.MakeFolder("state"),
             "SOLVANE_RECORD_MESSAGES=" + messages,
             "QT_QPA_PLATFORM=offscreen",

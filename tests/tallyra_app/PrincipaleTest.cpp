@@ -560,7 +560,7 @@ class PrincipaleTest : public QObject {
     QTRY_VERIFY(!QToolTip::isVisible());
   }
 
-  void menusShortcutsAndLaterCommands() {
+  void menusAndShortcuts() {
     auto w = Open();
     QVERIFY(w);
     const PrincipaleCommands& c = w->Commands();
@@ -573,11 +573,14 @@ class PrincipaleTest : public QObject {
     QCOMPARE(c.aPropos->text(), QString("&À propos de Mentiva..."));
     QCOMPARE(c.affichage[10]->text(), QString("Puis par &questionnaire"));
     QCOMPARE(c.affichage[10]->parent()->property("title").toString(), QString("Par &date"));
-    for (QAction* later : {c.enregistrerHtml, c.enregistrerTxt, c.imprimer, c.options, c.sommaire,
-                           c.aPropos, w->ToolAction("Aide")}) {
-      QVERIFY2(!later->isEnabled(), qPrintable(later->text()));
+    for (QAction* always :
+         {c.importer, c.exporter, c.vider, c.enregistrerHtml, c.enregistrerTxt, c.enregistrerCsv,
+          c.imprimer, c.options, c.sommaire, c.aPropos, w->ToolAction("Aide")}) {
+      QVERIFY2(always->isEnabled(), qPrintable(always->text()));
     }
-    QVERIFY(c.importer->isEnabled() && c.exporter->isEnabled() && c.vider->isEnabled());
+    QCOMPARE(c.enregistrerCsv->text(), QString("Enregistrer en CSV..."));
+    // Nothing selected yet: neither graph nor details has anything to show.
+    QVERIFY(!c.graphique->isEnabled() && !c.details->isEnabled());
   }
 
   void emptyingAsksFirst() {

@@ -39,3 +39,33 @@ function(solvane_add_qtest name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
+
+# A compiled help file made by chmcmd from an HTML Help project, at build time.
+#   solvane_add_chm(<target> PROJECT <path/to/project.hhp> OUTPUT <file name>)
+# Writes ${CMAKE_BINARY_DIR}/bin/<file name>. The project's folder is compiled from a copy in the
+# build tree, so chmcmd never writes beside the sources; the copy's "Compiled file" names OUTPUT.
+# Every file under the project's folder is a dependency.
+find_program(CHMCMD_PROGRAM chmcmd)
+set(SOLVANE_COMPILE_CHM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CompileChm.cmake)
+function(solvane_add_chm target)
+  cmake_parse_arguments(ARG "" "PROJECT;OUTPUT" "" ${ARGN})
+  if(NOT ARG_PROJECT OR NOT ARG_OUTPUT)
+    message(FATAL_ERROR "solvane_add_chm: PROJECT and OUTPUT are required")
+  endif()
+  if(NOT CHMCMD_PROGRAM)
+    message(FATAL_ERROR "solvane_add_chm: chmcmd (Debian fp-utils) not found")
+  endif()
+  get_filename_component(project "${ARG_PROJECT}" ABSOLUTE)
+  get_filename_component(folder "${project}" DIRECTORY)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*")
+  set(output "${CMAKE_BINARY_DIR}/bin/${ARG_OUTPUT}")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -DCHMCMD=${CHMCMD_PROGRAM} -DPROJECT=${project}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/chm/${target} -DOUTPUT=${output}
+            -P ${SOLVANE_COMPILE_CHM_SCRIPT}
+    DEPENDS ${sources} ${SOLVANE_COMPILE_CHM_SCRIPT}
+    COMMENT "Compiling help ${ARG_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${output}")
+endfunction()

@@ -1,0 +1,241 @@
+#include "platform/help/ChmFile.h"
+
+#include "platform/text/Text.h"
+
+#include <chm_lib.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+int EnumeratePages(chmFile*, chmUnitInfo* ui, void* context) {
+  auto* pages = static_cast<std::vector<std::string>*>(context);
+  std::string path = ui->path;
+  std::string lower = Lower(path);
+  if (EndsWith(lower, ".htm") || EndsWith(lower, ".html")) pages->push_back(path);
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+} // namespace
+
+ChmFile::~ChmFile() {
+  if (handle_) chm_close(handle_);
+}
+
+bool ChmFile::Open(const std::string& path) {
+  if (handle_) {
+    chm_close(handle_);
+    handle_ = nullptr;
+  }
+  handle_ = chm_open(path.c_str());
+  if (!handle_) return false;
+  ReadSystem();
+  return true;
+}
+
+std::string ChmFile::NormalPath(const std::string& path) {
+  std::string slashed = path;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= slashed.size()) {
+    std::size_t end = slashed.find('/', start);
+    if (end == std::string::npos) end = slashed.size();
+    std::string part = slashed.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal;
+  for (const auto& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
+
+bool ChmFile::Contains(const std::string& path) const {
+  if (!handle_) return false;
+  chmUnitInfo info{};
+  return chm_resolve_object(handle_, NormalPath(path).c_str(), &info) == CHM_RESOLVE_SUCCESS;
+}
+
+std::optional<std::string> ChmFile::Read(const std::string& path) const {
+  if (!handle_) return std::nullopt;
+  chmUnitInfo info{};
+  if (chm_resolve_object(handle_, NormalPath(path).c_str(), &info) != CHM_RESOLVE_SUCCESS)
+    return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(info.length), '\0');
+  if (info.length == 0) return bytes;
+  LONGINT64 got =
+      chm_retrieve_object(handle_, &info, reinterpret_cast<unsigned char*>(bytes.data()), 0,
+                          static_cast<LONGINT64>(info.length));
+  if (got != static_cast<LONGINT64>(info.length)) return std::nullopt;
+  return bytes;
+}
+
+std::vector<std::string> ChmFile::Pages() const {
+  std::vector<std::string> pages;
+  if (handle_)
+    chm_enumerate(handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, EnumeratePages, &pages);
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+void ChmFile::ReadSystem() {
+  defaultTopic_.clear();
+  contentsFile_.clear();
+  indexFile_.clear();
+  title_.clear();
+  auto system = Read("/#SYSTEM");
+  if (system && system->size() >= 4) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(system->data());
+    std::size_t at = 4; // version
+    while (at + 4 <= system->size()) {
+      unsigned code = bytes[at] | (bytes[at + 1] << 8);
+      std::size_t length = bytes[at + 2] | (bytes[at + 3] << 8);
+      at += 4;
+      if (at + length > system->size()) break;
+      std::string value(system->data() + at, length);
+      value = value.substr(0, value.find('\0'));
+      switch (code) {
+        case 0:
+          contentsFile_ = value;
+          break;
+        case 1:
+          indexFile_ = value;
+          break;
+        case 2:
+          defaultTopic_ = value;
+          break;
+        case 3:
+          title_ = Utf8FromCp1252(value);
+          break;
+        default:
+          break;
+      }
+      at += length;
+    }
+  }
+  // Some compilers leave the names out of #SYSTEM; the first file of each kind stands in.
+  if (contentsFile_.empty() || indexFile_.empty()) {
+    struct Found {
+      std::string hhc, hhk;
+    } found;
+    chm_enumerate(
+        handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
+        [](chmFile*, chmUnitInfo* ui, void* context) {
+          auto* f = static_cast<Found*>(context);
+          std::string lower = Lower(ui->path);
+          if (f->hhc.empty() && EndsWith(lower, ".hhc")) f->hhc = ui->path;
+          if (f->hhk.empty() && EndsWith(lower, ".hhk")) f->hhk = ui->path;
+          return CHM_ENUMERATOR_CONTINUE;
+        },
+        &found);
+    if (contentsFile_.empty()) contentsFile_ = found.hhc;
+    if (indexFile_.empty()) indexFile_ = found.hhk;
+  }
+}
+
+namespace {
+
+std::string AttributeValue(const std::string& tag, const std::string& lowerTag,
+                           const std::string& name) {
+  std::size_t at = 0;
+  while ((at = lowerTag.find(name, at)) != std::string::npos) {
+    bool boundary = at == 0 || std::isspace(static_cast<unsigned char>(lowerTag[at - 1]));
+    std::size_t after = at + name.size();
+    while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after]))) ++after;
+    if (!boundary || after >= tag.size() || tag[after] != '=') {
+      at += name.size();
+      continue;
+    }
+    ++after;
+    while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after]))) ++after;
+    if (after < tag.size() && (tag[after] == '"' || tag[after] == '\'')) {
+      char quote = tag[after];
+      std::size_t end = tag.find(quote, after + 1);
+      if (end == std::string::npos) end = tag.size();
+      return tag.substr(after + 1, end - after - 1);
+    }
+    std::size_t end = after;
+    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) &&
+           tag[end] != '>')
+      ++end;
+    return tag.substr(after, end - after);
+  }
+  return {};
+}
+
+std::string DecodeEntities(const std::string& text) {
+  static const std::pair<const char*, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    if (text[i] == '&') {
+      for (const auto& [entity, c] : kEntities) {
+        std::size_t n = std::char_traits<char>::length(entity);
+        if (text.compare(i, n, entity) == 0) {
+          out += c;
+          i += n;
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}
+
+} // namespace
+
+std::vector<SitemapEntry> ParseSitemap(const std::string& text) {
+  std::vector<SitemapEntry> entries;
+  int depth = -1;
+  bool inItem = false;
+  SitemapEntry current;
+  std::size_t at = 0;
+  while ((at = text.find('<', at)) != std::string::npos) {
+    std::size_t end = text.find('>', at);
+    if (end == std::string::npos) break;
+    std::string tag = text.substr(at + 1, end - at - 1);
+    std::string lower = Lower(tag);
+    at = end + 1;
+    if (lower.rfind("ul", 0) == 0) {
+      ++depth;
+    } else if (lower.rfind("/ul", 0) == 0) {
+      depth = std::max(-1, depth - 1);
+    } else if (lower.rfind("object", 0) == 0 &&
+               Lower(AttributeValue(tag, lower, "type")) == "text/sitemap") {
+      inItem = true;
+      current = SitemapEntry{};
+      current.depth = std::max(0, depth);
+    } else if (inItem && lower.rfind("param", 0) == 0) {
+      std::string name = Lower(AttributeValue(tag, lower, "name"));
+      std::string value = DecodeEntities(AttributeValue(tag, lower, "value"));
+      if (name == "name" && current.name.empty()) current.name = Utf8FromCp1252(value);
+      if (name == "local" && current.local.empty()) current.local = value;
+    } else if (inItem && lower.rfind("/object", 0) == 0) {
+      inItem = false;
+      if (!current.name.empty()) entries.push_back(current);
+    }
+  }
+  return entries;
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/help/Help.h"
+
+#include "platform/help/HelpWindow.h"
+
+#include <QMimeDatabase>
+#include <QPointer>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+std::map<std::string, QPointer<HelpWindow>>& OpenWindows() {
+  static std::map<std::string, QPointer<HelpWindow>> windows;
+  return windows;
+}
+
+std::string KeyOf(const std::string& path) {
+  std::error_code error;
+  auto canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+std::string PageToShow(const ChmFile& file, const std::string& topic) {
+  std::string page = topic.empty() ? file.DefaultTopic() : topic;
+  if (page.empty()) {
+    auto pages = file.Pages();
+    return pages.empty() ? std::string() : pages.front();
+  }
+  return file.Contains(page.substr(0, page.find('#'))) ? page : std::string();
+}
+
+} // namespace
+
+bool ChmHelpViewer::Show(const std::string& chmPath, const std::string& topic, QWidget* owner) {
+  QPointer<HelpWindow>& window = OpenWindows()[KeyOf(chmPath)];
+  if (!window) {
+    auto file = std::make_unique<ChmFile>();
+    if (!file->Open(chmPath)) return false;
+    std::string page = PageToShow(*file, topic);
+    if (page.empty()) return false;
+    window = new HelpWindow(std::move(file), owner);
+    window->ShowPage(page);
+  } else {
+    std::string page = PageToShow(window->File(), topic);
+    if (page.empty()) return false;
+    window->ShowPage(page);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return true;
+}
+
+bool RecordingHelpViewer::Show(const std::string& chmPath, const std::string& topic, QWidget*) {
+  calls.push_back({chmPath, topic});
+  return answer;
+}
+
+bool HelpViewerAvailable() {
+  // chmlib is linked in, so it is already loaded whenever this code runs; RTLD_NOLOAD only asks.
+  void* library = dlopen("libchm.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return false;
+  dlclose(library);
+  QMimeDatabase mime;
+  return mime.mimeTypeForFile(QStringLiteral("aide.chm"), QMimeDatabase::MatchExtension).name() ==
+         QLatin1String("application/vnd.ms-htmlhelp");
+}
+
+} // namespace platform

@@ -1,0 +1,259 @@
+#include "platform/help/HelpWindow.h"
+
+#include "platform/ui/QtText.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+constexpr int kPageRole = Qt::UserRole;
+
+QString DecodePage(const std::string& bytes) {
+  static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QString head = QString::fromLatin1(bytes.data(),
+                                     static_cast<int>(std::min<std::size_t>(bytes.size(), 1024)));
+  auto match = charset.match(head);
+  QString name = match.hasMatch() ? match.captured(1).toLower() : QString();
+  if (name == QLatin1String("utf-8") || name == QLatin1String("utf8"))
+    return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+  return ToQt(bytes);
+}
+
+QString PlainText(const QString& html) {
+  static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+  static const QRegularExpression head(
+      QStringLiteral("<head>.*</head>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  QString text = html;
+  text.remove(head);
+  text.replace(tags, QStringLiteral(" "));
+  return text.simplified();
+}
+
+QString TitleOf(const QString& html, const QString& fallback) {
+  static const QRegularExpression title(QStringLiteral("<title>(.*)</title>"),
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption |
+                                            QRegularExpression::InvertedGreedinessOption);
+  auto match = title.match(html);
+  QString text = match.hasMatch() ? match.captured(1).simplified() : QString();
+  return text.isEmpty() ? fallback : text;
+}
+
+} // namespace
+
+ChmBrowser::ChmBrowser(const ChmFile& file, QWidget* parent) : QTextBrowser(parent), file_(file) {
+  setOpenLinks(false);
+}
+
+QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
+  QUrl url = name.isRelative() ? source().resolved(name) : name;
+  if (url.scheme() != QLatin1String("chm")) return {};
+  auto bytes = file_.Read(url.path(QUrl::FullyDecoded).toStdString());
+  if (!bytes) return {};
+  if (type == QTextDocument::HtmlResource) return DecodePage(*bytes);
+  if (type == QTextDocument::StyleSheetResource)
+    return QString::fromUtf8(bytes->data(), bytes->size());
+  return QByteArray(bytes->data(), static_cast<int>(bytes->size()));
+}
+
+QUrl HelpWindow::UrlOf(const std::string& page) {
+  std::string path = page;
+  std::string fragment;
+  if (auto hash = path.find('#'); hash != std::string::npos) {
+    fragment = path.substr(hash + 1);
+    path.erase(hash);
+  }
+  QUrl url;
+  url.setScheme(QStringLiteral("chm"));
+  url.setPath(QString::fromStdString(ChmFile::NormalPath(path)));
+  if (!fragment.empty()) url.setFragment(QString::fromStdString(fragment));
+  return url;
+}
+
+HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner)
+    : QWidget(owner, Qt::Window), file_(std::move(file)) {
+  setObjectName(QStringLiteral("HelpWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  browser_ = new ChmBrowser(*file_, this);
+  browser_->setObjectName(QStringLiteral("HelpPage"));
+  connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+    QString title = browser_->documentTitle();
+    QString book = file_->Title().empty() ? tr("Aide") : QString::fromStdString(file_->Title());
+    setWindowTitle(title.isEmpty() ? book : title + QStringLiteral(" - ") + book);
+  });
+
+  auto* back = new QToolButton(this);
+  back->setText(tr("Précédent"));
+  back->setObjectName(QStringLiteral("HelpBack"));
+  back->setEnabled(false);
+  connect(back, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
+  auto* forward = new QToolButton(this);
+  forward->setText(tr("Suivant"));
+  forward->setObjectName(QStringLiteral("HelpForward"));
+  forward->setEnabled(false);
+  connect(forward, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
+  auto* home = new QToolButton(this);
+  home->setText(tr("Accueil"));
+  home->setObjectName(QStringLiteral("HelpHome"));
+  connect(home, &QToolButton::clicked, this, [this] { ShowPage(file_->DefaultTopic()); });
+
+  tabs_ = new QTabWidget(this);
+  contents_ = new QTreeWidget(tabs_);
+  contents_->setObjectName(QStringLiteral("HelpContents"));
+  contents_->setHeaderHidden(true);
+  connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    QString page = item->data(0, kPageRole).toString();
+    if (!page.isEmpty()) ShowPage(page.toStdString());
+  });
+  connect(contents_, &QTreeWidget::itemClicked, contents_, &QTreeWidget::itemActivated);
+  tabs_->addTab(contents_, tr("Sommaire"));
+
+  auto* indexPane = new QWidget(tabs_);
+  indexFilter_ = new QLineEdit(indexPane);
+  indexFilter_->setObjectName(QStringLiteral("HelpIndexFilter"));
+  index_ = new QListWidget(indexPane);
+  index_->setObjectName(QStringLiteral("HelpIndex"));
+  auto* indexLayout = new QVBoxLayout(indexPane);
+  indexLayout->setContentsMargins(4, 4, 4, 4);
+  indexLayout->addWidget(new QLabel(tr("Mot clé à rechercher :"), indexPane));
+  indexLayout->addWidget(indexFilter_);
+  indexLayout->addWidget(index_);
+  connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::FilterIndex);
+  connect(indexFilter_, &QLineEdit::returnPressed, this, [this] {
+    if (auto* item = index_->currentItem()) emit index_->itemActivated(item);
+  });
+  auto openListed = [this](QListWidgetItem* item) {
+    QString page = item->data(kPageRole).toString();
+    if (!page.isEmpty()) ShowPage(page.toStdString());
+  };
+  connect(index_, &QListWidget::itemActivated, this, openListed);
+  connect(index_, &QListWidget::itemClicked, this, openListed);
+  tabs_->addTab(indexPane, tr("Index"));
+
+  auto* searchPane = new QWidget(tabs_);
+  searchText_ = new QLineEdit(searchPane);
+  searchText_->setObjectName(QStringLiteral("HelpSearchText"));
+  auto* searchButton = new QPushButton(tr("&Rechercher"), searchPane);
+  searchResults_ = new QListWidget(searchPane);
+  searchResults_->setObjectName(QStringLiteral("HelpSearchResults"));
+  auto* searchLayout = new QVBoxLayout(searchPane);
+  searchLayout->setContentsMargins(4, 4, 4, 4);
+  searchLayout->addWidget(new QLabel(tr("Mots à rechercher :"), searchPane));
+  auto* searchRow = new QHBoxLayout;
+  searchRow->addWidget(searchText_);
+  searchRow->addWidget(searchButton);
+  searchLayout->addLayout(searchRow);
+  searchLayout->addWidget(searchResults_);
+  connect(searchText_, &QLineEdit::returnPressed, this, &HelpWindow::Search);
+  connect(searchButton, &QPushButton::clicked, this, &HelpWindow::Search);
+  connect(searchResults_, &QListWidget::itemActivated, this, openListed);
+  connect(searchResults_, &QListWidget::itemClicked, this, openListed);
+  tabs_->addTab(searchPane, tr("Rechercher"));
+
+  auto* splitter = new QSplitter(this);
+  splitter->addWidget(tabs_);
+  splitter->addWidget(browser_);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({220, 560});
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(back);
+  buttons->addWidget(forward);
+  buttons->addWidget(home);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(buttons);
+  layout->addWidget(splitter, 1);
+  resize(800, 560);
+
+  FillContents();
+  FillIndex();
+}
+
+void HelpWindow::ShowPage(const std::string& page) { browser_->setSource(UrlOf(page)); }
+
+void HelpWindow::FillContents() {
+  auto text = file_->ContentsFile().empty() ? std::nullopt : file_->Read(file_->ContentsFile());
+  if (!text) return;
+  std::vector<QTreeWidgetItem*> parents;
+  for (const auto& entry : ParseSitemap(*text)) {
+    parents.resize(std::min<std::size_t>(parents.size(), entry.depth));
+    QTreeWidgetItem* item =
+        parents.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.back());
+    item->setText(0, QString::fromStdString(entry.name));
+    item->setData(0, kPageRole, QString::fromStdString(entry.local));
+    parents.push_back(item);
+  }
+  contents_->expandAll();
+}
+
+void HelpWindow::FillIndex() {
+  auto text = file_->IndexFile().empty() ? std::nullopt : file_->Read(file_->IndexFile());
+  if (!text) return;
+  for (const auto& entry : ParseSitemap(*text)) {
+    if (entry.local.empty()) continue;
+    auto* item = new QListWidgetItem(QString::fromStdString(entry.name), index_);
+    item->setData(kPageRole, QString::fromStdString(entry.local));
+  }
+  index_->sortItems();
+}
+
+void HelpWindow::FilterIndex(const QString& text) {
+  for (int row = 0; row < index_->count(); ++row) {
+    if (index_->item(row)->text().startsWith(text, Qt::CaseInsensitive)) {
+      index_->setCurrentRow(row);
+      index_->scrollToItem(index_->item(row), QAbstractItemView::PositionAtTop);
+      return;
+    }
+  }
+}
+
+void HelpWindow::Search() {
+  searchResults_->clear();
+  const QStringList words = searchText_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.isEmpty()) return;
+  for (const auto& page : file_->Pages()) {
+    auto bytes = file_->Read(page);
+    if (!bytes) continue;
+    QString html = DecodePage(*bytes);
+    QString text = PlainText(html);
+    bool all = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+      return text.contains(word, Qt::CaseInsensitive);
+    });
+    if (!all) continue;
+    auto* item = new QListWidgetItem(TitleOf(html, QString::fromStdString(page)), searchResults_);
+    item->setData(kPageRole, QString::fromStdString(page));
+  }
+}
+
+void HelpWindow::FollowLink(const QUrl& link) {
+  QUrl url = link.isRelative() ? browser_->source().resolved(link) : link;
+  if (url.scheme() == QLatin1String("chm")) {
+    browser_->setSource(url);
+  } else if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
+             url.scheme() == QLatin1String("mailto")) {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+} // namespace platform

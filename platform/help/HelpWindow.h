@@ -1,0 +1,58 @@
+#pragma once
+// The help viewer's window: contents, index and search on the left, the page on the right. Pages,
+// pictures and style sheets come from the compiled help file through the browser's loadResource.
+
+#include "platform/help/ChmFile.h"
+
+#include <QTextBrowser>
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
+
+namespace platform {
+
+// Pages live at "chm:/path/in/file.htm", so relative links and pictures resolve as in a folder.
+class ChmBrowser : public QTextBrowser {
+  Q_OBJECT
+ public:
+  ChmBrowser(const ChmFile& file, QWidget* parent);
+  QVariant loadResource(int type, const QUrl& name) override;
+
+ private:
+  const ChmFile& file_;
+};
+
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Takes the opened file. The window deletes itself when closed.
+  HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner);
+
+  // page is a path inside the file; its fragment, if any, is kept.
+  void ShowPage(const std::string& page);
+  ChmBrowser* Browser() const { return browser_; }
+  const ChmFile& File() const { return *file_; }
+
+  static QUrl UrlOf(const std::string& page);
+
+ private:
+  void FillContents();
+  void FillIndex();
+  void FilterIndex(const QString& text);
+  void Search();
+  void FollowLink(const QUrl& link);
+
+  std::unique_ptr<ChmFile> file_;
+  ChmBrowser* browser_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QTreeWidget* contents_ = nullptr;
+  QLineEdit* indexFilter_ = nullptr;
+  QListWidget* index_ = nullptr;
+  QLineEdit* searchText_ = nullptr;
+  QListWidget* searchResults_ = nullptr;
+};
+
+} // namespace platform

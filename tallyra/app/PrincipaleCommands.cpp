@@ -41,14 +41,6 @@ double NextRandom() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
-#ifndef TALLYRA_HELP_VIEWER
-// Without the suite's viewer no page can be shown: help says so.
-class NoHelpViewer : public platform::HelpViewer {
- public:
-  bool Show(const std::string&, const std::string&, QWidget*) override { return false; }
-};
-#endif
-
 } // namespace
 
 std::string Principale::DataFolder() const { return FolderOf(settings_.dataPath); }
@@ -67,11 +59,7 @@ platform::Printer& Principale::PrinterService() {
 
 platform::HelpViewer& Principale::HelpService() {
   if (services_.help != nullptr) return *services_.help;
-#ifdef TALLYRA_HELP_VIEWER
   if (!ownHelp_) ownHelp_ = std::make_unique<platform::ChmHelpViewer>();
-#else
-  if (!ownHelp_) ownHelp_ = std::make_unique<NoHelpViewer>();
-#endif
   return *ownHelp_;
 }
 

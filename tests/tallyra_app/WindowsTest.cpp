@@ -1,6 +1,7 @@
 // Tallyra's graph, details, options and about windows, its exports, printing and help, on real
 // widgets (offscreen) with recording services; printing also through a private CUPS queue.
 
+#include "platform/help/ChmFile.h"
 #include "platform/help/Help.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/RecordingShell.h"
@@ -499,6 +500,20 @@ class WindowsTest : public QObject {
     QCOMPARE(messages_.shown.size(), std::size_t{2});
     QVERIFY(messages_.shown[1].text.starts_with(
         Cp("Mentiva ne peut afficher le sommaire de l'aide.\r\nVérifiez que :")));
+  }
+
+  void shippedHelpFileHoldsTallyrasPage() {
+    platform::ChmFile chm;
+    QVERIFY(chm.Open(TALLYRA_CHM));
+    QVERIFY(chm.Contains("Fichiers HTML/tallyra.htm"));
+    const std::optional<std::string> page = chm.Read("Fichiers HTML/tallyra.htm");
+    QVERIFY(page.has_value());
+    QVERIFY(page->find("fichier de donn\xC3\xA9"
+                       "es") != std::string::npos);
+    for (const std::string& linked :
+         {"Fichiers HTML/tallyra-fenetres.htm", "Fichiers HTML/tallyra-exports.htm"}) {
+      QVERIFY2(chm.Contains(linked), linked.c_str());
+    }
   }
 
   void txtAndHtmlExportsFromTheMenus() {

@@ -319,6 +319,7 @@ void Principale::Form_Resize() {
   toolbar_->setGeometry(0, 0, client_->width(), toolbar_->sizeHint().height());
 
   LayoutInput in;
+  layoutFrame_ = frameGeometry().size() - size();
   in.width = Twips(frameGeometry().width());
   in.height = Twips(frameGeometry().height());
   in.toolbarShown = toolbarShown;
@@ -333,6 +334,22 @@ void Principale::Form_Resize() {
   list_->setGeometry(PxRect(layout.list));
   list_->setColumnWidth(0, Px(layout.column1));
   list_->setColumnWidth(1, Px(layout.column2));
+}
+
+bool Principale::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // The layout is made from the outer size, whose frame the window manager adds only once the
+  // window is shown (and may change later): a new frame makes the layout again, as a resize does.
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+      if (frameGeometry().size() - size() != layoutFrame_) Form_Resize();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 bool Principale::eventFilter(QObject* watched, QEvent* event) {

@@ -152,6 +152,7 @@ class Principale : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -186,6 +187,7 @@ class Principale : public QMainWindow {
   std::vector<ResultRow> rows_; // the rows of the list, as the core gave them
   Selection selection_;
   bool saved_ = false;
+  QSize layoutFrame_; // the frame's share of the outer size when the layout was last made
   // The real services, made when first needed if none was given.
   std::unique_ptr<platform::Clipboard> ownClipboard_;
   std::unique_ptr<platform::Printer> ownPrinter_;

@@ -496,6 +496,22 @@ class PrincipaleTest : public QObject {
     QCOMPARE(w->TreeEleves()->height(), 0);
   }
 
+  // The frame exists only under a window manager: offscreen the two layouts are equal either way.
+  void FirstLayoutEqualsTheLayoutAfterAResize() {
+    auto w = Open();
+    QVERIFY(w);
+    QTest::qWait(50);
+    const QRect first = w->TreeEleves()->geometry();
+    const QRect firstList = w->ViewResultats()->geometry();
+    const QSize size = w->size();
+    w->resize(size.width() + 10, size.height() + 10);
+    QTRY_COMPARE(w->size(), QSize(size.width() + 10, size.height() + 10));
+    w->resize(size);
+    QTRY_COMPARE(w->size(), size);
+    QCOMPARE(w->TreeEleves()->geometry(), first);
+    QCOMPARE(w->ViewResultats()->geometry(), firstList);
+  }
+
   void applySettingsSetsBarsAndCaptions() {
     settings_.showStatusBar = 0;
     settings_.toolbarCaptions = 0;

@@ -58,7 +58,8 @@ DetailsWindow::DetailsWindow(const std::string& dataPath, int sortOrder, ScoreUn
   preview->setGeometry(Px(120), Px(3000), Px(7575), Px(1815));
   apercu_ = new QPlainTextEdit(preview);
   apercu_->setObjectName(QStringLiteral("txtApercu"));
-  apercu_->setGeometry(Px(120), Px(240), Px(7335), Px(1455));
+  const int previewTop = std::max(Px(240), preview->fontMetrics().height() + 2);
+  apercu_->setGeometry(Px(120), previewTop, Px(7335), Px(1455) - (previewTop - Px(240)));
   apercu_->setReadOnly(true);
 
   auto* frame = new QGroupBox(QStringLiteral("Détails questionnaire"), this);
@@ -79,15 +80,17 @@ DetailsWindow::DetailsWindow(const std::string& dataPath, int sortOrder, ScoreUn
       {1680, "Sens des questions :", "lblSens", 1680, 5535},
       {1920, "Temps limité :", "lblTempsLimite", 1200, 5895},
   };
+  // The frame's title is taller here than the design's: the rows move down by the difference.
+  const int below = std::max(0, frame->fontMetrics().height() + 2 - Px(240));
   for (const auto& row : rows) {
     auto* caption = new QLabel(QString::fromUtf8(row.caption), frame);
     caption->adjustSize();
-    caption->move(Px(120), Px(row.y));
+    caption->setGeometry(Px(120), Px(row.y) + below, caption->width(), Px(255));
     auto* value = new QLabel(frame);
     value->setObjectName(QString::fromLatin1(row.name));
     // A caption wider here than in its design pushes its value right rather than under it.
     const int left = std::max(Px(row.x), caption->x() + caption->width() + 4);
-    value->setGeometry(left, Px(row.y), Px(row.x + row.width) - left, Px(255));
+    value->setGeometry(left, Px(row.y) + below, Px(row.x + row.width) - left, Px(255));
   }
 
   found_ = FindResult(dataPath, sortOrder, unit, selection, record_);

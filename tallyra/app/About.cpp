@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,17 @@ class Banner : public QWidget {
                      Px(120) + metrics.ascent(), QStringLiteral("pour Mentiva"));
   }
 };
+
+// Makes label's font smaller, down to 7 points, until its text fits its width.
+void FitText(QLabel* label) {
+  QFont font = label->font();
+  while (QFontMetrics(font).horizontalAdvance(label->text().remove(QRegularExpression("<[^>]*>"))) >
+             label->width() &&
+         font.pointSizeF() > 7) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  label->setFont(font);
+}
 
 QLabel* LinkLabel(const QString& text, QWidget* parent) {
   auto* label =
@@ -155,31 +167,44 @@ AboutBox::AboutBox(const AboutInfo& info, AboutServices services, QWidget* paren
       info.webSiteName + "."));
   text->setGeometry(Px(240), Px(960), Px(6435) - Px(480), Px(3480) - Px(960) - Px(60));
 
+  ok_ = new QPushButton(QStringLiteral("&OK"), this);
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  sysInfo_ = new QPushButton(QStringLiteral("Infos &système..."), this);
+  sysInfo_->setAutoDefault(false);
+  // French captions are wider than the design's buttons: they grow to the left.
+  const int buttonWidth =
+      std::max({Px(1335), ok_->sizeHint().width(), sysInfo_->sizeHint().width()});
+  const int buttonLeft = std::min(Px(5040), Px(5040 + 1335) - buttonWidth);
+  ok_->setGeometry(buttonLeft, Px(3600), buttonWidth, Px(375));
+  sysInfo_->setGeometry(buttonLeft, Px(4680), buttonWidth, Px(375));
+
   auto* links = new QGroupBox(this);
-  links->setGeometry(Px(240), Px(3480), Px(4695), Px(1935));
+  links->setGeometry(Px(240), Px(3480), std::min(Px(4695), buttonLeft - Px(105) - Px(240)),
+                     Px(1935));
   auto* site = new QLabel(QStringLiteral("Site :"), links);
   site->move(Px(120), Px(240));
-  site_ = LinkLabel(platform::ToQt(ProductLink()), links);
+  // The product page's address, without its scheme and the "&" its parameters follow.
+  std::string shown = ProductLink();
+  if (const std::size_t scheme = shown.find("://"); scheme != std::string::npos) {
+    shown.erase(0, scheme + 3);
+  }
+  if (!shown.empty() && shown.back() == '&') shown.pop_back();
+  site_ = LinkLabel(platform::ToQt(shown), links);
   site_->setObjectName(QStringLiteral("lblSite"));
-  site_->setGeometry(Px(720), Px(240), Px(4695) - Px(840), Px(255));
+  site_->setGeometry(Px(720), Px(240), links->width() - Px(840), Px(255));
+  FitText(site_);
   connect(site_, &QLabel::linkActivated, this, [this] { OpenWebLink(ProductLink()); });
   programs_ = LinkLabel(QStringLiteral("Autres programmes GRATUITS des mêmes auteurs"), links);
   programs_->setObjectName(QStringLiteral("lblAutres"));
-  programs_->setGeometry(Px(120), Px(720), Px(4695) - Px(240), Px(255));
+  programs_->setGeometry(Px(120), Px(720), links->width() - Px(240), Px(255));
+  FitText(programs_);
   connect(programs_, &QLabel::linkActivated, this, [this] { OpenWebLink(OtherProgramsLink()); });
   auto* mail = new QLabel(QStringLiteral("e-mail :"), links);
   mail->move(Px(120), Px(1260));
   email_ = new QLineEdit(platform::ToQt(info.contactAddress), links);
   email_->setReadOnly(true);
-  email_->setGeometry(Px(840), Px(1200), Px(4695) - Px(960), Px(375));
-
-  ok_ = new QPushButton(QStringLiteral("&OK"), this);
-  ok_->setGeometry(Px(5040), Px(3600), Px(1335), Px(375));
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  sysInfo_ = new QPushButton(QStringLiteral("Infos &système..."), this);
-  sysInfo_->setGeometry(Px(5040), Px(4680), Px(1335), Px(375));
-  sysInfo_->setAutoDefault(false);
+  email_->setGeometry(Px(840), Px(1200), links->width() - Px(960), Px(375));
   connect(sysInfo_, &QPushButton::clicked, this, &AboutBox::CmdSysInfo_Click);
 }
 

@@ -19,11 +19,45 @@ void Line(std::string& out, std::string_view text) {
   out += kCrLf;
 }
 
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (std::size_t start = 0;;) {
+    const std::size_t special = text.find_first_of("&<>\"", start);
+    out.append(text.substr(start, special - start));
+    if (special == std::string_view::npos) return;
+    switch (text[special]) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += "&quot;";
+        break;
+    }
+    start = special + 1;
+  }
+}
+
 void Cell(std::string& out, std::string_view open, std::string_view text) {
   out += open;
-  out += EscapeHtml(text);
+  AppendEscaped(out, text);
   out += "</td>";
   out += kCrLf;
+}
+
+void AppendSpaced(std::string& out, std::string_view word, bool tabbed) {
+  out += word;
+  if (tabbed) {
+    out += '\t';
+  } else if (word.size() < kAlignedWidth) {
+    out.append(kAlignedWidth - word.size(), ' ');
+  } else {
+    out += ' ';
+  }
 }
 
 void CsvField(std::string& out, std::string_view utf8) {
@@ -49,14 +83,8 @@ std::string CsvScore(int percent, ScoreUnit unit) {
 } // namespace
 
 std::string FaireEspace(std::string_view word, bool tabbed) {
-  std::string out(word);
-  if (tabbed) {
-    out += '\t';
-  } else if (word.size() < kAlignedWidth) {
-    out.append(kAlignedWidth - word.size(), ' ');
-  } else {
-    out += ' ';
-  }
+  std::string out;
+  AppendSpaced(out, word, tabbed);
   return out;
 }
 
@@ -87,10 +115,11 @@ std::string ResultsTxt(const Arrangement& arrangement, const std::vector<ExportR
   const std::vector<std::string> names = ExportColumnNames(arrangement);
   Line(out, FaireEspace(names[0], tabbed) + FaireEspace(names[1], tabbed) +
                 FaireEspace(names[2], tabbed) + names[3]);
+  out.reserve(out.size() + rows.size() * (tabbed ? 64 : 110));
   for (const ExportRow& r : rows) {
-    out += FaireEspace(r.parent, tabbed);
-    out += FaireEspace(r.node, tabbed);
-    out += FaireEspace(r.row->column1, tabbed);
+    AppendSpaced(out, r.parent, tabbed);
+    AppendSpaced(out, r.node, tabbed);
+    AppendSpaced(out, r.row->column1, tabbed);
     Line(out, r.row->column2);
   }
   return out;
@@ -110,6 +139,7 @@ std::string ResultsHtml(const Arrangement& arrangement, const std::vector<Export
   Line(out, "  <tr>");
   for (const std::string& name : ExportColumnNames(arrangement)) Cell(out, kCellHead, name);
   Line(out, "  </tr>");
+  out.reserve(out.size() + rows.size() * 480);
   for (const ExportRow& r : rows) {
     Line(out, "  <tr>");
     Cell(out, kCell, r.parent);
@@ -149,25 +179,7 @@ std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportR
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -175,9 +187,8 @@ std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit 
                           ExportFormat format) {
   const Arrangement* arrangement = ArrangementOf(sortOrder);
   if (arrangement == nullptr) arrangement = ArrangementOf(0);
-  const LoadOutcome load = LoadResults(dataPath, sortOrder, unit);
-  const std::vector<std::vector<ResultRow>> byNode =
-      RowsByNode(dataPath, sortOrder, unit, load.tree);
+  std::vector<std::vector<ResultRow>> byNode;
+  const LoadOutcome load = LoadResults(dataPath, sortOrder, unit, &byNode);
   const std::vector<ExportRow> rows = WalkRows(load.tree, byNode);
   switch (format) {
     case ExportFormat::TxtTabbed:

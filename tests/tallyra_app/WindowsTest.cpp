@@ -510,9 +510,9 @@ class WindowsTest : public QObject {
     QVERIFY(page.has_value());
     QVERIFY(page->find("fichier de donn\xC3\xA9"
                        "es") != std::string::npos);
-    for (const std::string& linked :
+    for (const char* linked :
          {"Fichiers HTML/tallyra-fenetres.htm", "Fichiers HTML/tallyra-exports.htm"}) {
-      QVERIFY2(chm.Contains(linked), linked.c_str());
+      QVERIFY2(chm.Contains(linked), linked);
     }
   }
 

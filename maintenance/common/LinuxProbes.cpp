@@ -91,21 +91,6 @@ void BusyWait(unsigned waitMs) {
   while (CounterNow() - start < target) {
   }
 }
-
-// The same steps as BusyWait without the waiting, so that their cycles can be taken off.
-void Overhead(unsigned waitMs) {
-  const int64_t target = kCounterFrequency / 1000 * waitMs;
-  const int64_t start = CounterNow();
-  while (CounterNow() - start == target) {
-  }
-}
-
-template <typename Routine>
-uint64_t CyclesAround(Routine routine, unsigned waitMs) {
-  const uint64_t before = __rdtsc();
-  routine(waitMs);
-  return __rdtsc() - before;
-}
 #else
 uint32_t CpuFreqMaximumMHz() {
   std::ifstream file("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
@@ -120,14 +105,21 @@ uint32_t CpuFreqMaximumMHz() {
 uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs) {
   if (repetitions == 0 || waitMs == 0) return 0;
 #ifdef SOLVANE_HAS_TSC
-  uint64_t waitTotal = 0;
-  uint64_t overheadTotal = 0;
+  // Cycles are divided by the time that really passed around them, not by the time asked for:
+  // without real-time priority the thread may be preempted before or after the wait, and the
+  // counter keeps running meanwhile.
+  uint64_t cycles = 0;
+  int64_t elapsedNs = 0;
   for (unsigned i = 0; i < repetitions; ++i) {
-    waitTotal += CyclesAround(BusyWait, waitMs);
-    overheadTotal += CyclesAround(Overhead, waitMs);
+    const int64_t start = CounterNow();
+    const uint64_t before = __rdtsc();
+    BusyWait(waitMs);
+    const uint64_t after = __rdtsc();
+    elapsedNs += CounterNow() - start;
+    cycles += after - before;
   }
-  const int64_t cycles = static_cast<int64_t>(waitTotal - overheadTotal);
-  return static_cast<uint32_t>(cycles / repetitions / waitMs / 1000);
+  if (elapsedNs <= 0) return 0;
+  return static_cast<uint32_t>(cycles * 1000 / static_cast<uint64_t>(elapsedNs));
 #else
   return CpuFreqMaximumMHz();
 #endif

@@ -36,7 +36,7 @@ bool IsHtmlHelpRegistered(platform::RegistryStore& store);
 uint64_t TotalMemoryBytes();
 
 // Processor frequency in MHz: time-stamp-counter cycles over a busy wait timed by the monotonic
-// clock, less the cycles of the same code without the wait. The priority is left as it is: a
+// clock, divided by the time the clock saw pass around them. The priority is left as it is: a
 // real-time busy wait would hold a processor away from everything else. 0 when repetitions or
 // waitMs is 0. Without a time-stamp counter the cpufreq maximum stands in.
 uint32_t MeasureCpuMHz(unsigned repetitions, unsigned waitMs);

@@ -206,4 +206,27 @@ TEST_F(KavelRepairProgram, UninstallRemovesKeyAndProgramOnlyWhenNoApplicationIsL
   EXPECT_FALSE(fs::exists(messages));
 }
 
+// "RACCOURCIS:" once ended the program without doing anything.
+TEST_F(KavelRepairProgram, RaccourcisSwitchRestoresTheShortcuts) {
+  const std::string home = folder.MakeFolder("home");
+  env_.push_back("HOME=" + home);
+  env_.push_back("XDG_DATA_HOME=" + home + "/data");
+  env_.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  folder.Write("home/config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+  const std::string check = folder.Write("Colorohm.chk", "BUREAU=Colorohm,Colorohm,Calculateur\n");
+  {
+    platform::RegistryStore store(folder.File("registry.db"));
+    RegKey key;
+    ASSERT_EQ(store.CreateKey(Hive::LocalMachine, std::string(kRepairKey) + "\\Colorohm", key),
+              RegResult::Ok);
+    key.SetValue("Chemin", "/opt/Colorohm");
+    key.SetValue("FichierConfig", check);
+  }
+  EXPECT_EQ(Run(KAVELREPAIR_PATH, {"/RACCOURCIS:Colorohm"}), 0);
+  EXPECT_EQ(ReadFile(messages),
+            "Information Ok Colorohm: Les raccourcis du programme ont \xE9t\xE9 correctement "
+            "restaur\xE9s !\n");
+  EXPECT_TRUE(fs::exists(home + "/Bureau/Colorohm.desktop"));
+}
+
 } // namespace

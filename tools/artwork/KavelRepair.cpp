@@ -231,6 +231,80 @@ QImage HandCursor() {
   return image;
 }
 
+// The maintenance dialog's option icons share a frame: a program window, to which each adds its
+// sign.
+void ProgramWindow(QPainter& p, int size) {
+  const QRectF window(size * 0.06, size * 0.1, size * 0.7, size * 0.62);
+  QLinearGradient fill(window.topLeft(), window.bottomRight());
+  fill.setColorAt(0, Qt::white);
+  fill.setColorAt(1, kSteel);
+  p.setPen(QPen(kSteelDark, size / 32.0));
+  p.setBrush(fill);
+  p.drawRoundedRect(window, size * 0.05, size * 0.05);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  p.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() * 0.18));
+  p.setPen(QPen(kSky, size / 24.0));
+  for (int line = 0; line < 3; ++line) {
+    const qreal y = window.top() + window.height() * (0.38 + line * 0.18);
+    p.drawLine(QPointF(window.left() + size * 0.08, y), QPointF(window.right() - size * 0.16, y));
+  }
+}
+
+// A round badge at the lower right, where each option draws its sign.
+QRectF Badge(QPainter& p, int size, const QColor& colour) {
+  const QRectF badge(size * 0.46, size * 0.44, size * 0.5, size * 0.5);
+  QRadialGradient fill(badge.center() - QPointF(size * 0.08, size * 0.08), badge.width() * 0.7);
+  fill.setColorAt(0, colour.lighter(140));
+  fill.setColorAt(1, colour.darker(110));
+  p.setPen(QPen(colour.darker(160), size / 32.0));
+  p.setBrush(fill);
+  p.drawEllipse(badge);
+  return badge;
+}
+
+enum class OptionSign { Uninstall, Modify, Repair, Update };
+
+QImage OptionIcon(OptionSign sign, int size) {
+  QImage image = Blank(size, size);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  ProgramWindow(p, size);
+  if (sign == OptionSign::Repair) {
+    DrawMotif(p, QPointF(size * 0.68, size * 0.66), size * 0.6, 8, QColor(250, 196, 64),
+              QColor(150, 96, 10), true);
+    return image;
+  }
+  const QColor colours[] = {QColor(204, 40, 32), QColor(40, 150, 60), QColor(), kBlue};
+  const QRectF badge = Badge(p, size, colours[static_cast<int>(sign)]);
+  const QPointF c = badge.center();
+  const qreal r = badge.width() * 0.26;
+  p.setPen(QPen(Qt::white, size * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  switch (sign) {
+    case OptionSign::Uninstall: // a cross: the program goes away
+      p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+      p.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
+      break;
+    case OptionSign::Modify: // a plus: components added
+      p.drawLine(c + QPointF(-r * 1.2, 0), c + QPointF(r * 1.2, 0));
+      p.drawLine(c + QPointF(0, -r * 1.2), c + QPointF(0, r * 1.2));
+      break;
+    case OptionSign::Update: { // an arrow down: a newer version comes in
+      p.drawLine(c + QPointF(0, -r * 1.2), c + QPointF(0, r * 1.1));
+      QPainterPath head;
+      head.moveTo(c + QPointF(-r, r * 0.2));
+      head.lineTo(c + QPointF(0, r * 1.2));
+      head.lineTo(c + QPointF(r, r * 0.2));
+      p.drawPath(head);
+      break;
+    }
+    case OptionSign::Repair:
+      break;
+  }
+  return image;
+}
+
 bool Save(const QDir& folder, int id, const char* name, const QImage& image) {
   const QString file = folder.filePath(QString("%1_%2.png").arg(id).arg(name));
   if (image.save(file, "PNG")) return true;
@@ -257,5 +331,9 @@ int main(int argc, char** argv) {
   ok &= Save(folder, 130, "main", HandCursor());
   ok &= Save(folder, 138, "entete", Header(64));
   ok &= Save(folder, 1008, "filigrane", Watermark(328, 628));
+  ok &= Save(folder, 144, "desinstaller", OptionIcon(OptionSign::Uninstall, 64));
+  ok &= Save(folder, 145, "modifier", OptionIcon(OptionSign::Modify, 64));
+  ok &= Save(folder, 146, "reparer", OptionIcon(OptionSign::Repair, 64));
+  ok &= Save(folder, 147, "mettre_a_jour", OptionIcon(OptionSign::Update, 64));
   return ok ? 0 : 1;
 }

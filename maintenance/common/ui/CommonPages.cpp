@@ -23,9 +23,7 @@ constexpr int kIdWelcomeIcon = 1014;
 constexpr int kIdProgramList = 1005;
 constexpr int kIdEndIcon = 1015;
 constexpr int kIdLink = 1012;
-constexpr int kIdSummary = 1023;
 constexpr int kStringProgramsColumn = 107;
-constexpr int kStringVersionColumn = 119;
 constexpr int kVersionColumnWidth = 100;
 constexpr int kSmallIcon = 16;
 constexpr char kHideWelcomeValue[] = "HideWelcomeScreen";
@@ -99,7 +97,7 @@ void CPageListeProgs::OnInitDialog() {
   if (!list_) return;
   list_->setColumnCount(2);
   list_->setHeaderLabels(
-      {sheet_.String(kStringProgramsColumn), sheet_.String(kStringVersionColumn)});
+      {sheet_.String(kStringProgramsColumn), sheet_.String(setup_.versionColumnId)});
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->header()->setStretchLastSection(false);
   const int client = list_->width() - 2 * list_->frameWidth();
@@ -155,8 +153,11 @@ bool CPageListeProgs::OnWizardNext() {
   return true;
 }
 
-CPageFin::CPageFin(CWizardSheet& sheet, std::function<QString()> summary)
-    : CWizardPage(sheet, kDialogEnd, Kind::Exterior, kWizFinish), summary_(std::move(summary)) {}
+CPageFin::CPageFin(CWizardSheet& sheet, std::function<QString()> summary, int summaryId,
+                   int buttons)
+    : CWizardPage(sheet, kDialogEnd, Kind::Exterior, buttons),
+      summary_(std::move(summary)),
+      summaryId_(summaryId) {}
 
 void CPageFin::OnInitDialog() {
   ShowSystemIcon(Control<QLabel>(kIdEndIcon), QStyle::SP_MessageBoxInformation);
@@ -168,13 +169,13 @@ void CPageFin::OnInitDialog() {
 }
 
 bool CPageFin::OnSetActive() {
-  if (auto* summary = Control<QLabel>(kIdSummary))
+  if (auto* summary = Control<QLabel>(summaryId_))
     summary->setText(summary_ ? summary_() : QString());
   return true;
 }
 
 QString CPageFin::Summary() const {
-  const auto* summary = Control<QLabel>(kIdSummary);
+  const auto* summary = Control<QLabel>(summaryId_);
   return summary ? summary->text() : QString();
 }
 

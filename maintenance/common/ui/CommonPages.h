@@ -23,6 +23,7 @@ struct CommonPagesSetup {
   std::string_view rootKey; // the wizard's own key, whose subkeys are the applications
   QStyle::StandardPixmap welcomeIcon = QStyle::SP_MessageBoxInformation;
   int notAvailableId = 120;     // version column of a display name without version
+  int versionColumnId = 119;    // title of the program list's version column
   bool singleSelection = false; // program list
   int noApplicationMessageId = 102;
   bool readCheckFile = true; // "FichierConfig", read by the repair wizard only
@@ -90,8 +91,9 @@ class CPageFin : public CWizardPage {
   Q_OBJECT
 
  public:
-  // summary: the text of the summary control 1023, asked at every activation.
-  CPageFin(CWizardSheet& sheet, std::function<QString()> summary);
+  // summary: the text of the summary control (1023, or summaryId), asked at every activation.
+  CPageFin(CWizardSheet& sheet, std::function<QString()> summary, int summaryId = 1023,
+           int buttons = kWizFinish);
 
   bool OnSetActive() override;
 
@@ -104,6 +106,7 @@ class CPageFin : public CWizardPage {
 
  private:
   std::function<QString()> summary_;
+  int summaryId_;
   CTextLabel* title_ = nullptr;
   CTextLabel* link_ = nullptr;
 };

@@ -4,10 +4,13 @@
 #include "maintenance/common/ui/ScreenDepth.h"
 #include "maintenance/repair/app/KavelRepairApp.h"
 #include "maintenance/repair/app/MessageLog.h"
+#include "maintenance/repair/dialogs/RaccourcisDlg.h"
+#include "maintenance/repair/dialogs/UninstDlg.h"
 #include "maintenance/repair/wizard/RepairServices.h"
 #include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
@@ -48,6 +51,8 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
                         .messages = *messages,
                         .resources = resources,
                         .executablePath = platform::RunningExecutablePath()};
+  // The start-up is moved into the application object; the windows keep their own copy.
+  const std::string title = ProgramTitle(startup.executablePath);
   startup.prepareWindows = [&] {
     if (application) return;
     application.emplace(argc, argv);
@@ -55,11 +60,26 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
     platform::UseQtLanguage("fr");
   };
   startup.openWindow = [&](const RepairWindowChoice& choice, bool silent) {
-    // The shortcut restoration and maintenance dialogs are not part of the program yet: those
-    // choices end it without a window.
-    if (choice.window != RepairWindow::Wizard) return;
     RepairServices services{store, *messages, shell, clipboard, probes, resources, silent};
-    wizard(services, choice.singleApplication, choice.keyName);
+    // The store's names are Windows-1252; the command line is UTF-8.
+    const std::string keyName = platform::Cp1252FromUtf8(choice.keyName);
+    switch (choice.window) {
+      case RepairWindow::Wizard:
+        wizard(services, choice.singleApplication, keyName);
+        break;
+      case RepairWindow::RestoreShortcuts: {
+        CRaccourcisDlg dlg(services, keyName, title);
+        dlg.DoModal();
+        break;
+      }
+      case RepairWindow::Maintenance: {
+        // The repair choice opens the full wizard in this process once the dialog has closed,
+        // as the application object itself would.
+        CUninstDlg dlg(services, keyName, title, [&] { wizard(services, false, {}); });
+        dlg.exec();
+        break;
+      }
+    }
   };
 
   CKavelRepairApp app(std::move(startup));

@@ -1,0 +1,108 @@
+#include "maintenance/update/CurlClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace maintenance {
+namespace {
+
+struct Transfer {
+  std::string body;
+  std::size_t maxBytes = 0;
+  bool tooLarge = false;
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// The cap is kept here: CURLOPT_MAXFILESIZE does not stop a body of unannounced length.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (transfer.body.size() + bytes > transfer.maxBytes) {
+    transfer.tooLarge = true;
+    return 0;
+  }
+  transfer.body.append(data, bytes);
+  return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& transfer = *static_cast<Transfer*>(user);
+  return transfer.stop && transfer.stop->load() ? 1 : 0;
+}
+
+void InitialiseOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+CurlClient::CurlClient(std::string userAgent, CurlLimits limits, const std::atomic<bool>* stop)
+    : userAgent_(std::move(userAgent)), limits_(limits), stop_(stop) {
+  InitialiseOnce();
+}
+
+FetchResult CurlClient::Get(const std::string& url) {
+  FetchResult result;
+  if (stop_ && stop_->load()) {
+    result.status = FetchStatus::Stopped;
+    result.reason = "stopped";
+    return result;
+  }
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                 curl_easy_cleanup);
+  if (!curl) {
+    result.status = FetchStatus::Failed;
+    result.reason = "the HTTP session could not be created";
+    return result;
+  }
+  Transfer transfer;
+  transfer.maxBytes = limits_.maxBodyBytes;
+  transfer.stop = stop_;
+  char error[CURL_ERROR_SIZE] = {};
+
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent_.c_str());
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(limits_.connect).count()));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits_.stallBytesPerSecond);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.stallTime.count()));
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(limits_.total).count()));
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(handle);
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+
+  if (code == CURLE_OK) {
+    result.status = FetchStatus::Answered;
+    result.body = std::move(transfer.body);
+    return result;
+  }
+  result.reason = *error ? error : curl_easy_strerror(code);
+  if (code == CURLE_ABORTED_BY_CALLBACK)
+    result.status = FetchStatus::Stopped;
+  else if (transfer.tooLarge) {
+    result.status = FetchStatus::Failed;
+    result.reason = "the list is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes";
+  } else
+    // A response whose status line arrived was opened, even if its body then broke off.
+    result.status = status != 0 ? FetchStatus::Failed : FetchStatus::NotOpened;
+  return result;
+}
+
+} // namespace maintenance

@@ -1,0 +1,41 @@
+#pragma once
+// The update check's HTTP on libcurl. User agent: the application name; proxy: the environment
+// (http_proxy, https_proxy, no_proxy); only http and https, for the request and its redirects;
+// https with certificate checks. Unlike the original's system defaults, a request is bounded: a
+// connect time-out, a stall limit, an overall limit and a body cap, so that a server that never
+// answers or never stops sending ends the check as failed instead of holding it for ever.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "maintenance/update/HttpClient.h"
+
+namespace maintenance {
+
+struct CurlLimits {
+  std::chrono::seconds connect{15};
+  // A transfer slower than stallBytesPerSecond for stallTime is abandoned.
+  std::chrono::seconds stallTime{30};
+  long stallBytesPerSecond = 32;
+  std::chrono::seconds total{180};
+  // A list is a few hundred bytes per update; far beyond that is not a list.
+  std::size_t maxBodyBytes = std::size_t{8} << 20;
+};
+
+class CurlClient : public HttpClient {
+ public:
+  // stop, when given, is read during every transfer: raising it ends the request at once.
+  explicit CurlClient(std::string userAgent, CurlLimits limits = {},
+                      const std::atomic<bool>* stop = nullptr);
+
+  FetchResult Get(const std::string& url) override;
+
+ private:
+  std::string userAgent_;
+  CurlLimits limits_;
+  const std::atomic<bool>* stop_;
+};
+
+} // namespace maintenance

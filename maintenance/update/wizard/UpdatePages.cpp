@@ -1,0 +1,231 @@
+#include "maintenance/update/wizard/UpdatePages.h"
+
+#include "maintenance/common/ui/TextLabel.h"
+#include "maintenance/update/wizard/UpdateServices.h"
+#include "platform/resources/Resources.h"
+#include "platform/shell/Shell.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace maintenance {
+namespace {
+
+constexpr int kIdConnectionLabel = 1010;
+constexpr int kIdAnimation = 1017;
+constexpr int kIdUpdateList = 1006;
+constexpr int kIdDownload = 1008;
+constexpr int kIdCountText = 1011;
+constexpr int kIdDetailsBox = 1020;
+constexpr int kIdDetails = 1021;
+constexpr int kIdTitle = 1009;
+constexpr int kIdWarningIcon = 1014;
+constexpr int kBitmapAnimation = 1;
+constexpr int kStringNotAList = 102;
+constexpr int kStringErrorCaption = 104;
+constexpr int kStringUpdatesSubtitle = 105;
+constexpr int kStringUpdatesAvailable = 108;
+constexpr int kStringConnectionTitle = 109;
+constexpr int kStringUpdatesTitle = 112;
+constexpr int kStringUpdatesColumn = 117;
+constexpr int kStringInvitation = 118;
+constexpr int kStringConnectionSubtitle = 131;
+constexpr int kFrameMs = 90;
+
+} // namespace
+
+QString WithCount(const QString& pattern, int n) {
+  QString text = pattern;
+  return text.replace(QStringLiteral("%i"), QString::number(n));
+}
+
+CPageConnexion::CPageConnexion(CWizardSheet& sheet, UpdateServices& services,
+                               const UpdateCommandLine& line, UpdateList& updates,
+                               int updatesPageId, int errorPageId)
+    : CWizardPage(sheet, kDialogConnection, Kind::Interior, 0, kStringConnectionTitle,
+                  kStringConnectionSubtitle),
+      services_(services),
+      line_(line),
+      updates_(updates),
+      updatesPageId_(updatesPageId),
+      errorPageId_(errorPageId) {
+  animationTimer_.setInterval(kFrameMs);
+  connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
+}
+
+CPageConnexion::~CPageConnexion() { StopCheck(); }
+
+void CPageConnexion::OnInitDialog() {
+  if ((label_ = AttachLabel(kIdConnectionLabel))) {
+    label_->SetFontBold(true);
+    label_->SetFontSize(9);
+  }
+  animation_ = Control<QLabel>(kIdAnimation);
+  const QPixmap strip = sheet_.Bitmap(kBitmapAnimation);
+  if (!strip.isNull()) {
+    const int width = strip.width() / kConnectionFrames;
+    for (int i = 0; i < kConnectionFrames; ++i)
+      frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
+  }
+  ShowFrame(0);
+  animationTimer_.start();
+}
+
+void CPageConnexion::ShowFrame(int frame) {
+  frame_ = frame % kConnectionFrames;
+  if (frames_.empty() || !animation_) return;
+  animation_->setPixmap(frames_[frame_]);
+}
+
+bool CPageConnexion::OnSetActive() {
+  StopCheck();
+  stop_ = false;
+  requestHandled_ = false;
+  // The wizard opened by a silent check passes here again: its second check starts afresh
+  // rather than appending the same updates twice.
+  if (line_.silent) updates_ = UpdateList{};
+  animationTimer_.start();
+  worker_ = std::thread([this] { Work(); });
+  return true;
+}
+
+void CPageConnexion::Work() {
+  const std::unique_ptr<HttpClient> http = services_.makeHttp(&stop_);
+  const CheckResult result = CheckForUpdates(
+      *http, services_.servers, {line_.programGiven, line_.programName}, services_.store, updates_);
+  if (stop_) return;
+  // The page request, made synchronously: the worker waits until the window's thread has
+  // handled it, or until the page stops the check.
+  QMetaObject::invokeMethod(
+      this,
+      [this, result] {
+        OnCheckDone(result);
+        {
+          std::lock_guard lock(mutex_);
+          requestHandled_ = true;
+        }
+        handled_.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(mutex_);
+  handled_.wait(lock, [this] { return requestHandled_ || stop_; });
+}
+
+void CPageConnexion::StopCheck() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  handled_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void CPageConnexion::OnCheckDone(const CheckResult& result) {
+  if (stop_) return;
+  result_ = result;
+  animationTimer_.stop();
+  if (result.outcome == CheckOutcome::HeaderMismatch && !line_.silent) {
+    platform::Message message;
+    message.text = sheet_.Resources().String(kStringNotAList);
+    message.caption = sheet_.Resources().String(kStringErrorCaption);
+    message.icon = platform::MessageIcon::Exclamation;
+    sheet_.Messages().Show(message, nullptr);
+  }
+  if (!stop_ && sheet_.currentPage() == this)
+    sheet_.setCurrentId(result.Failed() ? errorPageId_ : updatesPageId_);
+  emit CheckFinished();
+}
+
+CPageDownload::CPageDownload(CWizardSheet& sheet, const UpdateList& updates, const AppTable& table,
+                             bool silent)
+    : CWizardPage(sheet, kDialogUpdates, Kind::Interior, kWizNext, kStringUpdatesTitle,
+                  kStringUpdatesSubtitle),
+      updates_(updates),
+      table_(table),
+      silent_(silent) {}
+
+void CPageDownload::OnInitDialog() {
+  list_ = Control<QTreeWidget>(kIdUpdateList);
+  download_ = Control<QPushButton>(kIdDownload);
+  countText_ = Control<QLabel>(kIdCountText);
+  details_ = Control<QLabel>(kIdDetails);
+  if (list_) {
+    list_->setColumnCount(1);
+    list_->setHeaderLabels({sheet_.String(kStringUpdatesColumn)});
+    list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth());
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->viewport()->installEventFilter(this);
+  }
+  if (details_) details_->setText(sheet_.String(kStringInvitation));
+  if (download_) connect(download_, &QPushButton::clicked, this, &CPageDownload::OnDownload);
+
+  if (updates_.count > 0 && table_.count > 0) {
+    for (int i = 0; i < updates_.count; ++i)
+      if (list_) new QTreeWidgetItem(list_, {QtText(updates_.entries[i].listText)});
+    if (countText_)
+      countText_->setText(WithCount(sheet_.String(kStringUpdatesAvailable), updates_.count));
+    return;
+  }
+  if (silent_) {
+    sheet_.EndSheet(QDialog::Accepted);
+    return;
+  }
+  for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(download_),
+                           Control<QWidget>(kIdDetailsBox), static_cast<QWidget*>(details_)})
+    if (control) control->hide();
+}
+
+int CPageDownload::FirstSelectedRow() const {
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    if (list_->topLevelItem(i)->isSelected()) return i;
+  return -1;
+}
+
+void CPageDownload::OnListClick() {
+  if (!list_) return;
+  const int row = FirstSelectedRow();
+  if (row >= 0 && row < updates_.count) {
+    if (details_) details_->setText(QtText(updates_.entries[row].detailsText));
+    if (download_) download_->setEnabled(true);
+  } else {
+    if (details_) details_->setText(sheet_.String(kStringInvitation));
+    if (download_) download_->setEnabled(false);
+  }
+}
+
+void CPageDownload::OnDownload() {
+  const int row = list_ ? FirstSelectedRow() : -1;
+  if (row < 0 || row >= updates_.count) return;
+  const std::string& url = updates_.entries[row].downloadUrl;
+  // The list comes from the network: only web addresses go to the shell, anything else does
+  // nothing, as an address the shell cannot open.
+  if (!IsLaunchableAddress(url)) return;
+  sheet_.Shell().Open(platform::Utf8FromCp1252(url));
+}
+
+bool CPageDownload::eventFilter(QObject* watched, QEvent* event) {
+  if (list_ && watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // After the list has taken the click: a click in its empty part clears the selection only
+    // on release.
+    QMetaObject::invokeMethod(this, &CPageDownload::OnListClick, Qt::QueuedConnection);
+  }
+  return CWizardPage::eventFilter(watched, event);
+}
+
+CPageErreur::CPageErreur(CWizardSheet& sheet)
+    : CWizardPage(sheet, kDialogError, Kind::Exterior, kWizFinish) {}
+
+void CPageErreur::OnInitDialog() {
+  ShowSystemIcon(Control<QLabel>(kIdWarningIcon), QStyle::SP_MessageBoxWarning);
+  if ((title_ = AttachLabel(kIdTitle))) StyleTitleLabel(*title_);
+}
+
+} // namespace maintenance

@@ -1,0 +1,133 @@
+#pragma once
+// KavelUpdate's own pages: connection (CPageConnexion), updates (CPageDownload) and error
+// (CPageErreur). The welcome, program-list and end pages are the frame's (CommonPages.h).
+
+#include <QPixmap>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "maintenance/common/AppTable.h"
+#include "maintenance/common/ui/WizardSheet.h"
+#include "maintenance/update/UpdateCheck.h"
+#include "maintenance/update/UpdateCommandLine.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace maintenance {
+
+struct UpdateServices;
+
+inline constexpr int kDialogConnection = 108;
+inline constexpr int kDialogUpdates = 109;
+inline constexpr int kDialogError = 110;
+// Frames of the animation strip, bitmap 1.
+inline constexpr int kConnectionFrames = 12;
+
+// Runs the update check on a worker thread each time it becomes active, then asks the sheet,
+// and waits until the window's thread has done it, to show the updates page or the error page.
+// Closing the sheet stops the check: the transfer ends, the worker is joined before the window
+// goes away, and no request of the worker reaches the sheet afterwards.
+class CPageConnexion : public CWizardPage {
+  Q_OBJECT
+
+ public:
+  CPageConnexion(CWizardSheet& sheet, UpdateServices& services, const UpdateCommandLine& line,
+                 UpdateList& updates, int updatesPageId, int errorPageId);
+  ~CPageConnexion() override;
+
+  bool OnSetActive() override;
+  // Ends a running check and waits for its worker; the page then asks nothing of the sheet.
+  void StopCheck();
+
+  CTextLabel* Label() const { return label_; }
+  QLabel* Animation() const { return animation_; }
+  int Frame() const { return frame_; }
+  bool Checking() const { return worker_.joinable(); }
+  const CheckResult& LastResult() const { return result_; }
+
+ signals:
+  // The check ended and its page request was handled.
+  void CheckFinished();
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void Work();
+  void OnCheckDone(const CheckResult& result);
+  void ShowFrame(int frame);
+
+  UpdateServices& services_;
+  const UpdateCommandLine& line_;
+  UpdateList& updates_;
+  int updatesPageId_;
+  int errorPageId_;
+  CTextLabel* label_ = nullptr;
+  QLabel* animation_ = nullptr;
+  std::vector<QPixmap> frames_;
+  QTimer animationTimer_;
+  int frame_ = 0;
+  CheckResult result_;
+
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable handled_;
+  bool requestHandled_ = false;
+};
+
+class CPageDownload : public CWizardPage {
+  Q_OBJECT
+
+ public:
+  CPageDownload(CWizardSheet& sheet, const UpdateList& updates, const AppTable& table, bool silent);
+
+  QTreeWidget* List() const { return list_; }
+  QPushButton* DownloadButton() const { return download_; }
+  QLabel* CountText() const { return countText_; }
+  QLabel* Details() const { return details_; }
+
+ protected:
+  void OnInitDialog() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int FirstSelectedRow() const;
+  void OnListClick();
+  void OnDownload();
+
+  const UpdateList& updates_;
+  const AppTable& table_;
+  bool silent_;
+  QTreeWidget* list_ = nullptr;
+  QPushButton* download_ = nullptr;
+  QLabel* countText_ = nullptr;
+  QLabel* details_ = nullptr;
+};
+
+class CPageErreur : public CWizardPage {
+  Q_OBJECT
+
+ public:
+  explicit CPageErreur(CWizardSheet& sheet);
+
+  CTextLabel* Title() const { return title_; }
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  CTextLabel* title_ = nullptr;
+};
+
+// A string with "%i" in it, formatted with n.
+QString WithCount(const QString& pattern, int n);
+
+} // namespace maintenance

@@ -1,0 +1,277 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "maintenance/common/AppRegistry.h"
+#include "maintenance/repair/Shortcuts.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TempFolder.h"
+
+namespace maintenance {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Hive;
+using platform::RegKey;
+using platform::RegResult;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// desktop-file-validate's verdict: empty when the file passes, else what it printed.
+std::string ValidationErrors(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  FILE* pipe = ::popen(("desktop-file-validate " + quoted + " 2>&1").c_str(), "r");
+  if (!pipe) return "cannot run desktop-file-validate";
+  std::string output;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (status != 0) return output.empty() ? "desktop-file-validate failed" : output;
+  return output.find("error:") == std::string::npos ? std::string() : output;
+}
+
+// Every regular file below folder, relative to it, sorted.
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error))
+    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), folder).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class ShortcutsTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<std::string, std::string>> saved_;
+  test_support::TempFolder temp;
+  platform::RegistryStore store{temp.File("registry.db")};
+  std::string home = temp.MakeFolder("home");
+  std::string data = home + "/data";
+  std::string config = home + "/config";
+  std::string appFolder = temp.MakeFolder("home/opt/Colorohm");
+  ShortcutFolders folders;
+
+  void SetUp() override {
+    for (const char* name : kVariables)
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    folders = UserShortcutFolders(home + "/Bureau");
+  }
+  void TearDown() override {
+    for (const char* name : kVariables) ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  void SetValue(const std::string& path, const std::string& name, const std::string& data) {
+    RegKey key;
+    ASSERT_EQ(store.CreateKey(Hive::LocalMachine, path, key), RegResult::Ok);
+    ASSERT_EQ(key.SetValue(name, data), RegResult::Ok);
+  }
+
+  // Colorohm registered with its folder, uninstaller and the check file text given.
+  void Register(const std::string& checkText, bool withCheckFile = true) {
+    const std::string key = std::string(kRepairRootKey) + "\\Colorohm";
+    SetValue(key, "", "Colorohm 2.0");
+    SetValue(key, "Chemin", appFolder);
+    SetValue(key, std::string(kUninstallerValue), appFolder + "/desinstaller");
+    if (withCheckFile) SetValue(key, "FichierConfig", temp.Write("Colorohm.chk", checkText));
+    SetValue(std::string(kRepairRootKey), "Chemin", "/usr/bin/KavelRepair");
+    SetValue(std::string(kUpdateRootKey), "Chemin", "/usr/bin/KavelUpdate");
+  }
+
+  std::string Exec(const std::string& entry) {
+    const std::string text = ReadAll(entry);
+    const size_t at = text.find("\nExec=");
+    if (at == std::string::npos) return {};
+    return text.substr(at + 6, text.find('\n', at + 1) - at - 6);
+  }
+};
+
+TEST_F(ShortcutsTest, FoldersFollowTheXdgVariablesAndFallBackToHome) {
+  EXPECT_EQ(folders.applications, data + "/applications");
+  EXPECT_EQ(folders.directories, data + "/desktop-directories");
+  EXPECT_EQ(folders.mergedMenus, config + "/menus/applications-merged");
+  EXPECT_EQ(folders.quickLaunch, data + "/solvane/quick-launch");
+  EXPECT_EQ(folders.desktop, home + "/Bureau");
+  ::setenv("XDG_DATA_HOME", "relative", 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  const ShortcutFolders fallback = UserShortcutFolders("");
+  EXPECT_EQ(fallback.applications, home + "/.local/share/applications");
+  EXPECT_EQ(fallback.mergedMenus, home + "/.config/menus/applications-merged");
+}
+
+// Lines before a group, the special targets on both kinds of line, two groups, names and
+// targets that would leave their folder.
+TEST_F(ShortcutsTest, CheckFileLinesBecomeEntriesInTheirFolders) {
+  Register(
+      "RACCOURCIS=Lisez-moi,LISEZMOI.txt,Notes de version\r\n"
+      "NEEDSON\n"
+      "  groupeprogramme=Solvane Colorohm  \n"
+      "RACCOURCIS=Colorohm,bin/Colorohm,Calculateur de code couleur\n"
+      "RACCOURCIS=D\xE9sinstaller,Uninstall.EXE,Supprime Colorohm\n"
+      "RACCOURCIS=R\xE9parer,REPAIR.exe\n"
+      "RACCOURCIS=../Fuite,bin/Colorohm,Sort du dossier\n"
+      "RACCOURCIS=Remonte,../../bin/sh,Sort du dossier\n"
+      "BUREAU=Colorohm,bin\\Colorohm,Calculateur\n"
+      "BUREAU=Enlever,Uninstall.EXE,Pas le d\xE9sinstallateur\n"
+      "QUICK=Colorohm,bin/Colorohm\n"
+      "GROUPEPROGRAMME=Outils\n"
+      "RACCOURCIS=Mise \xE0 jour,update.exe,Cherche les mises \xE0 jour\n"
+      "GROUPEPROGRAMME=..\n"
+      "RACCOURCIS=Aide,aide/Colorohm.chm\n");
+  std::vector<std::string> written;
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders, &written), RestoreResult::Restored);
+
+  const std::string apps = data + "/applications/solvane/";
+  EXPECT_THAT(written, ElementsAre(apps + "Lisez-moi.desktop",                     //
+                                   apps + "Solvane Colorohm/Colorohm.desktop",     //
+                                   apps + "Solvane Colorohm/Désinstaller.desktop", //
+                                   apps + "Solvane Colorohm/Réparer.desktop",      //
+                                   home + "/Bureau/Colorohm.desktop",              //
+                                   home + "/Bureau/Enlever.desktop",               //
+                                   data + "/solvane/quick-launch/Colorohm.desktop",
+                                   apps + "Outils/Mise à jour.desktop",
+                                   // ".." is no group: the line after it stays in "Outils".
+                                   apps + "Outils/Aide.desktop"));
+
+  EXPECT_EQ(Exec(written[0]), "\"" + appFolder + "/LISEZMOI.txt\"");
+  EXPECT_EQ(Exec(written[1]), "\"" + appFolder + "/bin/Colorohm\"");
+  EXPECT_EQ(Exec(written[2]), "\"" + appFolder + "/desinstaller\"");
+  EXPECT_EQ(Exec(written[3]), "\"/usr/bin/KavelRepair\"");
+  EXPECT_EQ(Exec(written[4]), "\"" + appFolder + "/bin/Colorohm\"");
+  // On the desktop the name is an ordinary file of the application.
+  EXPECT_EQ(Exec(written[5]), "\"" + appFolder + "/Uninstall.EXE\"");
+  EXPECT_EQ(Exec(written[7]), "\"/usr/bin/KavelUpdate\"");
+  EXPECT_THAT(ReadAll(written[1]), HasSubstr("\nName=Colorohm\nComment=Calculateur de code "
+                                             "couleur\n"));
+  EXPECT_THAT(ReadAll(written[2]), HasSubstr("\nName=Désinstaller\n"));
+  EXPECT_EQ(ReadAll(written[3]).find("Comment="), std::string::npos);
+  EXPECT_FALSE(fs::exists(data + "/applications/Fuite.desktop"));
+  EXPECT_FALSE(fs::exists(apps + "Fuite.desktop"));
+
+  for (const std::string& entry : written) EXPECT_EQ(ValidationErrors(entry), "") << entry;
+  struct stat info {};
+  ASSERT_EQ(::stat(written[4].c_str(), &info), 0);
+  EXPECT_TRUE(info.st_mode & S_IXUSR) << "an entry on the desktop runs only when executable";
+  ASSERT_EQ(::stat(written[1].c_str(), &info), 0);
+  EXPECT_FALSE(info.st_mode & S_IXUSR);
+}
+
+TEST_F(ShortcutsTest, EachGroupIsASubmenuNamingItsDirectoryAndEntries) {
+  Register(
+      "GROUPEPROGRAMME=Solvane & Cie\n"
+      "RACCOURCIS=Colorohm,bin/Colorohm\n"
+      "RACCOURCIS=Aide,aide.chm\n"
+      "GROUPEPROGRAMME=Outils\n");
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders), RestoreResult::Restored);
+
+  const std::string menu =
+      ReadAll(config + "/menus/applications-merged/solvane-Solvane & Cie.menu");
+  EXPECT_THAT(menu, HasSubstr("<Name>Applications</Name>"));
+  EXPECT_THAT(menu, HasSubstr("<Name>Solvane &amp; Cie</Name>\n"
+                              "    <Directory>solvane-Solvane &amp; Cie.directory</Directory>\n"
+                              "    <Include>\n"
+                              "      <Filename>solvane-Solvane &amp; Cie-Aide.desktop</Filename>\n"
+                              "      <Filename>solvane-Solvane &amp; Cie-Colorohm.desktop"
+                              "</Filename>\n"
+                              "    </Include>"));
+  // The ids named are those the menu readers give the entries: their path below applications/
+  // with '-' for '/'.
+  EXPECT_TRUE(fs::exists(data + "/applications/solvane/Solvane & Cie/Aide.desktop"));
+  const std::string directory = data + "/desktop-directories/solvane-Solvane & Cie.directory";
+  EXPECT_EQ(ReadAll(directory), "[Desktop Entry]\nType=Directory\nName=Solvane & Cie\n");
+  EXPECT_EQ(ValidationErrors(directory), "");
+  EXPECT_THAT(ReadAll(config + "/menus/applications-merged/solvane-Outils.menu"),
+              HasSubstr("<Include>\n    </Include>"));
+}
+
+TEST_F(ShortcutsTest, MissingConfigurationCreatesNothing) {
+  struct Case {
+    const char* name;
+    bool registered;
+    bool withCheckFile;
+    bool removeCheckFile;
+  };
+  const Case cases[] = {{"no key", false, true, false},
+                        {"no FichierConfig", true, false, false},
+                        {"check file gone", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempFolder caseHome;
+    folders = UserShortcutFolders(caseHome.File("Bureau"));
+    folders.applications = caseHome.File("applications");
+    folders.directories = caseHome.File("directories");
+    folders.mergedMenus = caseHome.File("menus");
+    folders.quickLaunch = caseHome.File("quick");
+    if (c.registered) Register("GROUPEPROGRAMME=G\nRACCOURCIS=A,a\nBUREAU=B,b\n", c.withCheckFile);
+    if (c.removeCheckFile) fs::remove(temp.File("Colorohm.chk"));
+    std::vector<std::string> written;
+    EXPECT_EQ(RestoreShortcuts(store, c.registered ? "Colorohm" : "Absent", folders, &written),
+              RestoreResult::MissingConfiguration);
+    EXPECT_TRUE(written.empty());
+    EXPECT_THAT(FilesBelow(caseHome.Path()), testing::IsEmpty());
+    EXPECT_FALSE(fs::exists(caseHome.File("Bureau")));
+    store.DeleteTree(Hive::LocalMachine, "Software");
+  }
+}
+
+TEST_F(ShortcutsTest, EntryOfTheSameNameIsReplacedAndNeighboursKept) {
+  Register("BUREAU=Colorohm,bin/Colorohm,Nouveau\n");
+  const std::string old = temp.Write("home/Bureau/Colorohm.desktop", "ancien");
+  const std::string other = temp.Write("home/Bureau/Autre.desktop", "autre");
+  ::chmod(old.c_str(), 0750);
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders), RestoreResult::Restored);
+  EXPECT_THAT(ReadAll(old), HasSubstr("Comment=Nouveau"));
+  EXPECT_EQ(ReadAll(other), "autre");
+  EXPECT_THAT(FilesBelow(home + "/Bureau"), ElementsAre("Autre.desktop", "Colorohm.desktop"));
+}
+
+TEST(DesktopEntryText, ExecQuotesAndEscapesThePath) {
+  struct Case {
+    const char* target;
+    const char* exec;
+  };
+  const Case cases[] = {
+      {"/opt/Colorohm/Colorohm", R"("/opt/Colorohm/Colorohm")"},
+      {"/opt/Mes programmes/Colorohm", R"("/opt/Mes programmes/Colorohm")"},
+      {"/opt/a\"b/c", R"("/opt/a\\"b/c")"},
+      {"/opt/$HOME/`x`", R"("/opt/\\$HOME/\\`x\\`")"},
+      {"/opt/a\\b", R"("/opt/a\\\\b")"},
+      {"/opt/100%/x", R"("/opt/100%%/x")"},
+  };
+  test_support::TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string text = DesktopEntryText("Nom", c.target, "");
+    EXPECT_EQ(text,
+              std::string("[Desktop Entry]\nType=Application\nName=Nom\nExec=") + c.exec + "\n");
+    EXPECT_EQ(ValidationErrors(temp.Write("entry.desktop", text)), "");
+  }
+  EXPECT_EQ(DesktopEntryText(" Nom\tA\\B", "/x", "Tab\there"),
+            "[Desktop Entry]\nType=Application\nName=\\sNom\\tA\\\\B\nComment=Tab\\there\n"
+            "Exec=\"/x\"\n");
+}
+
+} // namespace
+} // namespace maintenance

@@ -1,0 +1,468 @@
+#include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/ui/TextLabel.h"
+#include "maintenance/update/wizard/KavelUpdateDlg.h"
+#include "maintenance/update/wizard/UpdatePages.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/RecordingShell.h"
+#include "platform/ui/MessageBoxes.h"
+#include "resources/KavelUpdateResources.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+
+using namespace maintenance;
+
+namespace {
+
+QString Text(int id) { return QtText(KavelUpdateResources().String(id)); }
+
+// Answers every request with one body, or as a server that cannot be reached; with holdUntilStop
+// it answers nothing until the check is stopped, as a server that never ends its answer.
+class ScriptedHttp : public HttpClient {
+ public:
+  ScriptedHttp(const std::string* body, const std::atomic<bool>* stop, bool holdUntilStop,
+               std::atomic<int>* requests)
+      : body_(body), stop_(stop), hold_(holdUntilStop), requests_(requests) {}
+
+  FetchResult Get(const std::string&) override {
+    ++*requests_;
+    if (hold_) {
+      while (!stop_->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return {FetchStatus::Stopped, {}, "stopped"};
+    }
+    if (!body_) return {FetchStatus::NotOpened, {}, "refused"};
+    return {FetchStatus::Answered, *body_, {}};
+  }
+
+ private:
+  const std::string* body_;
+  const std::atomic<bool>* stop_;
+  bool hold_;
+  std::atomic<int>* requests_;
+};
+
+// One run of KavelUpdate: its own store and folders, recording boxes and shell, and the list the
+// servers answer with (none: no server can be reached).
+class Machine {
+ public:
+  Machine() : store(dir.filePath("registry.db").toStdString()) {}
+
+  void Install(const QString& key, const QString& displayName, const char* version,
+               bool withFolder = true) {
+    const QString folder = dir.filePath(key);
+    if (withFolder) QDir().mkpath(folder);
+    platform::RegKey appKey;
+    QCOMPARE(store.CreateKey(platform::Hive::LocalMachine,
+                             std::string(kUpdateRootKey) + "\\" + key.toStdString(), appKey),
+             platform::RegResult::Ok);
+    appKey.SetValue("", Cp1252Text(displayName));
+    appKey.SetValue("Chemin", folder.toStdString());
+    appKey.SetValue("Version", version);
+  }
+
+  void InstallThree() {
+    Install("Demo", "Demo 1.2", "12");
+    Install("Autre", "Autre", "1");
+    Install("Outil", "Outil 5.0", "5");
+  }
+
+  void Serve(std::string body) { list = std::move(body); }
+
+  UpdateServices Services() {
+    return UpdateServices{store,
+                          messages,
+                          shell,
+                          KavelUpdateResources(),
+                          {"http://mirror", "http://maker"},
+                          [this](const std::atomic<bool>* stop) -> std::unique_ptr<HttpClient> {
+                            return std::make_unique<ScriptedHttp>(list ? &*list : nullptr, stop,
+                                                                  hold, &requests);
+                          }};
+  }
+
+  QTemporaryDir dir;
+  platform::RegistryStore store;
+  platform::RecordingMessageBoxes messages;
+  platform::RecordingShell shell;
+  std::optional<std::string> list;
+  bool hold = false;
+  std::atomic<int> requests{0};
+};
+
+const char kOneUpdate[] =
+    "KavelUpdate\r\nDemo\r\n13\r\nDemo 1.3\r\nCorrige l'impression.\r\nhttp://www.solvane.fr/"
+    "demo13.exe\r\nOutil\r\n5\r\nOutil 5\r\nrien\r\nhttp://x\r\n";
+
+const char kThreeUpdates[] =
+    "KavelUpdate\nDemo\n13\nDemo 1.3\nPremier\nhttp://a/13\n"
+    "Demo\n14\nDemo 1.4\nDeuxième\nhttp://a/14\n"
+    "Autre\n2\nAutre 2\nTroisième\nfile:///etc/passwd\n";
+
+QStringList Rows(const QTreeWidget* list) {
+  QStringList rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+  return rows;
+}
+
+void ClickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                    list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+void ClickEmptySpace(QTreeWidget* list) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    QPoint(20, list->viewport()->height() - 5));
+}
+
+void Press(QWizard& wizard, QWizard::WizardButton which) {
+  QAbstractButton* button = wizard.button(which);
+  QVERIFY(button->isVisible() && button->isEnabled());
+  button->click();
+}
+
+// Visible and enabled state of Back, Next and Finish as flags Back 1, Next 2, Finish 4.
+int ButtonFlags(QWizard& wizard) {
+  auto on = [&](QWizard::WizardButton which) {
+    return wizard.button(which)->isVisible() && wizard.button(which)->isEnabled();
+  };
+  return (on(QWizard::BackButton) ? 1 : 0) | (on(QWizard::NextButton) ? 2 : 0) |
+         (on(QWizard::FinishButton) ? 4 : 0);
+}
+
+UpdateCommandLine Line(bool silent, const char* program = nullptr) {
+  UpdateCommandLine line;
+  line.silent = silent;
+  line.programGiven = program != nullptr;
+  if (program) line.programName = program;
+  return line;
+}
+
+} // namespace
+
+class KavelUpdateDlgTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
+  }
+
+  void interactiveRunFromWelcomeToEnd() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kOneUpdate);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false);
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    int buttonsWhileChecking = -1;
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageWelcome));
+    QCOMPARE(wizard.windowTitle(), Text(106));
+    QCOMPARE(ButtonFlags(wizard), 2);
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageProgramList));
+    QTreeWidget* programs = wizard.ProgramList()->List();
+    QCOMPARE(Rows(programs), QStringList({"Autre", "Demo", "Outil"}));
+    QCOMPARE(programs->headerItem()->text(1), Text(114));
+    QCOMPARE(programs->topLevelItem(0)->text(1), QString("Non disponible"));
+    QCOMPARE(programs->selectionMode(), QAbstractItemView::SingleSelection);
+
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageConnection));
+    buttonsWhileChecking = ButtonFlags(wizard);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QCOMPARE(buttonsWhileChecking, 0);
+    QCOMPARE(wizard.windowTitle(), Text(106));
+    QCOMPARE(ButtonFlags(wizard), 2);
+
+    CPageDownload* page = wizard.Updates();
+    QCOMPARE(page->List()->headerItem()->text(0), Text(117));
+    QCOMPARE(Rows(page->List()), QStringList({"Demo 1.3"}));
+    QCOMPARE(page->CountText()->text(), QString("1 mise(s) à jour sont disponible(s) :"));
+    QCOMPARE(page->Details()->text(), Text(118));
+    QVERIFY(!page->DownloadButton()->isEnabled());
+    ClickRow(page->List(), 0);
+    QTRY_COMPARE(page->Details()->text(), QString("Corrige l'impression."));
+    QVERIFY(page->DownloadButton()->isEnabled());
+    page->DownloadButton()->click();
+    page->DownloadButton()->click();
+    QCOMPARE(machine.shell.calls.size(), std::size_t(2));
+    QCOMPARE(machine.shell.calls[0].file, std::string("http://www.solvane.fr/demo13.exe"));
+    QCOMPARE(machine.shell.calls[0].params, std::string());
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    ClickEmptySpace(page->List());
+    QTRY_COMPARE(page->Details()->text(), Text(118));
+    QVERIFY(!page->DownloadButton()->isEnabled());
+
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageEnd));
+    QCOMPARE(ButtonFlags(wizard), 1 | 4);
+    QCOMPARE(wizard.End()->Summary(), QString("1 mise(s) à jour détectées."));
+    Press(wizard, QWizard::BackButton);
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::FinishButton);
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QVERIFY(machine.messages.shown.empty());
+  }
+
+  void noUpdateHidesTheListAndTheEndSaysSo() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve("KavelUpdate\nDemo\n12\nDemo 1.2\nx\nhttp://x\n");
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false);
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    CPageDownload* page = wizard.Updates();
+    QCOMPARE(page->CountText()->text(),
+             QString("Aucune mise à jour n'est disponible actuellement."));
+    QVERIFY(page->List()->isHidden());
+    QVERIFY(page->DownloadButton()->isHidden());
+    QVERIFY(page->Details()->isHidden());
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.End()->Summary(), Text(113));
+    wizard.reject();
+  }
+
+  void progLayoutOpensOnTheConnectionAndChecksTheOneApplication() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve("KavelUpdate\nAutre\n9\nAutre 9\nx\nhttp://x\nDemo\n13\nDemo 1.3\nd\nhttp://d\n");
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Demo");
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    QVERIFY(!wizard.Welcome() && !wizard.ProgramList());
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageConnection));
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QCOMPARE(Rows(wizard.Updates()->List()), QStringList({"Demo 1.3"}));
+    QCOMPARE(wizard.Applications().count, 1);
+    wizard.reject();
+  }
+
+  void wrongHeaderWarnsThenShowsTheErrorPage() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve("<html><body>404 Not Found</body></html>\n");
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Demo");
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
+    QCOMPARE(machine.requests.load(), 1);
+    QCOMPARE(machine.messages.shown.size(), std::size_t(1));
+    QCOMPARE(machine.messages.shown[0].text, KavelUpdateResources().String(102));
+    QCOMPARE(machine.messages.shown[0].caption, std::string("Erreur"));
+    QCOMPARE(machine.messages.shown[0].icon, platform::MessageIcon::Exclamation);
+    QCOMPARE(ButtonFlags(wizard), 4);
+    QCOMPARE(
+        wizard.Error()->Title()->Text(),
+        QString("L'assistant n'a pas pu achever la vérification des mises à jour disponibles"));
+    Press(wizard, QWizard::FinishButton);
+    QVERIFY(!wizard.isVisible());
+  }
+
+  void unreachableServersShowTheErrorPageWithoutMessage() {
+    Machine machine;
+    machine.InstallThree();
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Demo");
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
+    QCOMPARE(machine.requests.load(), 2);
+    QVERIFY(machine.messages.shown.empty());
+    wizard.reject();
+  }
+
+  void silentWithProgOpensOnTheUpdates() {
+    Machine machine;
+    machine.InstallThree();
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(true, "Demo");
+    UpdateList updates;
+    updates.entries[0] = {"Demo", "13", "Demo 1.3", "d", "http://d"};
+    updates.count = 1;
+    CKavelUpdateDlg wizard(services, line, updates);
+    QVERIFY(!wizard.Connection());
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QCOMPARE(Rows(wizard.Updates()->List()), QStringList({"Demo 1.3"}));
+    QCOMPARE(machine.requests.load(), 0);
+    wizard.reject();
+  }
+
+  // "PROG:" naming an application whose folder is gone: the update was found, but the table is
+  // empty, so the silent sheet closes as soon as the updates page is made.
+  void silentProgWithMissingFolderClosesAtOnce() {
+    Machine machine;
+    machine.Install("Demo", "Demo 1.2", "12", false);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(true, "Demo");
+    UpdateList updates;
+    updates.entries[0] = {"Demo", "13", "Demo 1.3", "d", "http://d"};
+    updates.count = 1;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QTRY_VERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QCOMPARE(wizard.Applications().count, 0);
+  }
+
+  void progWithMissingFolderSaysNoUpdate() {
+    Machine machine;
+    machine.Install("Demo", "Demo 1.2", "12", false);
+    machine.Serve(kOneUpdate);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Demo");
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QCOMPARE(updates.count, 1);
+    QVERIFY(wizard.Updates()->List()->isHidden());
+    QCOMPARE(wizard.Updates()->CountText()->text(),
+             QString("Aucune mise à jour n'est disponible actuellement."));
+    Press(wizard, QWizard::NextButton);
+    QCOMPARE(wizard.End()->Summary(), Text(113));
+    wizard.reject();
+  }
+
+  // The wizard a silent check opens without "PROG:" runs the check again on its connection page;
+  // the second pass must not append the same updates to those of the first.
+  void SilentSecondPassDoesNotDoubleRows() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kOneUpdate);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(true);
+    UpdateList updates;
+    updates.entries[0] = {"Demo", "13", "Demo 1.3", "Corrige l'impression.", "http://d"};
+    updates.count = 1;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageWelcome));
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QCOMPARE(Rows(wizard.Updates()->List()), QStringList({"Demo 1.3"}));
+    QCOMPARE(updates.count, 1);
+    wizard.reject();
+  }
+
+  void twoRowsSelectedTheFirstIsUsed() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kThreeUpdates);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Demo");
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QTreeWidget* list = wizard.Updates()->List();
+    QCOMPARE(Rows(list), QStringList({"Demo 1.3", "Demo 1.4"}));
+    ClickRow(list, 1);
+    ClickRow(list, 0, Qt::ControlModifier);
+    QTRY_COMPARE(wizard.Updates()->Details()->text(), QString("Premier"));
+    QCOMPARE(list->selectedItems().size(), 2);
+    wizard.Updates()->DownloadButton()->click();
+    QCOMPARE(machine.shell.calls.size(), std::size_t(1));
+    QCOMPARE(machine.shell.calls[0].file, std::string("http://a/13"));
+    wizard.reject();
+  }
+
+  void AddressThatIsNotAWebAddressIsNotOpened() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kThreeUpdates);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Autre");
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    ClickRow(wizard.Updates()->List(), 0);
+    QTRY_VERIFY(wizard.Updates()->DownloadButton()->isEnabled());
+    wizard.Updates()->DownloadButton()->click();
+    QVERIFY(machine.shell.calls.empty());
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    wizard.reject();
+  }
+
+  // Cancel while the transfer runs: the worker is stopped and joined before the sheet is gone,
+  // and its page request never comes.
+  void CancelDuringTheCheckEndsTheWorkerBeforeTheWindow() {
+    Machine machine;
+    machine.InstallThree();
+    machine.hold = true;
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false, "Demo");
+    UpdateList updates;
+    bool finished = false;
+    {
+      CKavelUpdateDlg wizard(services, line, updates);
+      connect(wizard.Connection(), &CPageConnexion::CheckFinished, this, [&] { finished = true; });
+      wizard.show();
+      QTRY_COMPARE(machine.requests.load(), 1);
+      QVERIFY(wizard.Connection()->Checking());
+      QElapsedTimer timer;
+      timer.start();
+      Press(wizard, QWizard::CancelButton);
+      QVERIFY(timer.elapsed() < 2000);
+      QVERIFY(!wizard.Connection()->Checking());
+      QVERIFY(!wizard.isVisible());
+      QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    }
+    QTest::qWait(50);
+    QVERIFY(!finished);
+    QCOMPARE(machine.requests.load(), 1);
+    QVERIFY(machine.messages.shown.empty());
+  }
+
+  void noApplicationShowsMessage111AndCancels() {
+    Machine machine;
+    machine.Serve(kOneUpdate);
+    UpdateServices services = machine.Services();
+    const UpdateCommandLine line = Line(false);
+    UpdateList updates;
+    CKavelUpdateDlg wizard(services, line, updates);
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    QTRY_VERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    QCOMPARE(machine.messages.shown.size(), std::size_t(1));
+    QCOMPARE(QtText(machine.messages.shown[0].text),
+             QString("Aucune application Solvane n'a été trouvée sur votre ordinateur.\nIl se "
+                     "pourrait que les applications que vous avez installées sur votre ordinateur "
+                     "ne soient pas compatibles avec KavelUpdate.\n\nVisitez notre site ") +
+                 MakerWebAddress() + " pour télécharger manuellement des nouvelles versions.");
+    QCOMPARE(machine.requests.load(), 0);
+  }
+};
+
+QTEST_MAIN(KavelUpdateDlgTest)
+#include "KavelUpdateDlgTest.moc"

@@ -1,0 +1,57 @@
+// kavelupdate-check [--prog KEY]: KavelUpdate's check without a window, for scripts and cron.
+// Prints each update kept as "<list text>\t<address>" in UTF-8. Exit 0 with updates, 1 with
+// none, 3 when the check failed (the reason on standard error), 2 on a bad command line.
+
+#include "maintenance/update/CurlClient.h"
+#include "maintenance/update/UpdateCheck.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/Text.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kUpdates = 0;
+constexpr int kNoUpdate = 1;
+constexpr int kUsage = 2;
+constexpr int kCheckFailed = 3;
+
+int Usage() {
+  std::cerr << "usage: kavelupdate-check [--prog KEY]\n";
+  return kUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  maintenance::CheckScope scope;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--prog" && i + 1 < argc) {
+      scope.programGiven = true;
+      // Keys are Windows-1252 in the store and in the list.
+      scope.programName = platform::Cp1252FromUtf8(argv[++i]);
+    } else {
+      return Usage();
+    }
+  }
+
+  platform::RegistryStore store(platform::RegistryStore::DefaultPath());
+  maintenance::CurlClient http("kavelupdate-check");
+  maintenance::UpdateList list;
+  const maintenance::CheckResult result =
+      maintenance::CheckForUpdates(http, maintenance::ConfiguredServers(), scope, store, list);
+  if (result.Failed()) {
+    std::cerr << "kavelupdate-check: " << result.reason << "\n";
+    return kCheckFailed;
+  }
+  std::string out;
+  for (int i = 0; i < list.count; ++i)
+    out += platform::Utf8FromCp1252(list.entries[i].listText) + "\t" +
+           platform::Utf8FromCp1252(list.entries[i].downloadUrl) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return list.count > 0 ? kUpdates : kNoUpdate;
+}

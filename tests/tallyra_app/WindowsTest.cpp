@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,12 +74,18 @@ class TestHelpViewer : public platform::HelpViewer {
   bool answer = true;
 };
 
-// Runs action on the next modal window as soon as it is shown, then closes it.
+// Runs action on the next modal window as soon as it is shown, then closes it; gives up after
+// five seconds, so that a window that never opens cannot reach into the next test.
 void OnNextModal(std::function<void(QWidget*)> action) {
   auto* timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+  auto deadline = std::make_shared<QDeadlineTimer>(5000);
+  QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr && deadline->hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+    }
     if (modal == nullptr) return;
     timer->stop();
     timer->deleteLater();
@@ -369,6 +376,24 @@ class WindowsTest : public QObject {
     QCOMPARE(score, QString("20"));
   }
 
+  void doubleClickOnARowOpensItsDetails() {
+    auto w = Open();
+    QVERIFY(w);
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    QTreeWidget* list = w->ViewResultats();
+    const QPoint centre = list->visualItemRect(list->topLevelItem(0)).center();
+    QString score;
+    OnNextModal([&score](QWidget* modal) {
+      auto* details = qobject_cast<DetailsWindow*>(modal);
+      QVERIFY(details != nullptr);
+      score = details->Label("lblScore")->text();
+    });
+    // Item views take a double click as the second press of a pair.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(score, QString("16"));
+  }
+
   void optionsTabsBrowseAndOk() {
     OptionsWindow options(settings_, files_);
     options.show();
@@ -539,6 +564,19 @@ class WindowsTest : public QObject {
     files_.answers.push_back(txt);
     w->Commands().enregistrerTxt->trigger();
     QVERIFY(ReadAll(txt).starts_with("R\xE9sultats\r\n\r\nNom    "));
+  }
+
+  void csvFromTheMenu() {
+    auto w = Open();
+    QVERIFY(w);
+    const std::string csv = Path("r.csv");
+    files_.answers.push_back(csv);
+    w->Commands().enregistrerCsv->trigger();
+    QCOMPARE(files_.calls.at(0).request.title, std::string("Exporter en CSV"));
+    QCOMPARE(files_.calls.at(0).request.folder, dir_->path().toStdString());
+    QVERIFY(
+        ReadAll(csv).starts_with("\xEF\xBB\xBF\"Nom\";\"Questionnaire\";\"Date\";\"Note (/20)\"\r\n"
+                                 "\"Dupont\";\"Calcul\";\"12/05/2004 14:30:00\";\"15\"\r\n"));
   }
 
   void htmlPageParsedShowsAScriptNameAsText() {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -143,8 +144,7 @@ Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* p
   options_->setObjectName(QStringLiteral("cmdOptions"));
   options_->setGeometry(Px(5040), Px(6720), Px(1215), Px(375));
   options_->setAutoDefault(false);
-  connect(options_, &QPushButton::clicked, this,
-          [this] { PopupMenu(options_->mapToGlobal(QPoint(0, options_->height()))); });
+  connect(options_, &QPushButton::clicked, this, [this] { PopupMenu(QCursor::pos()); });
 
   menu_ = new QMenu(QStringLiteral("Enregistrer"), this);
   menu_->setObjectName(QStringLiteral("MenuEnregistrer"));

@@ -1,5 +1,6 @@
-// Load (tree build), node click (rows of one node) and peak memory of a load at 1 000, 10 000 and
-// 100 000 results, against `wc -l` on the same file in the same run. Times are the best of a few
+// Load (tree build), node click (rows of one node), full TXT and HTML exports (written to a file
+// beside the data, as the menus do) and peak memory of a load at 1 000, 10 000 and 100 000
+// results, against `wc -l` on the same file in the same run. Times are the best of a few
 // runs with the file in the page cache; memory is the peak resident size (VmHWM, which unlike a
 // child's ru_maxrss does not inherit the parent's peak through fork/exec) of a fresh process that
 // only loads the file, next to that of one that does nothing.
@@ -7,6 +8,7 @@
 //   bench_tallyra [FOLDER]     (generated files go to FOLDER, default the temporary folder)
 
 #include "bench/tallyra/DataGenerator.h"
+#include "tallyra/core/Export.h"
 #include "tallyra/core/Results.h"
 
 #include <chrono>
@@ -116,8 +118,9 @@ int main(int argc, char** argv) {
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-  std::printf("%9s %8s %9s %9s %9s %7s %9s %7s %9s %9s\n", "results", "MiB", "wc -l ms", "load ms",
-              "click ms", "load/wc", "click/wc", "rows", "idle KiB", "load KiB");
+  std::printf("%9s %8s %9s %9s %9s %7s %9s %7s %9s %9s %8s %8s %7s %7s\n", "results", "MiB",
+              "wc -l ms", "load ms", "click ms", "load/wc", "click/wc", "rows", "idle KiB",
+              "load KiB", "txt ms", "html ms", "txt/wc", "html/wc");
   for (const int results : {1000, 10000, 100000}) {
     const std::string path =
         (folder / ("bench-tallyra-" + std::to_string(results) + ".dat")).string();
@@ -142,6 +145,9 @@ int main(int argc, char** argv) {
     double wc = 1e9;
     double loadTime = 1e9;
     double clickTime = 1e9;
+    double txtTime = 1e9;
+    double htmlTime = 1e9;
+    const std::string out = path + ".export";
     for (int i = 0; i < kRuns; ++i) {
       wc = std::min(wc, Spawn({"wc", "-l", path}));
       loadTime = std::min(loadTime, Seconds([&] {
@@ -152,13 +158,23 @@ int main(int argc, char** argv) {
                              rows = tallyra::ResultRowsOf(path, 0, tallyra::ScoreUnit::OutOf20,
                                                           load.tree, clicked);
                            }));
+      txtTime = std::min(txtTime, Seconds([&] {
+                           tallyra::ExportResultsTo(path, 0, tallyra::ScoreUnit::OutOf20,
+                                                    tallyra::ExportFormat::TxtTabbed, out, nullptr);
+                         }));
+      htmlTime = std::min(htmlTime, Seconds([&] {
+                            tallyra::ExportResultsTo(path, 0, tallyra::ScoreUnit::OutOf20,
+                                                     tallyra::ExportFormat::Html, out, nullptr);
+                          }));
     }
+    std::filesystem::remove(out);
     const long idleRss = ChildPeakKiB(self, {"--idle"});
     const long loadRss = ChildPeakKiB(self, {"--load", path});
     const double mib = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-    std::printf("%9d %8.1f %9.1f %9.1f %9.1f %7.2f %9.2f %7zu %9ld %9ld\n", results, mib, wc * 1e3,
-                loadTime * 1e3, clickTime * 1e3, loadTime / wc, clickTime / wc, rows.rows.size(),
-                idleRss, loadRss);
+    std::printf("%9d %8.1f %9.1f %9.1f %9.1f %7.2f %9.2f %7zu %9ld %9ld %8.1f %8.1f %7.2f %7.2f\n",
+                results, mib, wc * 1e3, loadTime * 1e3, clickTime * 1e3, loadTime / wc,
+                clickTime / wc, rows.rows.size(), idleRss, loadRss, txtTime * 1e3, htmlTime * 1e3,
+                txtTime / wc, htmlTime / wc);
     std::filesystem::remove(path);
   }
   return 0;

@@ -1,7 +1,11 @@
 #include "tallyra/app/Principale.h"
 
 #include "platform/files/Files.h"
+#include "platform/help/Help.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/Printer.h"
 #include "tallyra/app/MainLayout.h"
 #include "tallyra/app/Texts.h"
 #include "tallyra/core/SettingsStore.h"
@@ -93,6 +97,10 @@ Principale::Principale(const Settings& settings, PrincipaleServices services, QW
   list_->header()->setStretchLastSection(false);
   list_->setGeometry(Px(kListLeft), Px(kDesignTop), Px(kTreeWidth), Px(kDesignHeightOfViews));
   connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ListClick(row); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
+    ListClick(row);
+    if (commands_.details->isEnabled()) MenuDetails_Click();
+  });
   connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
     if (row != nullptr && QGuiApplication::mouseButtons() == Qt::NoButton) {
       ListClick(row);
@@ -131,9 +139,10 @@ void Principale::BuildMenus() {
   c.importer = add(fichier, texts::kImporter, &Principale::MenuFichierImporter_Click);
   c.exporter = add(fichier, texts::kExporter, &Principale::MenuFichierExporter_Click);
   fichier->addSeparator();
-  c.enregistrerHtml = add(fichier, texts::kEnregistrerHtml);
-  c.enregistrerTxt = add(fichier, texts::kEnregistrerTxt);
-  c.imprimer = add(fichier, texts::kImprimer);
+  c.enregistrerHtml = add(fichier, texts::kEnregistrerHtml, &Principale::MenuEnregistrerHtml_Click);
+  c.enregistrerTxt = add(fichier, texts::kEnregistrerTxt, &Principale::MenuEnregistrerTxt_Click);
+  c.enregistrerCsv = add(fichier, texts::kEnregistrerCsv, &Principale::MenuEnregistrerCsv_Click);
+  c.imprimer = add(fichier, texts::kImprimer, &Principale::MenuImprimer_Click);
   fichier->addSeparator();
   c.quitter = add(fichier, texts::kQuitter, &Principale::MenuFichierQuitter_Click,
                   QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -160,18 +169,21 @@ void Principale::BuildMenus() {
   affichage->addSeparator();
   c.rafraichir = add(affichage, texts::kRafraichir, &Principale::MenuRafraichir_Click,
                      QKeySequence(Qt::Key_F5));
-  c.options = add(affichage, texts::kOptions);
+  c.options = add(affichage, texts::kOptions, &Principale::MenuOptions_Click);
 
   QMenu* resultats = menuBar()->addMenu(Q(texts::kMenuResultats));
-  c.details = add(resultats, texts::kDetails, nullptr, QKeySequence(Qt::CTRL | Qt::Key_D));
-  c.graphique = add(resultats, texts::kCreerGraphique, nullptr, QKeySequence(Qt::CTRL | Qt::Key_H));
+  c.details = add(resultats, texts::kDetails, &Principale::MenuDetails_Click,
+                  QKeySequence(Qt::CTRL | Qt::Key_D));
+  c.graphique = add(resultats, texts::kCreerGraphique, &Principale::MenuGraphique_Click,
+                    QKeySequence(Qt::CTRL | Qt::Key_H));
   resultats->addSeparator();
   c.vider = add(resultats, texts::kVider, &Principale::MenuViderListe_Click);
 
   QMenu* aide = menuBar()->addMenu(Q(texts::kMenuAide));
-  c.sommaire = add(aide, texts::kSommaire, nullptr, QKeySequence(Qt::Key_F1));
+  c.sommaire =
+      add(aide, texts::kSommaire, &Principale::MenuSommaire_Click, QKeySequence(Qt::Key_F1));
   aide->addSeparator();
-  c.aPropos = add(aide, texts::kAPropos);
+  c.aPropos = add(aide, texts::kAPropos, &Principale::MenuAPropos_Click);
 }
 
 void Principale::BuildToolbar() {
@@ -212,7 +224,6 @@ void Principale::BuildToolbar() {
   QAction* affichage = toolActions_[4];
   affichage->setMenu(dropDown_);
   ToolButton("Affichage")->setPopupMode(QToolButton::MenuButtonPopup);
-  ToolAction("Aide")->setEnabled(false);
 }
 
 QAction* Principale::ToolAction(std::string_view key) const {
@@ -237,6 +248,8 @@ void Principale::Toolbar1_ButtonClick(std::string_view key) {
     commands_.graphique->trigger();
   } else if (key == "Details") {
     commands_.details->trigger();
+  } else if (key == "Aide") {
+    ShowHelp("tallyra.htm");
   }
 }
 
@@ -306,6 +319,7 @@ void Principale::Form_Resize() {
   toolbar_->setGeometry(0, 0, client_->width(), toolbar_->sizeHint().height());
 
   LayoutInput in;
+  layoutFrame_ = frameGeometry().size() - size();
   in.width = Twips(frameGeometry().width());
   in.height = Twips(frameGeometry().height());
   in.toolbarShown = toolbarShown;
@@ -320,6 +334,22 @@ void Principale::Form_Resize() {
   list_->setGeometry(PxRect(layout.list));
   list_->setColumnWidth(0, Px(layout.column1));
   list_->setColumnWidth(1, Px(layout.column2));
+}
+
+bool Principale::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // The layout is made from the outer size, whose frame the window manager adds only once the
+  // window is shown (and may change later): a new frame makes the layout again, as a resize does.
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+      if (frameGeometry().size() - size() != layoutFrame_) Form_Resize();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 bool Principale::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 // Message boxes and file dialogs come in through the platform interfaces so that tests can
 // record them.
 
+#include "tallyra/core/Export.h"
 #include "tallyra/core/ResultTree.h"
 #include "tallyra/core/Results.h"
 #include "tallyra/core/Settings.h"
@@ -16,6 +17,9 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,27 +33,44 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform {
+class Clipboard;
 class FileDialogs;
+class HelpViewer;
 class MessageBoxes;
+class Printer;
 class RegistryStore;
+class ShellActions;
 } // namespace platform
 
 namespace tallyra {
 
 struct PrincipaleServices {
+  PrincipaleServices(platform::RegistryStore& store, platform::MessageBoxes& messages,
+                     platform::FileDialogs& files, std::string exePath)
+      : store(store), messages(messages), files(files), exePath(std::move(exePath)) {}
+
   platform::RegistryStore& store;
   platform::MessageBoxes& messages;
   platform::FileDialogs& files;
   std::string exePath; // written as "Chemin EXE" at quit
+  // The windows' other services; when null, the window uses the real ones.
+  platform::Clipboard* clipboard = nullptr;
+  platform::Printer* printer = nullptr;
+  platform::HelpViewer* help = nullptr;
+  platform::ShellActions* shell = nullptr;
+  // The about box's questions to the machine; when empty, the real probes.
+  std::function<std::optional<bool>()> connected;
+  std::function<std::string()> systemInfoProgram;
 };
 
-// The menu commands. Those of the graph, details, exports, options and help windows stay
-// disabled until those windows exist, except graph and details, which follow the selection.
+// The menu commands. Graph and details follow the selection: each is enabled only when it has
+// something to show.
 struct PrincipaleCommands {
   QAction* importer = nullptr;
   QAction* exporter = nullptr;
   QAction* enregistrerHtml = nullptr;
   QAction* enregistrerTxt = nullptr;
+  QAction* enregistrerCsv = nullptr;
   QAction* imprimer = nullptr;
   QAction* quitter = nullptr;
   QAction* barreOutils = nullptr;
@@ -96,6 +117,21 @@ class Principale : public QMainWindow {
   void Toolbar1_ButtonMenuClick(int index);
   // A toolbar button, by key.
   void Toolbar1_ButtonClick(std::string_view key);
+  void MenuGraphique_Click();
+  void MenuDetails_Click();
+  void MenuOptions_Click();
+  void MenuAPropos_Click();
+  void MenuSommaire_Click();
+  // Shows topic of the quiz product's help file, or says why it cannot.
+  void ShowHelp(std::string_view topic);
+  void MenuEnregistrerTxt_Click();
+  void MenuEnregistrerHtml_Click();
+  void MenuEnregistrerCsv_Click();
+  void MenuImprimer_Click();
+  // The HTML page of the results list as printed: the export, rendered by Qt's rich text.
+  std::string ResultsPage() const;
+  // The help file: mentiva.chm in the program's folder.
+  std::string HelpFilePath() const;
 
   const Settings& CurrentSettings() const { return settings_; }
   Settings& CurrentSettings() { return settings_; }
@@ -111,9 +147,12 @@ class Principale : public QMainWindow {
   QAction* ToolAction(std::string_view key) const;
   QMenu* AffichageDropDown() const { return dropDown_; }
   QString StatusText() const;
+  // Tallyra's program icon: a bar chart of its own.
+  static QIcon ProgramIcon();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -125,6 +164,12 @@ class Principale : public QMainWindow {
   void EnableDetails(bool enabled);
   void ListClick(QTreeWidgetItem* row);
   void ApplyWindowState();
+  void Export(ExportFormat format, std::string_view title, std::string_view filter);
+  std::string DataFolder() const;
+  platform::Clipboard& ClipboardService();
+  platform::Printer& PrinterService();
+  platform::HelpViewer& HelpService();
+  platform::ShellActions& ShellService();
   int CurrentWindowState() const;
 
   Settings settings_;
@@ -142,6 +187,12 @@ class Principale : public QMainWindow {
   std::vector<ResultRow> rows_; // the rows of the list, as the core gave them
   Selection selection_;
   bool saved_ = false;
+  QSize layoutFrame_; // the frame's share of the outer size when the layout was last made
+  // The real services, made when first needed if none was given.
+  std::unique_ptr<platform::Clipboard> ownClipboard_;
+  std::unique_ptr<platform::Printer> ownPrinter_;
+  std::unique_ptr<platform::HelpViewer> ownHelp_;
+  std::unique_ptr<platform::ShellActions> ownShell_;
 };
 
 } // namespace tallyra

@@ -156,7 +156,7 @@ void Principale::ListClick(QTreeWidgetItem* row) {
 
 void Principale::MenuFichierImporter_Click() {
   const std::string source = OpenFileDialog(services_.files, this, Cp(texts::kImportFilter),
-                                            Cp(texts::kImportDialogTitle), {});
+                                            Cp(texts::kImportDialogTitle), DataFolder());
   if (source.empty()) {
     return;
   }
@@ -186,7 +186,7 @@ void Principale::MenuFichierImporter_Click() {
 
 void Principale::MenuFichierExporter_Click() {
   const std::string target = SaveFileDialog(services_.files, this, Cp(texts::kExportFilter),
-                                            Cp(texts::kExportTitle), {}, false, {});
+                                            Cp(texts::kExportTitle), DataFolder(), false, {});
   if (target.empty() || CopyDataFile(settings_.dataPath, target) == CopyResult::Ok) {
     return;
   }

@@ -17,6 +17,7 @@ inline constexpr std::string_view kImporter = "Importer...";
 inline constexpr std::string_view kExporter = "Exporter...";
 inline constexpr std::string_view kEnregistrerHtml = "Enregistrer en HTML...";
 inline constexpr std::string_view kEnregistrerTxt = "Enregistrer en TXT...";
+inline constexpr std::string_view kEnregistrerCsv = "Enregistrer en CSV...";
 inline constexpr std::string_view kImprimer = "&Imprimer...";
 inline constexpr std::string_view kQuitter = "&Quitter";
 inline constexpr std::string_view kMenuAffichage = "&Affichage";
@@ -86,5 +87,38 @@ inline constexpr std::string_view kExportFailed = "Le fichier de données n'a pa
 inline constexpr std::string_view kEmptyQuestion =
     "Êtes-vous sûr de vouloir effacer DÉFINITIVEMENT tout le contenu de la liste ?";
 inline constexpr std::string_view kEmptyTitle = "Vider la liste";
+
+// Exports and printing.
+inline constexpr std::string_view kTxtQuestion =
+    "Voulez-vous que vos données puissent être importées dans un tableur en tant que fichier "
+    "texte ?";
+inline constexpr std::string_view kTxtDialogTitle = "Exporter en TXT";
+inline constexpr std::string_view kTxtFilter = "Fichiers texte|*.txt";
+inline constexpr std::string_view kHtmlDialogTitle = "Exporter en HTML";
+inline constexpr std::string_view kHtmlFilter = "Documents HTML|*.htm;*.html";
+inline constexpr std::string_view kCsvDialogTitle = "Exporter en CSV";
+inline constexpr std::string_view kCsvFilter = "Fichiers CSV (tableur)|*.csv";
+inline constexpr std::string_view kNoPrinter =
+    "Pour imprimer la liste des résultats, vous devez disposer d'un navigateur Internet associé "
+    "aux documents HTML";
+inline constexpr std::string_view kPrintTitle = "Imprimer";
+
+// Help.
+inline constexpr std::string_view kHelpFile = "mentiva.chm";
+inline constexpr std::string_view kHelpTopic = "tallyra.htm";
+inline constexpr std::string_view kHelpFolder = "Fichiers HTML/";
+inline constexpr std::string_view kHelpMissing =
+    "L'aide du programme n'est pas installée.\r\n\r\nPour l'installer, relancez le programme "
+    "d'installation de ";
+inline constexpr std::string_view kHelpMissingEnd =
+    " et dans les composants à installer, cochez 'Aide et assistance'";
+inline constexpr std::string_view kHelpTitle = "Aide - ";
+inline constexpr std::string_view kHelpFailed1 =
+    " ne peut afficher le sommaire de l'aide.\r\nVérifiez que :\r\r   o Le système d'aide HTML "
+    "de Microsoft est installé. Pour l'installer, vous devez le télécharger depuis le site de "
+    "Microsoft ";
+inline constexpr std::string_view kHelpFailed2 = " ou depuis le site officiel de ";
+inline constexpr std::string_view kHelpFailed3 =
+    ".\r\r   o Votre mémoire est peut-être insuffisante. Fermer des applications et réessayer.";
 
 } // namespace tallyra::texts

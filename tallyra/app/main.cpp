@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   platform::UseQtLanguage("fr");
+  QApplication::setWindowIcon(tallyra::Principale::ProgramIcon());
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

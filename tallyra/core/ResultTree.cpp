@@ -99,12 +99,12 @@ void ResultTree::AddTreePair(std::string_view first, std::string_view second) {
   AddTreePair(firstId, first, Intern(second), second);
 }
 
-void ResultTree::AddTreePair(int firstId, std::string_view first, int secondId,
-                             std::string_view second) {
+int ResultTree::AddTreePair(int firstId, std::string_view first, int secondId,
+                            std::string_view second) {
   int& parent = firstLevelOfValue_[static_cast<std::size_t>(firstId)];
   if (parent < 0) {
     if (first.empty()) {
-      return;
+      return -1;
     }
     parent = static_cast<int>(nodes_.size());
     nodes_.push_back({std::string(first), -1});
@@ -123,6 +123,7 @@ void ResultTree::AddTreePair(int firstId, std::string_view first, int secondId,
     nodes_.push_back({std::string(second.empty() ? std::string_view(" ") : second), firstNode});
     children_.emplace_back();
   }
+  return pairNodes_[slot];
 }
 
 } // namespace tallyra

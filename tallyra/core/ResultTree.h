@@ -28,8 +28,8 @@ class ResultTree {
   // empty) under it unless the pair exists.
   void AddTreePair(std::string_view first, std::string_view second);
   // The same with the values already numbered by Intern, which spares a load hashing a text
-  // that it also counts.
-  void AddTreePair(int firstId, std::string_view first, int secondId, std::string_view second);
+  // that it also counts. Returns the second-level node of the pair, -1 when first is empty.
+  int AddTreePair(int firstId, std::string_view first, int secondId, std::string_view second);
 
   // The number of a distinct value (by NodeKey), given when first met; numbers start at 0 and
   // stay below ValueCount().

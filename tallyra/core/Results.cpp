@@ -66,8 +66,10 @@ LoadStatus OpenForLoad(const std::string& dataPath, RecordReader& reader) {
 
 } // namespace
 
-LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit) {
+LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                        std::vector<std::vector<ResultRow>>* rowsByNode) {
   LoadOutcome outcome;
+  if (rowsByNode != nullptr) rowsByNode->clear();
   RecordReader reader;
   outcome.status = OpenForLoad(dataPath, reader);
   if (outcome.status != LoadStatus::Ok) {
@@ -98,11 +100,19 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
       auto idOf = [&](Field field, std::string_view value) {
         return field == Field::Name ? nameId : field == Field::Quiz ? quizId : tree.Intern(value);
       };
-      tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
-                       idOf(arrangement->level2, values.level2), values.level2);
+      const int node = tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
+                                        idOf(arrangement->level2, values.level2), values.level2);
+      if (rowsByNode != nullptr && node >= 0) {
+        if (rowsByNode->size() < tree.Nodes().size()) rowsByNode->resize(tree.Nodes().size());
+        std::vector<ResultRow>& rows = (*rowsByNode)[static_cast<std::size_t>(node)];
+        rows.push_back(RowOf(values, *arrangement, unit));
+        rows.back().scorePercent = record.ScorePercent;
+      }
     }
   }
+  if (rowsByNode != nullptr) rowsByNode->resize(tree.Nodes().size());
   if (status == ReadStatus::Damaged) {
+    if (rowsByNode != nullptr) rowsByNode->clear();
     outcome = LoadOutcome{};
     outcome.status = LoadStatus::Damaged;
   }
@@ -169,6 +179,7 @@ std::vector<std::vector<ResultRow>> RowsByNode(const std::string& dataPath, int 
     const int node = parent < 0 ? -1 : tree.FindSecondLevel(parent, values.level2);
     if (node >= 0) {
       rows[static_cast<std::size_t>(node)].push_back(RowOf(values, *arrangement, unit));
+      rows[static_cast<std::size_t>(node)].back().scorePercent = record.ScorePercent;
     }
   }
   return rows;

@@ -34,18 +34,21 @@ struct LoadOutcome {
   int quizzes = 0;
 };
 
-// LoadResults: an old-format file is converted on disk first (ConvertOldDataFile); a too-new or
-// damaged file is left untouched. An empty file is an empty current one.
-LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit);
-
-// "3 élève(s) - 5 questionnaire(s) effectué(s)." in Windows-1252.
-std::string StatusBarText(int students, int quizzes);
-
 struct ResultRow {
   std::string column1;
   std::string column2;
   RowColour colour = RowColour::None; // set in the arrangements that show scores
+  int scorePercent = 0;               // the record's ScorePercent, for exact exports (RowsByNode)
 };
+
+// LoadResults: an old-format file is converted on disk first (ConvertOldDataFile); a too-new or
+// damaged file is left untouched. An empty file is an empty current one.
+// With rowsByNode, the same pass also gives what RowsByNode would of the tree it builds.
+LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                        std::vector<std::vector<ResultRow>>* rowsByNode = nullptr);
+
+// "3 élève(s) - 5 questionnaire(s) effectué(s)." in Windows-1252.
+std::string StatusBarText(int students, int quizzes);
 
 struct NodeRows {
   std::vector<ResultRow> rows;

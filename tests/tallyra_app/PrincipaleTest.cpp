@@ -496,6 +496,22 @@ class PrincipaleTest : public QObject {
     QCOMPARE(w->TreeEleves()->height(), 0);
   }
 
+  // The frame exists only under a window manager: offscreen the two layouts are equal either way.
+  void FirstLayoutEqualsTheLayoutAfterAResize() {
+    auto w = Open();
+    QVERIFY(w);
+    QTest::qWait(50);
+    const QRect first = w->TreeEleves()->geometry();
+    const QRect firstList = w->ViewResultats()->geometry();
+    const QSize size = w->size();
+    w->resize(size.width() + 10, size.height() + 10);
+    QTRY_COMPARE(w->size(), QSize(size.width() + 10, size.height() + 10));
+    w->resize(size);
+    QTRY_COMPARE(w->size(), size);
+    QCOMPARE(w->TreeEleves()->geometry(), first);
+    QCOMPARE(w->ViewResultats()->geometry(), firstList);
+  }
+
   void applySettingsSetsBarsAndCaptions() {
     settings_.showStatusBar = 0;
     settings_.toolbarCaptions = 0;
@@ -560,7 +576,7 @@ class PrincipaleTest : public QObject {
     QTRY_VERIFY(!QToolTip::isVisible());
   }
 
-  void menusShortcutsAndLaterCommands() {
+  void menusAndShortcuts() {
     auto w = Open();
     QVERIFY(w);
     const PrincipaleCommands& c = w->Commands();
@@ -573,11 +589,14 @@ class PrincipaleTest : public QObject {
     QCOMPARE(c.aPropos->text(), QString("&À propos de Mentiva..."));
     QCOMPARE(c.affichage[10]->text(), QString("Puis par &questionnaire"));
     QCOMPARE(c.affichage[10]->parent()->property("title").toString(), QString("Par &date"));
-    for (QAction* later : {c.enregistrerHtml, c.enregistrerTxt, c.imprimer, c.options, c.sommaire,
-                           c.aPropos, w->ToolAction("Aide")}) {
-      QVERIFY2(!later->isEnabled(), qPrintable(later->text()));
+    for (QAction* always :
+         {c.importer, c.exporter, c.vider, c.enregistrerHtml, c.enregistrerTxt, c.enregistrerCsv,
+          c.imprimer, c.options, c.sommaire, c.aPropos, w->ToolAction("Aide")}) {
+      QVERIFY2(always->isEnabled(), qPrintable(always->text()));
     }
-    QVERIFY(c.importer->isEnabled() && c.exporter->isEnabled() && c.vider->isEnabled());
+    QCOMPARE(c.enregistrerCsv->text(), QString("Enregistrer en CSV..."));
+    // Nothing selected yet: neither graph nor details has anything to show.
+    QVERIFY(!c.graphique->isEnabled() && !c.details->isEnabled());
   }
 
   void emptyingAsksFirst() {

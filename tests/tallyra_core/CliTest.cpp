@@ -1,5 +1,6 @@
 // tallyra-cli end to end, on a copy of the sample data file.
 
+#include "tallyra/core/Export.h"
 #include "tallyra/core/RecordReader.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tallyra_core/DataFiles.h"
@@ -103,9 +104,46 @@ TEST_F(CliTest, ImportAndConvert) {
   EXPECT_EQ(Cli("rows " + Quoted(old) + " Dupont Calcul").out, "12/05/2004 14:30:00\t15\n");
 }
 
+TEST_F(CliTest, ExportsAreTheWindowsExports) {
+  const std::string out = dir_.File("r\xC3\xA9sultats.txt");
+  const struct {
+    std::string arguments;
+    ExportFormat format;
+    int sortOrder;
+    ScoreUnit unit;
+  } cases[] = {
+      {"export-txt " + Quoted(data_) + " " + Quoted(out), ExportFormat::TxtTabbed, 0,
+       ScoreUnit::OutOf20},
+      {"export-txt " + Quoted(data_) + " " + Quoted(out) + " --sort 9 --aligned",
+       ExportFormat::TxtAligned, 9, ScoreUnit::OutOf20},
+      {"export-html " + Quoted(data_) + " " + Quoted(out) + " --unit 1", ExportFormat::Html, 0,
+       ScoreUnit::Percent},
+      {"export-csv " + Quoted(data_) + " " + Quoted(out) + " --sort 5 --unit 1", ExportFormat::Csv,
+       5, ScoreUnit::Percent},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cli(c.arguments).exitCode, 0) << c.arguments;
+    const std::string written = test::ReadFile(out);
+    EXPECT_GT(written.size(), 100u) << c.arguments;
+    EXPECT_EQ(written, ExportResults(data_, c.sortOrder, c.unit, c.format)) << c.arguments;
+  }
+  EXPECT_EQ(Cli("export-txt " + Quoted(data_) + " " + Quoted(dir_.File("absent/x.txt"))).exitCode,
+            1);
+  EXPECT_EQ(Cli("export-html " + Quoted(dir_.File("absent.dat")) + " " + Quoted(out)).exitCode, 1);
+}
+
+TEST_F(CliTest, Rtf2TxtPrintsThePlainTextInUtf8) {
+  const CliRun run = Cli("rtf2txt " + Quoted(std::string(RTF_FIXTURES) + "/lo_accents_fr.rtf"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(
+      run.out.starts_with(test::ReadFile(std::string(RTF_FIXTURES) + "/lo_accents_fr.txt")));
+  EXPECT_EQ(Cli("rtf2txt " + Quoted(dir_.File("absent.rtf"))).exitCode, 1);
+}
+
 TEST_F(CliTest, BadUsageAndFailures) {
   for (const char* arguments : {"", "tree", "tree f --sort 12", "tree f --unit 2", "rows f p",
-                                "import d", "convert", "frobnicate f"}) {
+                                "import d", "convert", "frobnicate f", "export-txt f",
+                                "export-html f o --tabbed", "export-csv f o --sort", "rtf2txt"}) {
     EXPECT_EQ(Cli(arguments).exitCode, 2) << arguments;
   }
   EXPECT_EQ(Cli("tree " + Quoted(dir_.File("absent.dat"))).exitCode, 1);

@@ -4,11 +4,17 @@
 #include "platform/files/Files.h"
 #include "platform/text/Text.h"
 #include "tallyra/core/Conversion.h"
+#include "tallyra/core/Export.h"
 #include "tallyra/core/Import.h"
 #include "tallyra/core/RecordReader.h"
 #include "tallyra/core/Results.h"
+#include "tallyra/core/Rtf.h"
 #include "tallyra/core/Version.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -25,7 +31,11 @@ const char kUsage[] =
     "usage: tallyra-cli tree FILE [--sort N] [--unit 0|1]\n"
     "       tallyra-cli rows FILE PARENT NODE [--sort N] [--unit 0|1]\n"
     "       tallyra-cli import DATA SOURCE\n"
-    "       tallyra-cli convert FILE\n";
+    "       tallyra-cli convert FILE\n"
+    "       tallyra-cli export-txt FILE OUT [--sort N] [--unit 0|1] [--tabbed|--aligned]\n"
+    "       tallyra-cli export-html FILE OUT [--sort N] [--unit 0|1]\n"
+    "       tallyra-cli export-csv FILE OUT [--sort N] [--unit 0|1]\n"
+    "       tallyra-cli rtf2txt FILE\n";
 
 const char kDamaged[] = "Version du fichier de données incorrecte ou fichier endommagé !";
 
@@ -169,6 +179,42 @@ int Convert(const std::string& path) {
   return Fail("impossible de convertir " + path + " (fichier inchangé)");
 }
 
+// The exports of the main window's menus; a file that cannot be loaded is an error here, where
+// the window would write a header alone.
+int Export(const std::string& path, const std::string& out, ExportFormat format,
+           const ViewOptions& options) {
+  const LoadOutcome load = LoadResults(path, options.sortOrder, options.unit);
+  if (load.status != LoadStatus::Ok) {
+    return LoadFailure(load.status, path);
+  }
+  std::string error;
+  if (!ExportResultsTo(path, options.sortOrder, options.unit, format, out, &error)) {
+    return Fail("impossible d'écrire " + out + " : " + error);
+  }
+  return 0;
+}
+
+int RtfToPlainText(const std::string& path) {
+  int fd = -1;
+  if (platform::OpenRegularFile(path, O_RDONLY | O_CLOEXEC, fd) != platform::OpenStatus::Ok) {
+    return Fail("impossible de lire " + path);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return Fail("impossible de lire " + path);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  const std::string text = RtfPlainText(bytes);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +238,24 @@ int main(int argc, char** argv) {
   }
   if (command == "convert" && args.size() == 2) {
     return Convert(std::string(args[1]));
+  }
+  if (command == "rtf2txt" && args.size() == 2) {
+    return RtfToPlainText(std::string(args[1]));
+  }
+  if ((command == "export-txt" || command == "export-html" || command == "export-csv") &&
+      args.size() >= 3) {
+    std::vector<std::string_view> rest(args.begin() + 3, args.end());
+    ExportFormat format = command == "export-html"  ? ExportFormat::Html
+                          : command == "export-csv" ? ExportFormat::Csv
+                                                    : ExportFormat::TxtTabbed;
+    if (command == "export-txt" && !rest.empty() &&
+        (rest.back() == "--tabbed" || rest.back() == "--aligned")) {
+      format = rest.back() == "--aligned" ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed;
+      rest.pop_back();
+    }
+    if (ParseViewOptions(rest, options)) {
+      return Export(std::string(args[1]), std::string(args[2]), format, options);
+    }
   }
   return Usage();
 }

@@ -1,0 +1,232 @@
+#include "tallyra/app/Graphique.h"
+
+#include "platform/files/Files.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
+#include "tallyra/app/Dialogs.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace tallyra {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kDotsPerMeter96 = 3780;
+
+int Px(int twips) { return platform::TwipsToPixels(twips); }
+
+std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
+
+// A widget that shows the kept picture, as a picture box with AutoRedraw does.
+class KeptPicture : public QWidget {
+ public:
+  KeptPicture(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, image_);
+  }
+
+ private:
+  const QImage& image_;
+};
+
+} // namespace
+
+QFont GraphQtFont(GraphFont font, const QFont& base) {
+  QFont f = base;
+  f.setBold(false);
+  f.setItalic(false);
+  switch (font) {
+    case GraphFont::Title:
+      f.setPointSize(16);
+      f.setBold(true);
+      break;
+    case GraphFont::Subtitle:
+      f.setPointSize(14);
+      f.setItalic(true);
+      break;
+    case GraphFont::Axis:
+      f.setPointSize(10);
+      f.setBold(true);
+      break;
+    case GraphFont::Rotated:
+      f = QFont(QStringLiteral("Times New Roman"));
+      f.setPixelSize(12);
+      break;
+    case GraphFont::Scale:
+      f.setPointSize(10);
+      break;
+  }
+  return f;
+}
+
+GraphPicture Graphique::Draw(const GraphInput& input, const RandomNumber& random, QImage& image) {
+  image = QImage(Px(input.width), Px(input.height), QImage::Format_RGB32);
+  image.setDotsPerMeterX(kDotsPerMeter96);
+  image.setDotsPerMeterY(kDotsPerMeter96);
+  image.fill(Qt::white);
+  const QFont base = QApplication::font();
+  const MeasureText measure = [&](GraphFont font, std::string_view text) {
+    const QFontMetrics metrics(GraphQtFont(font, base), &image);
+    return TextSize{metrics.horizontalAdvance(platform::ToQt(text)) * kTwipsPerPixel,
+                    metrics.height() * kTwipsPerPixel};
+  };
+  const GraphPicture drawing = DrawGraph(input, measure, random);
+
+  QPainter painter(&image);
+  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  QPen pen(Qt::black);
+  pen.setWidth(kTwipsPerPixel);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  for (const GraphLine& axis : drawing.axes) {
+    painter.drawLine(axis.x1, axis.y1, axis.x2, axis.y2);
+  }
+  for (const GraphBar& bar : drawing.bars) {
+    const QRect rect(QPoint(bar.left, bar.top), QPoint(bar.right, bar.bottom));
+    painter.fillRect(rect, platform::ToQColor(bar.colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top));
+  }
+  for (const GraphText& text : drawing.texts) {
+    const QFont font = GraphQtFont(text.font, base);
+    // Point sizes are for the image's 96 dpi; the painter's scale would shrink them.
+    QFont scaled = font;
+    if (font.pixelSize() > 0) {
+      scaled.setPixelSize(font.pixelSize() * kTwipsPerPixel);
+    } else {
+      scaled.setPointSizeF(font.pointSizeF() * kTwipsPerPixel);
+    }
+    painter.setFont(scaled);
+    const QFontMetrics metrics(scaled, &image);
+    painter.save();
+    painter.translate(text.x, text.y);
+    if (text.font == GraphFont::Rotated) painter.rotate(90); // escapement 2700: runs downward
+    painter.drawText(0, metrics.ascent(), platform::ToQt(text.text));
+    painter.restore();
+  }
+  return drawing;
+}
+
+Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)) {
+  setWindowTitle(QStringLiteral("Graphique"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  drawing_ = Draw(input, services_.random, image_);
+
+  picture_ = new KeptPicture(image_, this);
+  picture_->setObjectName(QStringLiteral("pctGraphe"));
+  picture_->setGeometry(Px(120), Px(120), image_.width(), image_.height());
+  picture_->installEventFilter(this);
+
+  fermer_ = new QPushButton(QStringLiteral("&Fermer"), this);
+  fermer_->setObjectName(QStringLiteral("cmdFermer"));
+  fermer_->setGeometry(Px(3360), Px(6720), Px(1215), Px(375));
+  fermer_->setDefault(true);
+  connect(fermer_, &QPushButton::clicked, this, &QDialog::reject);
+  options_ = new QPushButton(QStringLiteral("&Options"), this);
+  options_->setObjectName(QStringLiteral("cmdOptions"));
+  options_->setGeometry(Px(5040), Px(6720), Px(1215), Px(375));
+  options_->setAutoDefault(false);
+  connect(options_, &QPushButton::clicked, this, [this] { PopupMenu(QCursor::pos()); });
+
+  menu_ = new QMenu(QStringLiteral("Enregistrer"), this);
+  menu_->setObjectName(QStringLiteral("MenuEnregistrer"));
+  QAction* copier = menu_->addAction(QStringLiteral("Copier dans le &Presse-papiers"));
+  copier->setObjectName(QStringLiteral("MenuCopier"));
+  copier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  QAction* bmp = menu_->addAction(QStringLiteral("Enregistrer dans une image &bitmap"));
+  bmp->setObjectName(QStringLiteral("MenuBMP"));
+  bmp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  menu_->addSeparator();
+  QAction* imprimer = menu_->addAction(QStringLiteral("&Imprimer"));
+  imprimer->setObjectName(QStringLiteral("MenuImprimer"));
+  imprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  menu_->setDefaultAction(imprimer);
+  connect(copier, &QAction::triggered, this, &Graphique::MenuCopier_Click);
+  connect(bmp, &QAction::triggered, this, &Graphique::MenuBMP_Click);
+  connect(imprimer, &QAction::triggered, this, &Graphique::MenuImprimer_Click);
+  // The menu is never in a menu bar; its shortcuts work in the window all the same.
+  addActions({copier, bmp, imprimer});
+
+  setFixedSize(Px(9930), Px(7200));
+}
+
+bool Graphique::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture_ && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton) {
+      PopupMenu(mouse->globalPosition().toPoint());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Graphique::PopupMenu(const QPoint& globalPos) { menu_->popup(globalPos); }
+
+// The copy goes straight to the clipboard: no file is written for it.
+void Graphique::MenuCopier_Click() { services_.clipboard.SetImage(image_); }
+
+void Graphique::MenuBMP_Click() {
+  const std::string path =
+      SaveFileDialog(services_.files, this, "Image bitmap|*.bmp",
+                     "Enregistrer le graphique dans une image", services_.folder, false, {});
+  if (path.empty()) return;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  std::string error;
+  if (!image_.save(&buffer, "BMP")) {
+    error = "le format bitmap n'est pas disponible";
+  } else if (platform::WriteFileAtomically(
+                 path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                 &error)) {
+    return;
+  }
+  ShowError("Une erreur est survenue pendant l'enregistrement du fichier.", error);
+}
+
+void Graphique::MenuImprimer_Click() {
+  const QImage& image = image_;
+  const bool printed =
+      services_.printer.Print("Graphique", 1, [&image](QPainter& painter, int, const QRect& page) {
+        // Across the page's width, keeping its proportions, at the top.
+        QSize size = image.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.drawImage(
+            QRect(QPoint(page.left() + (page.width() - size.width()) / 2, page.top()), size),
+            image);
+      });
+  if (!printed) {
+    ShowError("Une erreur est survenue pendant l'impression.",
+              "aucune imprimante par défaut n'est disponible");
+  }
+}
+
+void Graphique::ShowError(std::string_view what, const std::string& why) {
+  QApplication::beep();
+  platform::Message message;
+  message.text = Cp(what) + "\r\rErreur : " + Cp(why);
+  message.caption = Cp("Mentiva");
+  message.icon = platform::MessageIcon::Exclamation;
+  services_.messages.Show(message, this);
+}
+
+} // namespace tallyra

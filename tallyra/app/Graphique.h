@@ -1,0 +1,76 @@
+#pragma once
+// Graphique: the bar chart of the main window's list rows. The picture is drawn once, when the
+// window is made, into an image that keeps it (GraphGeometry gives the positions in twips); the
+// window copies it to the clipboard, saves it as a bitmap file and prints it.
+
+#include "tallyra/core/GraphGeometry.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <functional>
+
+class QMenu;
+class QPushButton;
+class QAction;
+
+namespace platform {
+class Clipboard;
+class FileDialogs;
+class MessageBoxes;
+class Printer;
+} // namespace platform
+
+namespace tallyra {
+
+struct GraphServices {
+  platform::MessageBoxes& messages;
+  platform::FileDialogs& files;
+  platform::Clipboard& clipboard;
+  platform::Printer& printer;
+  RandomNumber random; // the bars' colours
+  std::string folder;  // where the save dialog opens
+};
+
+class Graphique : public QDialog {
+  Q_OBJECT
+
+ public:
+  Graphique(const GraphInput& input, GraphServices services, QWidget* parent = nullptr);
+
+  // The picture as drawn, and where its texts and bars went (twips).
+  const QImage& Picture() const { return image_; }
+  const GraphPicture& Drawing() const { return drawing_; }
+  QWidget* PictureBox() const { return picture_; }
+  QMenu* MenuEnregistrer() const { return menu_; }
+  QPushButton* CmdFermer() const { return fermer_; }
+  QPushButton* CmdOptions() const { return options_; }
+
+  void MenuCopier_Click();
+  void MenuBMP_Click();
+  void MenuImprimer_Click();
+  // Pops the menu up at a global position.
+  void PopupMenu(const QPoint& globalPos);
+
+  // Draws a picture of input into image (pixels at 96 dpi; 15 twips to a pixel).
+  static GraphPicture Draw(const GraphInput& input, const RandomNumber& random, QImage& image);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowError(std::string_view what, const std::string& why);
+
+  GraphServices services_;
+  QImage image_;
+  GraphPicture drawing_;
+  QWidget* picture_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QPushButton* fermer_ = nullptr;
+  QPushButton* options_ = nullptr;
+};
+
+// The graph's fonts as Qt fonts, at 96 dpi.
+QFont GraphQtFont(GraphFont font, const QFont& base);
+
+} // namespace tallyra

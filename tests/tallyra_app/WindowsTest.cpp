@@ -1,0 +1,655 @@
+// Tallyra's graph, details, options and about windows, its exports, printing and help, on real
+// widgets (offscreen) with recording services; printing also through a private CUPS queue.
+
+#include "platform/help/ChmFile.h"
+#include "platform/help/Help.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/RecordingShell.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Printer.h"
+#include "tallyra/app/About.h"
+#include "tallyra/app/Details.h"
+#include "tallyra/app/Graphique.h"
+#include "tallyra/app/Options.h"
+#include "tallyra/app/Principale.h"
+#include "tallyra/core/RecordWriter.h"
+#include "tests/support/PrintQueue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace tallyra;
+
+namespace {
+
+std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
+
+ResultRecord Record(std::string_view name, std::string_view quiz, int score,
+                    std::string_view takenAt) {
+  ResultRecord record;
+  record.StudentName = Cp(name);
+  record.QuizName = Cp(quiz);
+  record.ScorePercent = score;
+  record.TakenAt = takenAt;
+  record.Questions.resize(1);
+  return record;
+}
+
+std::string DataText(const std::vector<ResultRecord>& records) {
+  std::string text;
+  AppendLine(text, "1.4");
+  for (const ResultRecord& record : records) AppendRecord(text, record);
+  return text;
+}
+
+class TestHelpViewer : public platform::HelpViewer {
+ public:
+  bool Show(const std::string& chmPath, const std::string& topic, QWidget*) override {
+    calls.push_back({chmPath, topic});
+    return answer;
+  }
+  std::vector<std::pair<std::string, std::string>> calls;
+  bool answer = true;
+};
+
+// Runs action on the next modal window as soon as it is shown, then closes it; gives up after
+// five seconds, so that a window that never opens cannot reach into the next test.
+void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  auto deadline = std::make_shared<QDeadlineTimer>(5000);
+  QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr && deadline->hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+    }
+    if (modal == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    action(modal);
+    if (modal->isVisible()) modal->close();
+  });
+  timer->start();
+}
+
+int Px(int twips) { return twips / 15; }
+
+QColor Pixel(const QImage& image, int xTwips, int yTwips) {
+  return image.pixelColor(Px(xTwips), Px(yTwips));
+}
+
+double Half() { return 0.5; }
+
+QTreeWidgetItem* Node(Principale& w, const QString& first, const QString& second) {
+  QTreeWidgetItem* root = w.TreeEleves()->topLevelItem(0);
+  for (int i = 0; i < root->childCount(); ++i) {
+    QTreeWidgetItem* level1 = root->child(i);
+    if (level1->text(0) != first) continue;
+    for (int k = 0; k < level1->childCount(); ++k) {
+      if (level1->child(k)->text(0) == second) return level1->child(k);
+    }
+  }
+  return nullptr;
+}
+
+std::string ReadAll(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+}
+
+} // namespace
+
+class WindowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<platform::RegistryStore> store_;
+  platform::RecordingMessageBoxes messages_;
+  platform::RecordingFileDialogs files_;
+  platform::RecordingClipboard clipboard_;
+  platform::RecordingPrinter printer_;
+  platform::RecordingShell shell_;
+  TestHelpViewer help_;
+  Settings settings_;
+
+  std::string Path(const QString& name) const { return dir_->filePath(name).toStdString(); }
+  void WriteFile(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  std::unique_ptr<Principale> Open(bool realPrinter = false) {
+    PrincipaleServices services{*store_, messages_, files_, Path("Tallyra")};
+    services.clipboard = &clipboard_;
+    services.printer = realPrinter ? nullptr : &printer_;
+    services.shell = &shell_;
+    services.help = &help_;
+    auto w = std::make_unique<Principale>(settings_, services);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+    return w;
+  }
+  GraphServices Graph() {
+    return {messages_, files_, clipboard_, printer_, Half, dir_->path().toStdString()};
+  }
+  static GraphInput OneRow(double value, ScoreUnit unit = ScoreUnit::OutOf20) {
+    GraphInput input;
+    input.unit = unit;
+    input.titles = TitlesOf(0, "Calcul", "Dupont");
+    input.rows = {{"12/05/2004 14:30:00", value}};
+    return input;
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    qputenv("XDG_STATE_HOME", dir_->filePath("state").toUtf8());
+    store_ = std::make_unique<platform::RegistryStore>(Path("registry.db"));
+    messages_ = {};
+    files_ = {};
+    clipboard_ = {};
+    printer_ = {};
+    shell_ = {};
+    help_ = {};
+    settings_ = Settings{};
+    settings_.dataPath = Path("mt.dat");
+    WriteFile(settings_.dataPath,
+              DataText({Record("Dupont", "Calcul", 75, "12/05/2004 14:30:00"),
+                        Record("Martin", "Calcul", 80, "13/05/2004 09:00:00"),
+                        Record("Dupont", "Calcul", 100, "14/05/2004 10:00:00")}));
+  }
+
+  void cleanup() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
+    }
+    store_.reset();
+    dir_.reset();
+  }
+
+  void graphWorkedExampleOnThePicture() {
+    Graphique graph(OneRow(15), Graph());
+    const QImage& image = graph.Picture();
+    QCOMPARE(image.size(), QSize(649, 425)); // 9735 x 6375 twips
+    const QColor bar(127, 127, 127);
+    // The bar from x 800 to 8935, top 2094, bottom 5375, outlined in black.
+    QCOMPARE(Pixel(image, 4000, 3500), bar);
+    QCOMPARE(Pixel(image, 900, 2200), bar);
+    QCOMPARE(Pixel(image, 8800, 5250), bar);
+    QCOMPARE(Pixel(image, 4000, 2094), QColor(Qt::black));
+    QCOMPARE(Pixel(image, 4000, 2000), QColor(Qt::white));
+    QCOMPARE(Pixel(image, 700, 3500), QColor(Qt::white));
+    QCOMPARE(Pixel(image, 9050, 3500), QColor(Qt::white));
+    // Axes: x 400 from 1000 down to 5375; the baseline to 9335.
+    QCOMPARE(Pixel(image, 400, 1500), QColor(Qt::black));
+    QCOMPARE(Pixel(image, 9300, 5375), QColor(Qt::black));
+    QCOMPARE(Pixel(image, 9500, 5375), QColor(Qt::white));
+    // The date and time labels run down under the bar: ink left of the centre (4868), none
+    // right of it.
+    auto inkIn = [&image](int x1, int x2, int y1, int y2) {
+      int ink = 0;
+      for (int x = Px(x1); x < Px(x2); ++x) {
+        for (int y = Px(y1); y < Px(y2); ++y) ink += image.pixelColor(x, y).lightness() < 128;
+      }
+      return ink;
+    };
+    QVERIFY(inkIn(4868 - 200, 4868, 5425, 6300) > 20);
+    QVERIFY(inkIn(4868 - 400, 4868 - 200, 5425, 6300) > 20);
+    QCOMPARE(inkIn(4880, 5200, 5425, 6300), 0);
+    // The scale label " 15" left of the axis, at the bar's top.
+    QVERIFY(inkIn(0, 380, 2094, 2094 + 250) > 10);
+  }
+
+  void graphFullAndEmptyBars() {
+    GraphInput input = OneRow(100, ScoreUnit::Percent);
+    input.rows.push_back({"vide", 0});
+    Graphique graph(input, Graph());
+    const QImage& image = graph.Picture();
+    const QColor bar(127, 127, 127);
+    QCOMPARE(Pixel(image, 2000, 1100), bar); // 100 % reaches y 1000
+    QCOMPARE(Pixel(image, 2000, 1000), QColor(Qt::black));
+    QCOMPARE(Pixel(image, 7000, 5300), QColor(Qt::white)); // 0 %: no bar above the axis
+    QCOMPARE(Pixel(image, 7000, 5375), QColor(Qt::black));
+    QCOMPARE(graph.Drawing().lowest, 0);
+    QCOMPARE(graph.Drawing().highest, 100);
+  }
+
+  void graphCopySaveAndPrint() {
+    Graphique graph(OneRow(15), Graph());
+    graph.MenuCopier_Click();
+    QVERIFY(clipboard_.image.has_value());
+    QCOMPARE(*clipboard_.image, graph.Picture());
+
+    const std::string bmp = Path("graphe.bmp");
+    files_.answers.push_back(bmp);
+    graph.MenuBMP_Click();
+    QCOMPARE(files_.calls.back().request.title,
+             std::string("Enregistrer le graphique dans une image"));
+    QCOMPARE(files_.calls.back().request.filter, std::string("Image bitmap|*.bmp"));
+    QVERIFY(files_.calls.back().request.confirmOverwrite);
+    QImage back(QString::fromStdString(bmp));
+    QCOMPARE(back.convertToFormat(QImage::Format_RGB32), graph.Picture());
+    QVERIFY(messages_.shown.empty());
+
+    files_.answers.push_back(Path("absent/graphe.bmp"));
+    graph.MenuBMP_Click();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QVERIFY(messages_.shown[0].text.starts_with(
+        "Une erreur est survenue pendant l'enregistrement du fichier.\r\rErreur : "));
+    QCOMPARE(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
+
+    graph.MenuImprimer_Click();
+    QCOMPARE(printer_.documents.size(), std::size_t{1});
+    QCOMPARE(printer_.documents[0].pages.size(), std::size_t{1});
+    printer_.available = false;
+    graph.MenuImprimer_Click();
+    QCOMPARE(messages_.shown.size(), std::size_t{2});
+    QVERIFY(messages_.shown[1].text.starts_with(
+        "Une erreur est survenue pendant l'impression.\r\rErreur : "));
+  }
+
+  void graphMenuPopsUpOnRightRelease() {
+    Graphique graph(OneRow(15), Graph());
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    QTest::mouseRelease(graph.PictureBox(), Qt::RightButton, {}, QPoint(50, 50));
+    QTRY_VERIFY(graph.MenuEnregistrer()->isVisible());
+    QCOMPARE(graph.MenuEnregistrer()->defaultAction()->text(), QString("&Imprimer"));
+    const QList<QAction*> actions = graph.MenuEnregistrer()->actions();
+    QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+C"));
+    QCOMPARE(actions[1]->shortcut(), QKeySequence("Ctrl+I"));
+    QVERIFY(actions[2]->isSeparator());
+    graph.MenuEnregistrer()->close();
+    graph.close();
+  }
+
+  void graphFromTheMainWindowFollowsTheSelection() {
+    auto w = Open();
+    QVERIFY(w);
+    QVERIFY(!w->Commands().graphique->isEnabled());
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    QVERIFY(w->Commands().graphique->isEnabled());
+    QVERIFY(w->ToolAction("Histogramme")->isEnabled());
+    GraphPicture drawn;
+    OnNextModal([&drawn](QWidget* modal) {
+      auto* graph = qobject_cast<Graphique*>(modal);
+      QVERIFY(graph != nullptr);
+      QCOMPARE(graph->windowTitle(), QString("Graphique"));
+      drawn = graph->Drawing();
+    });
+    w->Commands().graphique->trigger();
+    QCOMPARE(drawn.bars.size(), std::size_t{2});
+    QCOMPARE(drawn.lowest, 15);
+    QCOMPARE(drawn.highest, 20);
+    QVERIFY(std::any_of(drawn.texts.begin(), drawn.texts.end(),
+                        [](const GraphText& t) { return t.text == "R\xE9sultats de Dupont"; }));
+    // An arrangement without scores in its second column draws no graph.
+    w->MenuAffichage_Click(1);
+    QVERIFY(!w->Commands().graphique->isEnabled());
+  }
+
+  void detailsShowTheFirstMatchingRecordAndPreviews() {
+    ResultRecord first = Record("Dupont", "Calcul", 75, "12/05/2004 14:30:00");
+    first.QuizType = 2;
+    first.TimeLimited = 1;
+    first.TimeLimitSeconds = 30;
+    first.LastQuestionIndex = 1;
+    first.Questions.resize(2);
+    first.Questions[0].Theme = Cp("Thème");
+    first.Questions[0].QuestionTitle = "{\\rtf1\\ansi {\\b Capitale}\\par}";
+    first.Questions[0].QuestionText = "Quelle ville ?";
+    first.Questions[0].ExpectedAnswers[0] = "Paris";
+    first.Questions[1].QuestionScore = 1;
+    first.Questions[1].ExpectedAnswers[0] = "Lyon";
+    ResultRecord second = first;
+    second.Questions[0].Theme = "autre";
+    WriteFile(settings_.dataPath, DataText({first, second}));
+
+    DetailsWindow details(settings_.dataPath, 0, ScoreUnit::OutOf20,
+                          {"dupont", "calcul", "12/05/2004 14:30:00", "15"});
+    QVERIFY(details.Found());
+    QCOMPARE(details.windowTitle(), QString("Détails"));
+    QCOMPARE(details.LstQuestions()->topLevelItemCount(), 2);
+    QCOMPARE(details.LstQuestions()->topLevelItem(0)->text(1), QString("Thème"));
+    QCOMPARE(details.LstQuestions()->topLevelItem(1)->text(0), QString(" 2"));
+    QCOMPARE(details.Label("lblType")->text(), QString("Vrai / Faux"));
+    QCOMPARE(details.Label("lblScore")->text(), QString("15"));
+    QCOMPARE(details.Label("lblTempsLimite")->text(), QString("Oui à  30 s."));
+    QCOMPARE(details.Label("lblNombreQuestions")->text(), QString("2"));
+    details.LstQuestions()->setCurrentItem(details.LstQuestions()->topLevelItem(0));
+    QCOMPARE(details.TxtApercu()->toPlainText(),
+             QString("Capitale : Quelle ville ?\n\nDupont a répondu : AUCUNE réponse donnée !"
+                     "\n\nLa réponse à donner était :\nParis"));
+    details.LstQuestions_Click(1);
+    QCOMPARE(details.TxtApercu()->toPlainText(),
+             QString("NON DISPONIBLE : NON DISPONIBLE\nDupont a correctement répondu :\nLyon"));
+
+    DetailsWindow none(settings_.dataPath, 0, ScoreUnit::OutOf20, {"x", "y", "z", "1"});
+    QVERIFY(!none.Found());
+    QCOMPARE(none.LstQuestions()->topLevelItemCount(), 0);
+  }
+
+  void detailsFromTheMainWindowAfterARowClick() {
+    auto w = Open();
+    QVERIFY(w);
+    QVERIFY(!w->Commands().details->isEnabled());
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    QVERIFY(!w->Commands().details->isEnabled());
+    QTreeWidget* list = w->ViewResultats();
+    list->setCurrentItem(list->topLevelItem(1));
+    QVERIFY(w->Commands().details->isEnabled());
+    int rows = -1;
+    QString score;
+    OnNextModal([&](QWidget* modal) {
+      auto* details = qobject_cast<DetailsWindow*>(modal);
+      QVERIFY(details != nullptr);
+      rows = details->LstQuestions()->topLevelItemCount();
+      score = details->Label("lblScore")->text();
+    });
+    w->Commands().details->trigger();
+    QCOMPARE(rows, 1);
+    QCOMPARE(score, QString("20"));
+  }
+
+  void doubleClickOnARowOpensItsDetails() {
+    auto w = Open();
+    QVERIFY(w);
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    QTreeWidget* list = w->ViewResultats();
+    const QPoint centre = list->visualItemRect(list->topLevelItem(0)).center();
+    QString score;
+    OnNextModal([&score](QWidget* modal) {
+      auto* details = qobject_cast<DetailsWindow*>(modal);
+      QVERIFY(details != nullptr);
+      score = details->Label("lblScore")->text();
+    });
+    // Item views take a double click as the second press of a pair.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(score, QString("16"));
+  }
+
+  void optionsTabsBrowseAndOk() {
+    OptionsWindow options(settings_, files_);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+    QCOMPARE(options.windowTitle(), QString("Options de Tallyra"));
+    QCOMPARE(options.TxtChemin()->text(), QString::fromStdString(settings_.dataPath));
+    QVERIFY(options.Panel(0)->isVisible() && !options.Panel(1)->isVisible());
+    options.TbsOptions()->setCurrentIndex(1);
+    QVERIFY(!options.Panel(0)->isVisible() && options.Panel(1)->isVisible());
+    // Ctrl+Tab on the last tab selects the first.
+    QTest::keyClick(&options, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(options.TbsOptions()->currentIndex(), 0);
+    QTest::keyClick(&options, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(options.TbsOptions()->currentIndex(), 1);
+
+    files_.answers.push_back("/autre/dossier/notes.dat");
+    options.CmdParcourir()->click();
+    const platform::FileDialogRequest& request = files_.calls.back().request;
+    QCOMPARE(request.title, std::string("Parcourir"));
+    QCOMPARE(request.folder, dir_->path().toStdString());
+    QCOMPARE(request.fileName, std::string("mt.dat"));
+    QVERIFY(!request.confirmOverwrite);
+    QCOMPARE(options.TxtChemin()->text(), QString("/autre/dossier/notes.dat"));
+
+    options.CmdResultats()->setCurrentIndex(1);
+    options.ChkTexteBO()->setChecked(false);
+    options.CmdOK()->click();
+    QCOMPARE(options.result(), int(QDialog::Accepted));
+    QCOMPARE(options.Result().dataPath, std::string("/autre/dossier/notes.dat"));
+    QCOMPARE(options.Result().scoreUnit, ScoreUnit::Percent);
+    QCOMPARE(options.Result().toolbarCaptions, 0);
+  }
+
+  void optionsConfirmedReloadTheMainWindow() {
+    auto w = Open();
+    QVERIFY(w);
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    OnNextModal([](QWidget* modal) {
+      auto* options = qobject_cast<OptionsWindow*>(modal);
+      QVERIFY(options != nullptr);
+      options->CmdResultats()->setCurrentIndex(1);
+      options->CmdOK()->click();
+    });
+    w->Commands().options->trigger();
+    QCOMPARE(w->CurrentSettings().scoreUnit, ScoreUnit::Percent);
+    QCOMPARE(w->ViewResultats()->topLevelItemCount(), 0); // the list is cleared
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    QCOMPARE(w->ViewResultats()->headerItem()->text(1), QString("Note  %"));
+    QCOMPARE(w->ViewResultats()->topLevelItem(0)->text(1), QString("75"));
+    // Cancel changes nothing.
+    OnNextModal([](QWidget* modal) {
+      auto* options = qobject_cast<OptionsWindow*>(modal);
+      options->CmdResultats()->setCurrentIndex(0);
+      options->CmdCancel()->click();
+    });
+    w->Commands().options->trigger();
+    QCOMPARE(w->CurrentSettings().scoreUnit, ScoreUnit::Percent);
+  }
+
+  void aboutBoxLinksAndSystemInformation() {
+    bool up = false;
+    int probes = 0;
+    AboutServices services{messages_, shell_,
+                           [&]() -> std::optional<bool> {
+                             ++probes;
+                             return up || probes == 3;
+                           },
+                           [] { return std::string(); }};
+    AboutBox box(TallyraAboutInfo(), services);
+    QCOMPARE(box.windowTitle(), QString("À propos de Mentiva"));
+    QCOMPARE(box.SiteLink()->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(box.ProgramsLink()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(box.Email()->isReadOnly());
+    // Not connected: Cancel ends the command; OK checks again.
+    messages_.answers.push_back(platform::MessageAnswer::Cancel);
+    box.OpenWebLink(box.ProductLink());
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(messages_.shown[0].caption, Cp("Connexion à Internet"));
+    QCOMPARE(messages_.shown[0].buttons, platform::MessageButtons::OkCancel);
+    QCOMPARE(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
+    QVERIFY(shell_.calls.empty());
+    probes = 0;
+    messages_.answers.push_back(platform::MessageAnswer::Ok);
+    messages_.answers.push_back(platform::MessageAnswer::Ok);
+    box.OpenWebLink(box.ProductLink());
+    QCOMPARE(probes, 3); // asked twice, connected at the third look
+    QCOMPARE(messages_.shown.size(), std::size_t{3});
+    QCOMPARE(shell_.calls.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(shell_.calls[0].file)
+                 .endsWith("/redirprog.php?url=mt_index&ver=1.4.46&prog=Mentiva"),
+             shell_.calls[0].file.c_str());
+    up = true;
+    box.OpenWebLink(box.OtherProgramsLink());
+    QVERIFY(shell_.calls[1].file.ends_with("url=appskavel&ver=1.4.46&prog=Mentiva"));
+    shell_.results.push_back(platform::kShellNoAssociation);
+    box.OpenWebLink("http://example.org/page");
+    QCOMPARE(messages_.shown.size(), std::size_t{4});
+    QVERIFY(messages_.shown[3].text.starts_with(Cp("Aucun navigateur par défaut")));
+    QVERIFY(messages_.shown[3].text.ends_with("http://example.org/page"));
+
+    box.CmdSysInfo()->click();
+    QCOMPARE(messages_.shown.back().text,
+             Cp("Le programme Informations Système n'est pas disponible pour le moment."));
+    AboutServices withProgram = services;
+    withProgram.systemInfoProgram = [] { return std::string("/usr/bin/hardinfo"); };
+    AboutBox second(TallyraAboutInfo(), withProgram);
+    second.CmdSysInfo()->click();
+    QCOMPARE(shell_.calls.back().file, std::string("/usr/bin/hardinfo"));
+  }
+
+  void helpMessagesAndTopic() {
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().sommaire->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(messages_.shown[0].caption, std::string("Aide - No such file or directory"));
+    QVERIFY(messages_.shown[0].text.starts_with(
+        Cp("L'aide du programme n'est pas installée.\r\n\r\nPour l'installer, relancez le "
+           "programme d'installation de Mentiva et dans les composants")));
+    QVERIFY(help_.calls.empty());
+
+    WriteFile(Path("mentiva.chm"), "ITSF");
+    w->Toolbar1_ButtonClick("Aide");
+    QCOMPARE(help_.calls.size(), std::size_t{1});
+    QCOMPARE(help_.calls[0].first, Path("mentiva.chm"));
+    QCOMPARE(help_.calls[0].second, std::string("Fichiers HTML/tallyra.htm"));
+    help_.answer = false;
+    w->Commands().sommaire->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{2});
+    QVERIFY(messages_.shown[1].text.starts_with(
+        Cp("Mentiva ne peut afficher le sommaire de l'aide.\r\nVérifiez que :")));
+  }
+
+  void shippedHelpFileHoldsTallyrasPage() {
+    platform::ChmFile chm;
+    QVERIFY(chm.Open(TALLYRA_CHM));
+    QVERIFY(chm.Contains("Fichiers HTML/tallyra.htm"));
+    const std::optional<std::string> page = chm.Read("Fichiers HTML/tallyra.htm");
+    QVERIFY(page.has_value());
+    QVERIFY(page->find("fichier de donn\xC3\xA9"
+                       "es") != std::string::npos);
+    for (const char* linked :
+         {"Fichiers HTML/tallyra-fenetres.htm", "Fichiers HTML/tallyra-exports.htm"}) {
+      QVERIFY2(chm.Contains(linked), linked);
+    }
+  }
+
+  void txtAndHtmlExportsFromTheMenus() {
+    auto w = Open();
+    QVERIFY(w);
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    const std::string txt = Path("r.txt");
+    messages_.answers.push_back(platform::MessageAnswer::Yes);
+    files_.answers.push_back(txt);
+    w->Commands().enregistrerTxt->trigger();
+    QCOMPARE(messages_.shown.at(0).caption, std::string("Exporter"));
+    QCOMPARE(files_.calls.at(0).request.title, std::string("Exporter en TXT"));
+    QCOMPARE(files_.calls.at(0).request.folder, dir_->path().toStdString());
+    QCOMPARE(ReadAll(txt), std::string("Nom\tQuestionnaire\tDate\tNote\r\n"
+                                       "Dupont\tCalcul\t12/05/2004 14:30:00\t15\r\n"
+                                       "Dupont\tCalcul\t14/05/2004 10:00:00\t20\r\n"
+                                       "Martin\tCalcul\t13/05/2004 09:00:00\t16\r\n"));
+    // The list shows the selected node's rows again.
+    QCOMPARE(w->ViewResultats()->topLevelItemCount(), 1);
+    QCOMPARE(w->ViewResultats()->topLevelItem(0)->text(0), QString("13/05/2004 09:00:00"));
+
+    messages_.answers.push_back(platform::MessageAnswer::No);
+    files_.answers.push_back(txt);
+    w->Commands().enregistrerTxt->trigger();
+    QVERIFY(ReadAll(txt).starts_with("R\xE9sultats\r\n\r\nNom    "));
+  }
+
+  void csvFromTheMenu() {
+    auto w = Open();
+    QVERIFY(w);
+    const std::string csv = Path("r.csv");
+    files_.answers.push_back(csv);
+    w->Commands().enregistrerCsv->trigger();
+    QCOMPARE(files_.calls.at(0).request.title, std::string("Exporter en CSV"));
+    QCOMPARE(files_.calls.at(0).request.folder, dir_->path().toStdString());
+    QVERIFY(
+        ReadAll(csv).starts_with("\xEF\xBB\xBF\"Nom\";\"Questionnaire\";\"Date\";\"Note (/20)\"\r\n"
+                                 "\"Dupont\";\"Calcul\";\"12/05/2004 14:30:00\";\"15\"\r\n"));
+  }
+
+  void htmlPageParsedShowsAScriptNameAsText() {
+    WriteFile(settings_.dataPath, DataText({Record("<script>alert('x')</script>", "Calcul & co", 75,
+                                                   "12/05/2004 14:30:00")}));
+    auto w = Open();
+    QVERIFY(w);
+    const std::string html = Path("r.htm");
+    files_.answers.push_back(html);
+    w->Commands().enregistrerHtml->trigger();
+    QCOMPARE(files_.calls.at(0).request.title, std::string("Exporter en HTML"));
+    QTextDocument document;
+    document.setHtml(QString::fromLatin1(QByteArray::fromStdString(ReadAll(html))));
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+      table = qobject_cast<QTextTable*>(frame);
+      if (table) break;
+    }
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 4);
+    auto cell = [table](int row, int column) {
+      const QTextTableCell c = table->cellAt(row, column);
+      QTextCursor cursor = c.firstCursorPosition();
+      cursor.setPosition(c.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+      return cursor.selectedText();
+    };
+    QCOMPARE(cell(0, 3), QString("Note"));
+    QCOMPARE(cell(1, 0), QString("<script>alert('x')</script>"));
+    QCOMPARE(cell(1, 1), QString("Calcul & co"));
+    QCOMPARE(cell(1, 3), QString("15"));
+  }
+
+  void printingWithoutPrinterSaysSo() {
+    printer_.available = false;
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().imprimer->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(messages_.shown[0].caption, std::string("Imprimer"));
+    QCOMPARE(messages_.shown[0].icon, platform::MessageIcon::Stop);
+    QCOMPARE(messages_.shown[0].text,
+             Cp("Pour imprimer la liste des résultats, vous devez disposer d'un navigateur "
+                "Internet associé aux documents HTML"));
+    printer_.available = true;
+    w->Commands().imprimer->trigger();
+    QCOMPARE(printer_.documents.size(), std::size_t{1});
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+  }
+
+  void printingThroughARealQueue() {
+    testing_support::PrintQueue queue;
+    std::string error;
+    if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
+    auto w = Open(true);
+    QVERIFY(w);
+    w->Commands().imprimer->trigger();
+    QVERIFY(messages_.shown.empty());
+    QCOMPARE(queue.WaitForJobs(1, 20000).size(), std::size_t{1});
+
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    OnNextModal([](QWidget* modal) {
+      auto* graph = qobject_cast<Graphique*>(modal);
+      QVERIFY(graph != nullptr);
+      graph->MenuImprimer_Click();
+    });
+    w->Commands().graphique->trigger();
+    QVERIFY(messages_.shown.empty());
+    const std::vector<std::string> jobs = queue.WaitForJobs(2, 20000);
+    QCOMPARE(jobs.size(), std::size_t{2});
+    for (const std::string& job : jobs) QVERIFY(ReadAll(job).starts_with("%PDF"));
+  }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "WindowsTest.moc"

@@ -140,16 +140,20 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   InstallAccelerators();
   FillLists();
 
-  ApplySettings(ApplyMode::All);
-  startUp_ = false;
+  {
+    // The side bar is filled and refilled below: laid out once, when it holds its first texts.
+    const CSideBar::Batch batch(*sideBar_);
+    ApplySettings(ApplyMode::All);
+    startUp_ = false;
 
-  const SettingsRecord& settings = app_.Settings();
-  for (int band = 1; band <= BandSet::kBands; ++band)
-    SetSliderQuietly(band, settings.bande[band - 1]);
-  bandLock_ = true;
-  DeriveValueFromBands();
-  OnValueChanged();
-  bandLock_ = false;
+    const SettingsRecord& settings = app_.Settings();
+    for (int band = 1; band <= BandSet::kBands; ++band)
+      SetSliderQuietly(band, settings.bande[band - 1]);
+    bandLock_ = true;
+    DeriveValueFromBands();
+    OnValueChanged();
+    bandLock_ = false;
+  }
 
   PlaceWindow();
   sliders_[0]->setFocus();

@@ -59,6 +59,7 @@ class SideBarWriting {
 void CColorohmDlg::RebuildSideBar() {
   SettingsRecord& settings = app_.Settings();
   CColorohmSideBar& bar = *sideBar_;
+  const CSideBar::Batch batch(bar);
   // A rebuild keeps what the Ohm's-law fields hold; only the first build starts them empty.
   std::array<std::string, 4> fields;
   const bool rebuilding = bar.GroupCount() > 0;
@@ -123,6 +124,7 @@ void CColorohmDlg::RefreshStandardValues() {
   const StandardValues values =
       UpdateStandardValues(ValueText(), SelectedUnit(), toleranceList_->currentIndex());
   standardOhms_ = values.ohms;
+  const CSideBar::Batch batch(*sideBar_);
   for (int series = 0; series < kSeriesCount; ++series)
     sideBar_->SetItemText(kGroupStandardValues, kFirstSeriesItemId + series, values.texts[series]);
   // The first two series match no tolerance and are never coloured.

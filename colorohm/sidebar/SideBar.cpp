@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace colorohm {
 
@@ -35,6 +36,10 @@ CSideBar::CSideBar(QWidget* parent)
   scrollBar_->setSingleStep(1);
   connect(scrollBar_, &QScrollBar::actionTriggered, this, &CSideBar::OnScrollAction);
   connect(scrollBar_, &QScrollBar::valueChanged, this, &CSideBar::Redraw);
+}
+
+CSideBar::Batch::~Batch() {
+  if (--bar_.batches_ == 0 && std::exchange(bar_.layoutPending_, false)) bar_.Redraw();
 }
 
 CSideBar::~CSideBar() {
@@ -193,6 +198,10 @@ void CSideBar::OnScrollAction(int action) {
 }
 
 void CSideBar::Redraw() {
+  if (batches_ > 0) {
+    layoutPending_ = true;
+    return;
+  }
   Relayout();
   update();
 }
@@ -438,7 +447,12 @@ void CSideBar::mouseReleaseEvent(QMouseEvent* event) {
       this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
 }
 
-void CSideBar::resizeEvent(QResizeEvent*) { Relayout(); }
+void CSideBar::resizeEvent(QResizeEvent*) {
+  if (batches_ > 0)
+    layoutPending_ = true;
+  else
+    Relayout();
+}
 
 void CSideBar::changeEvent(QEvent* event) {
   switch (event->type()) {

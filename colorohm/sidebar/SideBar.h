@@ -15,7 +15,8 @@
 // empty text or 0.
 //
 // Layout is computed whenever something changes (content, style, size, scroll position, font),
-// so hit rectangles and edit positions are always current, also before the first paint.
+// so hit rectangles and edit positions are always current, also before the first paint; only
+// inside a Batch is it held back, to be computed once as the outermost Batch ends.
 
 #include "colorohm/sidebar/SideBarGroup.h"
 
@@ -42,6 +43,19 @@ class CSideBar : public QWidget {
 
   explicit CSideBar(QWidget* parent = nullptr);
   ~CSideBar() override;
+
+  // A run of changes laid out once at its end rather than after each change: every layout
+  // measures every text. Nothing that reads the layout may be asked while one is open.
+  class Batch {
+   public:
+    explicit Batch(CSideBar& bar) : bar_(bar) { ++bar_.batches_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    CSideBar& bar_;
+  };
 
   // Appends an expanded, empty group and returns its index.
   int AddGroup(const std::string& title);
@@ -124,6 +138,8 @@ class CSideBar : public QWidget {
   SideBarLink* hotItem_ = nullptr;
   QScrollBar* scrollBar_;
   FocusTarget focus_;
+  int batches_ = 0;
+  bool layoutPending_ = false;
 };
 
 } // namespace colorohm

@@ -100,6 +100,7 @@ class SideBarTest : public QObject {
   void wheelScrollsTheBar();
   void keyboardWalksHeadersAndLinksAndFollowsThem();
   void keyboardFocusIsDrawn();
+  void batchLaysOutOnceAtTheOutermostEnd();
 };
 
 void SideBarTest::cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
@@ -521,4 +522,36 @@ void SideBarTest::keyboardFocusIsDrawn() {
   QTest::keyClick(&bar, Qt::Key_Down);
   QVERIFY(bar.hasFocus());
   QVERIFY(CountPixels(bar, leftEdge, text) > unfocused);
+}
+
+void SideBarTest::batchLaysOutOnceAtTheOutermostEnd() {
+  const auto fill = [](CSideBar& bar) {
+    AddLinks(bar, "Valeurs", 7);
+    AddCalculs(bar);
+    bar.ExpandGroup(0, false);
+  };
+  CSideBar reference;
+  ShowBar(reference, 150);
+  fill(reference);
+
+  CSideBar bar;
+  ShowBar(bar, 150);
+  {
+    const CSideBar::Batch outer(bar);
+    {
+      const CSideBar::Batch inner(bar);
+      fill(bar);
+    }
+    // Still held: the new fields are not placed yet.
+    QVERIFY(!bar.EditField(1, 6565)->isVisible());
+  }
+  QCOMPARE(bar.VerticalScrollBar().isVisible(), reference.VerticalScrollBar().isVisible());
+  QCOMPARE(bar.VerticalScrollBar().maximum(), reference.VerticalScrollBar().maximum());
+  for (int group = 0; group < 2; ++group)
+    QCOMPARE(bar.HeaderHitRect(group), reference.HeaderHitRect(group));
+  QCOMPARE(bar.LinkHitRect(1, 6569), reference.LinkHitRect(1, 6569));
+  for (const int field : {6565, 6568}) {
+    QVERIFY(bar.EditField(1, field)->isVisible());
+    QCOMPARE(bar.EditField(1, field)->geometry(), reference.EditField(1, field)->geometry());
+  }
 }

@@ -2,8 +2,12 @@
 
 #include "platform/ui/QtText.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMenu>
 #include <QPixmap>
+
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -24,6 +28,23 @@ void AddItems(QMenu& target, const std::vector<MenuItem>& items,
       action->setChecked(item.checked);
     }
   }
+}
+
+// Resources are PNG or BMP as a rule. Named, with plugins not asked, their decoder is Qt's own:
+// asking would load every image plugin to see whether one claims the data first. Others are
+// probed as usual.
+QImage Decoded(const std::string& bytes) {
+  const char* format = nullptr;
+  constexpr std::string_view kPng("\x89PNG\r\n\x1a\n");
+  if (bytes.compare(0, kPng.size(), kPng) == 0)
+    format = "PNG";
+  else if (bytes.compare(0, 2, "BM") == 0)
+    format = "BMP";
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(format == nullptr);
+  return reader.read();
 }
 
 constexpr int kVkF1 = 0x70;
@@ -72,17 +93,11 @@ QKeySequence KeySequenceOf(const Accelerator& accelerator) {
   return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
 }
 
-QImage ImageOf(const std::string& bytes) {
-  return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
-                          static_cast<int>(bytes.size()));
-}
+QImage ImageOf(const std::string& bytes) { return Decoded(bytes); }
 
 QIcon IconOf(const std::string& bytes) {
-  QPixmap pixmap;
-  if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                           static_cast<uint>(bytes.size())))
-    return QIcon();
-  return QIcon(pixmap);
+  const QImage image = Decoded(bytes);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace platform

@@ -517,13 +517,15 @@ class UiTest : public QObject {
     QCOMPARE(FromQColor(QColor::fromHsv(240, 255, 192)), (Rgb{0, 0, 192}));
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 192));
-    QByteArray png;
-    QBuffer buffer(&png);
-    QVERIFY(image.save(&buffer, "PNG"));
-    const std::string bytes = png.toStdString();
-    QCOMPARE(ImageOf(bytes).size(), QSize(3, 2));
-    QCOMPARE(ImageOf(bytes).pixelColor(2, 1), QColor(0, 0, 192));
-    QVERIFY(!IconOf(bytes).isNull());
+    for (const char* format : {"PNG", "BMP", "ICO"}) {
+      QByteArray saved;
+      QBuffer buffer(&saved);
+      QVERIFY(image.save(&buffer, format));
+      const std::string bytes = saved.toStdString();
+      QCOMPARE(ImageOf(bytes).size(), QSize(3, 2));
+      QCOMPARE(ImageOf(bytes).pixelColor(2, 1), QColor(0, 0, 192));
+      QVERIFY(!IconOf(bytes).isNull());
+    }
     QVERIFY(ImageOf("not an image").isNull());
     QVERIFY(IconOf("").isNull());
   }

@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <future>
 
 namespace colorohm {
 
@@ -126,9 +127,15 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   // Painting covers the whole client area; nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   AskFirstStart();
+  // The pictures decode on another core while the controls are built; both only read the
+  // resources.
+  std::future<RenderAssets> decoding =
+      std::async(std::launch::async, [&resources = app_.Resources(), templateId] {
+        return LoadRenderAssets(resources,
+                                templateId == kTemplateLying ? Layout::Lying : Layout::Upright);
+      });
   BuildControls(templateId);
-  assets_ = LoadRenderAssets(app_.Resources(),
-                             templateId == kTemplateLying ? Layout::Lying : Layout::Upright);
+  assets_ = decoding.get();
   // The icon's large picture is decoded once the first frame is out, so the window shows sooner.
   auto iconPending = std::make_shared<QMetaObject::Connection>();
   *iconPending = connect(this, &CColorohmDlg::Painted, this, [this, iconPending] {

@@ -21,6 +21,7 @@ RenderAssets LoadRenderAssets(const ProgramResources& resources, std::optional<L
     QImage image = platform::ImageOf(*bytes);
     if (!image.isNull()) assets.bitmaps[id] = image;
   }
+  if (layout) PrepareSeeThrough(assets, *layout);
   return assets;
 }
 

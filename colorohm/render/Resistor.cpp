@@ -16,6 +16,22 @@ constexpr std::string_view kDefaultBackground =
 
 QRect ToQRect(Rect r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+QRgb KeyOf(Rgb key) { return qRgb(key.red, key.green, key.blue); }
+
+QImage SeeThroughCopy(const QImage& bitmap, Rgb key) {
+  QImage masked = bitmap.convertToFormat(QImage::Format_ARGB32);
+  const QRgb keyRgb = KeyOf(key);
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    for (int x = 0; x < masked.width(); ++x) {
+      // Only the exact key is see-through; every other pixel covers the surface, whatever alpha
+      // the file gave it.
+      line[x] = (line[x] & RGB_MASK) == (keyRgb & RGB_MASK) ? 0u : (line[x] | ~RGB_MASK);
+    }
+  }
+  return masked;
+}
+
 } // namespace
 
 QImage RenderAssets::Bitmap(int id) const {
@@ -45,8 +61,12 @@ QImage PaintResistor(const ResistorScene& scene, const RenderAssets& assets, QSi
     QPainter painter(&buffer);
     painter.drawImage(QPoint(0, 0), BackgroundPicture(scene.imageFond, assets));
     for (const BitmapPlacement& placed : ResistorBitmaps(scene.layout, scene.bands.Count())) {
-      DrawTransparentBitmap(painter, QPoint(placed.x, placed.y), assets.Bitmap(placed.id),
-                            placed.key);
+      const QPoint point(placed.x, placed.y);
+      const auto ready = assets.seeThrough.find({placed.id, KeyOf(placed.key)});
+      if (ready != assets.seeThrough.end())
+        painter.drawImage(point, ready->second);
+      else
+        DrawTransparentBitmap(painter, point, assets.Bitmap(placed.id), placed.key);
     }
     for (int band = 1; band <= BandSet::kBands; ++band) DrawBand(painter, scene, band);
   }
@@ -64,17 +84,15 @@ void DrawBand(QPainter& painter, const ResistorScene& scene, int band) {
 
 void DrawTransparentBitmap(QPainter& painter, QPoint point, const QImage& bitmap, Rgb key) {
   if (bitmap.isNull()) return;
-  QImage masked = bitmap.convertToFormat(QImage::Format_ARGB32);
-  const QRgb keyRgb = qRgb(key.red, key.green, key.blue);
-  for (int y = 0; y < masked.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-    for (int x = 0; x < masked.width(); ++x) {
-      // Only the exact key is see-through; every other pixel covers the surface, whatever alpha
-      // the file gave it.
-      line[x] = (line[x] & RGB_MASK) == (keyRgb & RGB_MASK) ? 0u : (line[x] | ~RGB_MASK);
-    }
+  painter.drawImage(point, SeeThroughCopy(bitmap, key));
+}
+
+void PrepareSeeThrough(RenderAssets& assets, Layout layout) {
+  for (const BitmapPlacement& placed : ResistorBitmaps(layout, NombreBandes::Six)) {
+    const QImage bitmap = assets.Bitmap(placed.id);
+    if (!bitmap.isNull())
+      assets.seeThrough[{placed.id, KeyOf(placed.key)}] = SeeThroughCopy(bitmap, placed.key);
   }
-  painter.drawImage(point, masked);
 }
 
 QImage BuildExportImage(Layout layout, const BandSet& bands, const RenderAssets& assets) {

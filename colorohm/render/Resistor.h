@@ -16,16 +16,23 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace colorohm {
 
 // The bitmaps the drawing uses, by resource id; the program loads them from its resources.
 struct RenderAssets {
   std::map<int, QImage> bitmaps;
+  // Copies of the body and legends with their key colour already see-through, by id and key
+  // (PrepareSeeThrough); a paint masks any bitmap it does not find here itself.
+  std::map<std::pair<int, QRgb>, QImage> seeThrough;
 
   // A null image when the id is missing.
   QImage Bitmap(int id) const;
 };
+
+// Masks the body and legends of a layout once, so that paints draw them as they are.
+void PrepareSeeThrough(RenderAssets& assets, Layout layout);
 
 // What one paint depends on besides the bitmaps.
 struct ResistorScene {

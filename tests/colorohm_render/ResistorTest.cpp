@@ -195,6 +195,13 @@ class ResistorTest : public QObject {
       QCOMPARE(At(image, x + size.width() - 1, y + size.height() - 1), expected);
       QCOMPARE(At(image, x - 1, y), kButtonFace);
     }
+
+    RenderAssets prepared = FixtureAssets();
+    PrepareSeeThrough(prepared, layout);
+    QVERIFY(!prepared.seeThrough.empty());
+    QCOMPARE(PaintResistor({layout, Bands(count, {1, 1, 1, 1, 1, 1}), false, ""}, prepared, kClient,
+                           kButtonFace),
+             image);
   }
 
   void backgroundChoice() {

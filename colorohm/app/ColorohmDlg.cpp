@@ -128,9 +128,9 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   setAttribute(Qt::WA_OpaquePaintEvent);
   AskFirstStart();
   // The pictures decode on another core while the controls are built; both only read the
-  // resources.
-  std::future<RenderAssets> decoding =
-      std::async(std::launch::async, [&resources = app_.Resources(), templateId] {
+  // resources. Should no thread start, they decode here when first needed.
+  std::future<RenderAssets> decoding = std::async(
+      std::launch::async | std::launch::deferred, [&resources = app_.Resources(), templateId] {
         return LoadRenderAssets(resources,
                                 templateId == kTemplateLying ? Layout::Lying : Layout::Upright);
       });

@@ -18,9 +18,9 @@ set(CPACK_PACKAGE_NAME solvane)
 set(CPACK_PACKAGE_VENDOR Solvane)
 set(CPACK_PACKAGE_CONTACT "Solvane <contact@solvane.fr>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "French resistor colour-code calculator and quiz results manager")
+# CPack puts the summary above this text itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "French resistor colour-code calculator and quiz results manager\n\
-The Solvane suite: Colorohm, a resistor colour-code calculator; Tallyra,\n\
+    "The Solvane suite: Colorohm, a resistor colour-code calculator; Tallyra,\n\
 the results manager of the Mentiva quiz; KavelRepair, a wizard that checks\n\
 the machine against each installed application's needs; KavelUpdate, a\n\
 wizard that offers newer versions of the installed applications.")

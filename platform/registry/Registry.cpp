@@ -44,6 +44,16 @@ bool BackUpStore(const std::string& source, const std::string& target) {
   return copied;
 }
 
+std::string PerUserPath() {
+  std::string data;
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    data = xdg;
+  else
+    data = HomeFolder() + "/.local/share";
+  return data + "/solvane/registry.db";
+}
+
 } // namespace
 
 bool RegistryStore::SeedFrom(const std::string& path, const std::string& sourcePath) {
@@ -66,12 +76,20 @@ bool RegistryStore::SeedFrom(const std::string& path, const std::string& sourceP
   return seeded;
 }
 
+std::string RegistryStore::DefaultPath() {
+  if (const char* chosen = std::getenv("SOLVANE_REGISTRY"); chosen && *chosen) return chosen;
+  return PerUserPath();
+}
+
 std::string RegistryStore::SystemDefaultPath() {
   if (const char* chosen = std::getenv("SOLVANE_SYSTEM_REGISTRY")) return chosen;
   return "/var/lib/solvane/registry.db";
 }
 
 RegistryStore::RegistryStore(std::string path) : impl_(new Impl) {
+  // Only the per-user store is seeded: a store named on purpose (tests, kavelreg --store, the
+  // setup step writing the system store) starts as it is.
+  if (path == PerUserPath()) SeedFrom(path, SystemDefaultPath());
   impl_->path = std::move(path);
   impl_->Open();
 }
@@ -79,19 +97,6 @@ RegistryStore::RegistryStore(std::string path) : impl_(new Impl) {
 RegistryStore::~RegistryStore() {
   impl_->Close();
   delete impl_;
-}
-
-std::string RegistryStore::DefaultPath() {
-  if (const char* chosen = std::getenv("SOLVANE_REGISTRY"); chosen && *chosen) return chosen;
-  std::string data;
-  // The XDG rules ignore a relative XDG_DATA_HOME.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    data = xdg;
-  else
-    data = HomeFolder() + "/.local/share";
-  const std::string path = data + "/solvane/registry.db";
-  SeedFrom(path, SystemDefaultPath());
-  return path;
 }
 
 const std::string& RegistryStore::Path() const { return impl_->path; }

@@ -70,10 +70,10 @@ class RegistryStore {
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
 
-  // $SOLVANE_REGISTRY when set, else registry.db in the per-user XDG data folder
-  // ($XDG_DATA_HOME or ~/.local/share) under "solvane". The per-user store is seeded from the
-  // system-wide default (SystemDefaultPath) the first time it is asked for, so that every user of
-  // the machine finds what the suite's setup registered there.
+  // $SOLVANE_REGISTRY when set, else the per-user store: registry.db in the per-user XDG data
+  // folder ($XDG_DATA_HOME or ~/.local/share) under "solvane". Opening the per-user store when it
+  // does not exist yet seeds it from the system-wide default (SystemDefaultPath), so that every
+  // user of the machine finds what the suite's setup registered there.
   static std::string DefaultPath();
   // The system-wide default store that the setup step writes: $SOLVANE_SYSTEM_REGISTRY when set
   // (empty for none), else /var/lib/solvane/registry.db.

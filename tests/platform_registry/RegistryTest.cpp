@@ -399,13 +399,15 @@ TEST_F(RegistryTest, DefaultPathSeedsThePerUserStoreButNotAChosenOne) {
   setenv("SOLVANE_SYSTEM_REGISTRY", system.c_str(), 1);
 
   setenv("SOLVANE_REGISTRY", folder_.File("chosen.db").c_str(), 1);
-  EXPECT_EQ(RegistryStore::DefaultPath(), folder_.File("chosen.db"));
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("chosen.db")));
+  EXPECT_EQ(ReadValue(RegistryStore::DefaultPath(), "Software\\Apps Kavel\\KavelRepair\\Colorohm",
+                      "Chemin"),
+            "<missing>");
 
   unsetenv("SOLVANE_REGISTRY");
   setenv("XDG_DATA_HOME", folder_.File("data").c_str(), 1);
   const std::string user = RegistryStore::DefaultPath();
   EXPECT_EQ(user, folder_.File("data/solvane/registry.db"));
+  EXPECT_FALSE(std::filesystem::exists(user)) << "asking for the path changes nothing";
   EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
             "/usr/lib/solvane");
 

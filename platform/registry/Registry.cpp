@@ -4,8 +4,10 @@
 #include "platform/registry/StoreImpl.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,20 +19,32 @@ std::string HomeFolder() {
   return ".";
 }
 
-} // namespace
-
-RegistryStore::RegistryStore(std::string path) : impl_(new Impl) {
-  impl_->path = std::move(path);
-  impl_->Open();
+// Copies the whole database at `source` into a new file at `target` (which must not exist).
+bool BackUpStore(const std::string& source, const std::string& target) {
+  sqlite3* from = nullptr;
+  sqlite3* to = nullptr;
+  bool copied = false;
+  if (sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+          SQLITE_OK) {
+    if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
+      copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+      copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+    }
+    // A file that is not a store fails the backup, or copies an empty schema: refuse both.
+    if (copied) {
+      sqlite3_stmt* keys = nullptr;
+      copied =
+          sqlite3_prepare_v2(to, "SELECT 1 FROM keys LIMIT 1", -1, &keys, nullptr) == SQLITE_OK;
+      sqlite3_finalize(keys);
+    }
+  }
+  sqlite3_close(from);
+  sqlite3_close(to);
+  return copied;
 }
 
-RegistryStore::~RegistryStore() {
-  impl_->Close();
-  delete impl_;
-}
-
-std::string RegistryStore::DefaultPath() {
-  if (const char* chosen = std::getenv("SOLVANE_REGISTRY"); chosen && *chosen) return chosen;
+std::string PerUserPath() {
   std::string data;
   // The XDG rules ignore a relative XDG_DATA_HOME.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -38,6 +52,51 @@ std::string RegistryStore::DefaultPath() {
   else
     data = HomeFolder() + "/.local/share";
   return data + "/solvane/registry.db";
+}
+
+} // namespace
+
+bool RegistryStore::SeedFrom(const std::string& path, const std::string& sourcePath) {
+  struct stat info {};
+  if (path.empty() || sourcePath.empty() || lstat(path.c_str(), &info) == 0 ||
+      stat(sourcePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (error) return false;
+  std::string temporary = path + ".seed-XXXXXX";
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  close(descriptor);
+  // link() refuses an existing name, where rename() would replace a store made meanwhile.
+  const bool seeded =
+      BackUpStore(sourcePath, temporary) && link(temporary.c_str(), path.c_str()) == 0;
+  unlink(temporary.c_str());
+  return seeded;
+}
+
+std::string RegistryStore::DefaultPath() {
+  if (const char* chosen = std::getenv("SOLVANE_REGISTRY"); chosen && *chosen) return chosen;
+  return PerUserPath();
+}
+
+std::string RegistryStore::SystemDefaultPath() {
+  if (const char* chosen = std::getenv("SOLVANE_SYSTEM_REGISTRY")) return chosen;
+  return "/var/lib/solvane/registry.db";
+}
+
+RegistryStore::RegistryStore(std::string path) : impl_(new Impl) {
+  // Only the per-user store is seeded: a store named on purpose (tests, kavelreg --store, the
+  // setup step writing the system store) starts as it is.
+  if (path == PerUserPath()) SeedFrom(path, SystemDefaultPath());
+  impl_->path = std::move(path);
+  impl_->Open();
+}
+
+RegistryStore::~RegistryStore() {
+  impl_->Close();
+  delete impl_;
 }
 
 const std::string& RegistryStore::Path() const { return impl_->path; }

@@ -70,9 +70,19 @@ class RegistryStore {
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
 
-  // $SOLVANE_REGISTRY when set, else registry.db in the per-user XDG data folder
-  // ($XDG_DATA_HOME or ~/.local/share) under "solvane".
+  // $SOLVANE_REGISTRY when set, else the per-user store: registry.db in the per-user XDG data
+  // folder ($XDG_DATA_HOME or ~/.local/share) under "solvane". Opening the per-user store when it
+  // does not exist yet seeds it from the system-wide default (SystemDefaultPath), so that every
+  // user of the machine finds what the suite's setup registered there.
   static std::string DefaultPath();
+  // The system-wide default store that the setup step writes: $SOLVANE_SYSTEM_REGISTRY when set
+  // (empty for none), else /var/lib/solvane/registry.db.
+  static std::string SystemDefaultPath();
+  // Makes `path` a copy of the store at `sourcePath` when nothing exists at `path` yet and the
+  // source is a readable store. The copy is a consistent snapshot (SQLite's backup) written
+  // beside `path` and linked into place, so a store that another process creates meanwhile is
+  // never replaced. Answers whether a copy was made.
+  static bool SeedFrom(const std::string& path, const std::string& sourcePath);
 
   const std::string& Path() const;
   bool IsUsable() const;

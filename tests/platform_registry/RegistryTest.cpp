@@ -306,6 +306,7 @@ TEST_F(RegistryTest, TransactionKeepsAllOrNothing) {
 }
 
 TEST(RegistryPathTest, DefaultPathFollowsEnvironment) {
+  setenv("SOLVANE_SYSTEM_REGISTRY", "", 1);
   const char* oldStore = std::getenv("SOLVANE_REGISTRY");
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   const std::string savedStore = oldStore ? oldStore : "";
@@ -327,3 +328,93 @@ TEST(RegistryPathTest, DefaultPathFollowsEnvironment) {
 }
 
 } // namespace
+
+namespace {
+
+std::string ReadValue(const std::string& storePath, std::string_view keyPath,
+                      std::string_view name) {
+  RegistryStore store(storePath);
+  RegKey key;
+  std::string data;
+  if (store.OpenKey(Hive::LocalMachine, keyPath, KeyAccess::Read, key) != RegResult::Ok ||
+      key.QueryValue(name, data) != RegResult::Ok)
+    return "<missing>";
+  return data;
+}
+
+void WriteValue(const std::string& storePath, std::string_view data) {
+  RegistryStore store(storePath);
+  RegKey key;
+  ASSERT_EQ(store.CreateKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Colorohm", key),
+            RegResult::Ok);
+  ASSERT_EQ(key.SetValue("Chemin", data), RegResult::Ok);
+}
+
+} // namespace
+
+TEST_F(RegistryTest, SeedingCopiesTheSystemStoreOnlyWhereNoStoreExists) {
+  const std::string system = folder_.File("system/registry.db");
+  WriteValue(system, "/usr/lib/solvane");
+  const std::string user = folder_.File("home/.local/share/solvane/registry.db");
+
+  EXPECT_TRUE(RegistryStore::SeedFrom(user, system));
+  EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
+            "/usr/lib/solvane");
+  struct stat info {};
+  ASSERT_EQ(stat(user.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0077, 0u) << "a user's store is private";
+
+  // The user's own changes survive a later seeding and a changed system store.
+  WriteValue(user, "/home/moi/colorohm");
+  WriteValue(system, "/opt/solvane");
+  EXPECT_FALSE(RegistryStore::SeedFrom(user, system));
+  EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
+            "/home/moi/colorohm");
+  const auto left =
+      std::distance(std::filesystem::directory_iterator(folder_.File("home/.local/share/solvane")),
+                    std::filesystem::directory_iterator());
+  EXPECT_EQ(left, 1) << "no temporary copy is left beside the store";
+}
+
+TEST_F(RegistryTest, SeedingFromNothingUsableCreatesNoStore) {
+  const std::string user = folder_.File("user/registry.db");
+  const std::string notAStore = folder_.Write("system/registry.db", "REGEDIT4\r\n");
+  for (const std::string& source :
+       {folder_.File("absent.db"), notAStore, folder_.Path(), std::string()}) {
+    EXPECT_FALSE(RegistryStore::SeedFrom(user, source)) << source;
+    EXPECT_FALSE(std::filesystem::exists(user)) << source;
+    EXPECT_TRUE(!std::filesystem::exists(folder_.File("user")) ||
+                std::filesystem::is_empty(folder_.File("user")))
+        << source;
+  }
+}
+
+TEST_F(RegistryTest, DefaultPathSeedsThePerUserStoreButNotAChosenOne) {
+  const std::string system = folder_.File("system/registry.db");
+  WriteValue(system, "/usr/lib/solvane");
+  const char* oldStore = std::getenv("SOLVANE_REGISTRY");
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedStore = oldStore ? oldStore : "";
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  setenv("SOLVANE_SYSTEM_REGISTRY", system.c_str(), 1);
+
+  setenv("SOLVANE_REGISTRY", folder_.File("chosen.db").c_str(), 1);
+  EXPECT_EQ(ReadValue(RegistryStore::DefaultPath(), "Software\\Apps Kavel\\KavelRepair\\Colorohm",
+                      "Chemin"),
+            "<missing>");
+
+  unsetenv("SOLVANE_REGISTRY");
+  setenv("XDG_DATA_HOME", folder_.File("data").c_str(), 1);
+  const std::string user = RegistryStore::DefaultPath();
+  EXPECT_EQ(user, folder_.File("data/solvane/registry.db"));
+  EXPECT_FALSE(std::filesystem::exists(user)) << "asking for the path changes nothing";
+  EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
+            "/usr/lib/solvane");
+
+  unsetenv("SOLVANE_SYSTEM_REGISTRY");
+  if (oldStore) setenv("SOLVANE_REGISTRY", savedStore.c_str(), 1);
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}

@@ -1,0 +1,38 @@
+#!/bin/sh
+# The setup step writes the registration and its uninstall step takes back exactly that: other
+# applications, the user's settings and values changed since stay.
+#   setup-round-trip.sh <folder holding solvane-setup, kavelreg and Tallyra>
+set -eu
+bin=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SOLVANE_REGISTRY="$work/registry.db"
+reg() { "$bin/kavelreg" "$@"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+root='HKLM\Software\Apps Kavel'
+
+reg add "$root\\KavelRepair\\Mentiva" --data "Mentiva 1.4" >/dev/null
+reg add "$root\\Tallyra" --value "Type note" --data " 1" >/dev/null
+"$bin/solvane-setup" install
+[ "$(reg query "$root\\KavelRepair\\Colorohm" --value Chemin)" = "$bin" ] || fail "Colorohm's folder"
+[ "$(reg query "$root\\KavelRepair\\Colorohm" --value FichierConfig)" = "$bin/Colorohm.chk" ] ||
+  fail "check file"
+[ "$(reg query "$root\\KavelUpdate\\Colorohm" --value Version)" = 20 ] || fail "update version"
+[ "$(reg query "$root\\KavelRepair" --value Chemin)" = "$bin/KavelRepair" ] || fail "wizard path"
+[ "$(reg query "$root\\Tallyra" --value "Chemin EXE")" = "$bin/Tallyra" ] || fail "Tallyra /INSTALL"
+
+"$bin/solvane-setup" uninstall
+reg query "$root\\KavelRepair\\Colorohm" >/dev/null 2>&1 && fail "Colorohm left under KavelRepair"
+reg query "$root\\KavelUpdate" >/dev/null 2>&1 && fail "KavelUpdate's key left"
+reg query "$root\\KavelRepair" --value Chemin >/dev/null 2>&1 && fail "wizard path left"
+reg query "$root\\Tallyra" --value "Chemin EXE" >/dev/null 2>&1 && fail "Tallyra's path left"
+[ "$(reg query "$root\\KavelRepair\\Mentiva")" ] || fail "another application removed"
+[ "$(reg query "$root\\Tallyra" --value "Type note")" = " 1" ] || fail "a user's setting removed"
+
+# A registration that someone changed since is not the setup's any more.
+"$bin/solvane-setup" install
+reg add "$root\\KavelUpdate\\Colorohm" --value Chemin --data /opt/colorohm >/dev/null
+"$bin/solvane-setup" uninstall
+[ "$(reg query "$root\\KavelUpdate\\Colorohm" --value Chemin)" = /opt/colorohm ] ||
+  fail "a changed registration removed"
+echo "ok"

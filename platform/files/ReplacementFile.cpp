@@ -188,11 +188,16 @@ bool ReplacementFile::Create(const std::string& target, std::string* error) {
   return true;
 }
 
-bool ReplacementFile::Flush() {
-  if (!failed_ && !pending_.empty() && !WriteAll(fd_, pending_.data(), pending_.size())) {
+bool ReplacementFile::WriteOut(std::string_view bytes) {
+  if (!failed_ && !bytes.empty() && !WriteAll(fd_, bytes.data(), bytes.size())) {
     failed_ = true;
     writeErrno_ = errno;
   }
+  return !failed_;
+}
+
+bool ReplacementFile::Flush() {
+  WriteOut(pending_);
   pending_.clear();
   return !failed_;
 }
@@ -200,6 +205,10 @@ bool ReplacementFile::Flush() {
 bool ReplacementFile::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) {
     return false;
+  }
+  // Large pieces go out as they are rather than through a copy.
+  if (pending_.empty() && bytes.size() >= kFlushSize) {
+    return WriteOut(bytes);
   }
   pending_ += bytes;
   return pending_.size() < kFlushSize || Flush();

@@ -1,8 +1,10 @@
 #include "tallyra/core/Export.h"
 
-#include "platform/files/Files.h"
+#include "platform/files/ReplacementFile.h"
 #include "platform/text/Text.h"
 #include "tallyra/core/Version.h"
+
+#include <cstdint>
 
 namespace tallyra {
 namespace {
@@ -13,6 +15,51 @@ constexpr std::string_view kCell = "    <td width=\"25%\" height=\"19\">";
 constexpr std::string_view kBorderedCell =
     "    <td width=\"25%\" height=\"19\" style=\"border-left: 1px solid #DFF1FF; border-right: 1px "
     "solid #DFF1FF; border-top-width: 1; border-bottom-width: 1\">";
+constexpr std::string_view kCellEnd = "</td>\r\n";
+constexpr std::string_view kRowStart = "  <tr>\r\n";
+constexpr std::string_view kRowEnd = "  </tr>\r\n";
+
+// Exports are built in pieces of about this size and, when going to a file, written out piece by
+// piece: a large page never has to be held whole, and the disk starts on it while the rest is
+// built.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+// Where an export goes: into text alone (Export*), or through it into a replacement file.
+class Output {
+ public:
+  explicit Output(platform::ReplacementFile* file = nullptr) : file_(file) {
+    if (file_ != nullptr) text_.reserve(kPieceSize + kPieceSize / 4);
+  }
+  std::string& Text() { return text_; }
+  // Called between rows: hands a full piece to the file.
+  void RowDone() {
+    if (file_ != nullptr && text_.size() >= kPieceSize) Hand();
+  }
+  bool Finish() {
+    if (file_ != nullptr) Hand();
+    return written_;
+  }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  void Hand() {
+    written_ = file_->Write(text_) && written_;
+    text_.clear();
+  }
+
+  platform::ReplacementFile* file_;
+  std::string text_;
+  bool written_ = true;
+};
+
+// One row of an export, whatever it was walked from.
+struct RowText {
+  std::string_view parent;
+  std::string_view node;
+  std::string_view column1;
+  std::string_view column2;
+  int scorePercent;
+};
 
 void Line(std::string& out, std::string_view text) {
   out += text;
@@ -20,33 +67,36 @@ void Line(std::string& out, std::string_view text) {
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (std::size_t start = 0;;) {
-    const std::size_t special = text.find_first_of("&<>\"", start);
-    out.append(text.substr(start, special - start));
-    if (special == std::string_view::npos) return;
-    switch (text[special]) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
       case '&':
-        out += "&amp;";
+        entity = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        entity = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
         break;
       default:
-        out += "&quot;";
-        break;
+        continue;
     }
-    start = special + 1;
+    out.append(text.data() + start, i - start);
+    out += entity;
+    start = i + 1;
   }
+  out.append(text.data() + start, text.size() - start);
 }
 
 void Cell(std::string& out, std::string_view open, std::string_view text) {
   out += open;
   AppendEscaped(out, text);
-  out += "</td>";
-  out += kCrLf;
+  out += kCellEnd;
 }
 
 void AppendSpaced(std::string& out, std::string_view word, bool tabbed) {
@@ -80,6 +130,133 @@ std::string CsvScore(int percent, ScoreUnit unit) {
   return text;
 }
 
+template <typename ForEachRow>
+void BuildTxt(Output& output, const Arrangement& arrangement, TxtLayout layout,
+              ForEachRow&& forEachRow) {
+  const bool tabbed = layout == TxtLayout::Tabbed;
+  std::string& out = output.Text();
+  if (!tabbed) {
+    Line(out, "R\xE9sultats");
+    Line(out, "");
+  }
+  const std::vector<std::string> names = ExportColumnNames(arrangement);
+  for (int i = 0; i < 3; ++i) AppendSpaced(out, names[static_cast<std::size_t>(i)], tabbed);
+  Line(out, names[3]);
+  forEachRow([&](const RowText& r) {
+    AppendSpaced(out, r.parent, tabbed);
+    AppendSpaced(out, r.node, tabbed);
+    AppendSpaced(out, r.column1, tabbed);
+    Line(out, r.column2);
+    output.RowDone();
+  });
+}
+
+template <typename ForEachRow>
+void BuildHtml(Output& output, const Arrangement& arrangement, std::string_view versionText,
+               ForEachRow&& forEachRow) {
+  std::string& out = output.Text();
+  for (std::string_view line : {"<html>", "", "<head>"}) Line(out, line);
+  out += "<meta name=\"GENERATOR\" content=\"Mentiva ";
+  out += versionText;
+  Line(out, "\">");
+  for (std::string_view line : {"<title>R\xE9sultats</title>", "</head>", "", "<body>", ""}) {
+    Line(out, line);
+  }
+  Line(out,
+       "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+       "collapse\" bordercolor=\"#1411111\" width=\"100%\" height=\"34\">");
+  out += kRowStart;
+  for (const std::string& name : ExportColumnNames(arrangement)) Cell(out, kCellHead, name);
+  out += kRowEnd;
+  forEachRow([&](const RowText& r) {
+    out += kRowStart;
+    Cell(out, kCell, r.parent);
+    Cell(out, kBorderedCell, r.node);
+    Cell(out, kBorderedCell, r.column1);
+    Cell(out, kCell, r.column2);
+    out += kRowEnd;
+    output.RowDone();
+  });
+  for (std::string_view line : {"</table>", "", "</body>", "", "</html>"}) Line(out, line);
+}
+
+template <typename ForEachRow>
+void BuildCsv(Output& output, const Arrangement& arrangement, ScoreUnit unit,
+              ForEachRow&& forEachRow) {
+  const Field fields[4] = {arrangement.level1, arrangement.level2, arrangement.column1,
+                           arrangement.column2};
+  std::string& out = output.Text();
+  out += "\xEF\xBB\xBF";
+  const std::vector<std::string> names = ExportColumnNames(arrangement);
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += ';';
+    std::string name = names[static_cast<std::size_t>(i)];
+    if (fields[i] == Field::Score) name += unit == ScoreUnit::Percent ? " (%)" : " (/20)";
+    CsvField(out, name);
+  }
+  out += kCrLf;
+  forEachRow([&](const RowText& r) {
+    const std::string_view values[4] = {r.parent, r.node, r.column1, r.column2};
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) out += ';';
+      CsvField(out, fields[i] == Field::Score ? CsvScore(r.scorePercent, unit)
+                                              : platform::Utf8FromCp1252(values[i]));
+    }
+    out += kCrLf;
+    output.RowDone();
+  });
+}
+
+template <typename ForEachRow>
+void Build(Output& output, const Arrangement& arrangement, ScoreUnit unit, ExportFormat format,
+           ForEachRow&& forEachRow) {
+  switch (format) {
+    case ExportFormat::TxtTabbed:
+      return BuildTxt(output, arrangement, TxtLayout::Tabbed, forEachRow);
+    case ExportFormat::TxtAligned:
+      return BuildTxt(output, arrangement, TxtLayout::Aligned, forEachRow);
+    case ExportFormat::Html:
+      return BuildHtml(output, arrangement, kProgramVersionLine, forEachRow);
+    case ExportFormat::Csv:
+      return BuildCsv(output, arrangement, unit, forEachRow);
+  }
+}
+
+// The rows of WalkRows.
+auto WalkedRows(const std::vector<ExportRow>& rows) {
+  return [&rows](auto&& emit) {
+    for (const ExportRow& r : rows) {
+      emit(RowText{r.parent, r.node, r.row->column1, r.row->column2, r.row->scorePercent});
+    }
+  };
+}
+
+// The rows of a load in the order of WalkRows: nodes in creation order, each node's rows in file
+// order (a counting sort by node).
+auto LoadedRowsInTreeOrder(const ResultTree& tree, const LoadedRows& loaded) {
+  return [&tree, &loaded](auto&& emit) {
+    const std::vector<TreeNode>& nodes = tree.Nodes();
+    std::vector<std::size_t> next(nodes.size() + 1, 0);
+    for (const LoadedRows::Row& row : loaded.rows) ++next[static_cast<std::size_t>(row.node) + 1];
+    for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+    std::vector<std::size_t> order(loaded.rows.size());
+    for (std::size_t k = 0; k < loaded.rows.size(); ++k) {
+      order[next[static_cast<std::size_t>(loaded.rows[k].node)]++] = k;
+    }
+    for (const std::size_t k : order) {
+      const LoadedRows::Row& row = loaded.rows[k];
+      const TreeNode& node = nodes[static_cast<std::size_t>(row.node)];
+      emit(RowText{nodes[static_cast<std::size_t>(node.parent)].text, node.text,
+                   loaded.Column1(row), loaded.Column2(row), row.scorePercent});
+    }
+  };
+}
+
+const Arrangement& ExportArrangement(int sortOrder) {
+  const Arrangement* arrangement = ArrangementOf(sortOrder);
+  return arrangement != nullptr ? *arrangement : *ArrangementOf(0);
+}
+
 } // namespace
 
 std::string FaireEspace(std::string_view word, bool tabbed) {
@@ -106,75 +283,23 @@ std::vector<ExportRow> WalkRows(const ResultTree& tree,
 
 std::string ResultsTxt(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        TxtLayout layout) {
-  const bool tabbed = layout == TxtLayout::Tabbed;
-  std::string out;
-  if (!tabbed) {
-    Line(out, "R\xE9sultats");
-    Line(out, "");
-  }
-  const std::vector<std::string> names = ExportColumnNames(arrangement);
-  Line(out, FaireEspace(names[0], tabbed) + FaireEspace(names[1], tabbed) +
-                FaireEspace(names[2], tabbed) + names[3]);
-  out.reserve(out.size() + rows.size() * (tabbed ? 64 : 110));
-  for (const ExportRow& r : rows) {
-    AppendSpaced(out, r.parent, tabbed);
-    AppendSpaced(out, r.node, tabbed);
-    AppendSpaced(out, r.row->column1, tabbed);
-    Line(out, r.row->column2);
-  }
-  return out;
+  Output output;
+  BuildTxt(output, arrangement, layout, WalkedRows(rows));
+  return output.Take();
 }
 
 std::string ResultsHtml(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                         std::string_view versionText) {
-  std::string out;
-  for (std::string_view line : {"<html>", "", "<head>"}) Line(out, line);
-  Line(out, "<meta name=\"GENERATOR\" content=\"Mentiva " + std::string(versionText) + "\">");
-  for (std::string_view line : {"<title>R\xE9sultats</title>", "</head>", "", "<body>", ""}) {
-    Line(out, line);
-  }
-  Line(out,
-       "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
-       "collapse\" bordercolor=\"#1411111\" width=\"100%\" height=\"34\">");
-  Line(out, "  <tr>");
-  for (const std::string& name : ExportColumnNames(arrangement)) Cell(out, kCellHead, name);
-  Line(out, "  </tr>");
-  out.reserve(out.size() + rows.size() * 480);
-  for (const ExportRow& r : rows) {
-    Line(out, "  <tr>");
-    Cell(out, kCell, r.parent);
-    Cell(out, kBorderedCell, r.node);
-    Cell(out, kBorderedCell, r.row->column1);
-    Cell(out, kCell, r.row->column2);
-    Line(out, "  </tr>");
-  }
-  for (std::string_view line : {"</table>", "", "</body>", "", "</html>"}) Line(out, line);
-  return out;
+  Output output;
+  BuildHtml(output, arrangement, versionText, WalkedRows(rows));
+  return output.Take();
 }
 
 std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        ScoreUnit unit) {
-  const Field fields[4] = {arrangement.level1, arrangement.level2, arrangement.column1,
-                           arrangement.column2};
-  std::string out = "\xEF\xBB\xBF";
-  const std::vector<std::string> names = ExportColumnNames(arrangement);
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) out += ';';
-    std::string name = names[static_cast<std::size_t>(i)];
-    if (fields[i] == Field::Score) name += unit == ScoreUnit::Percent ? " (%)" : " (/20)";
-    CsvField(out, name);
-  }
-  out += kCrLf;
-  for (const ExportRow& r : rows) {
-    const std::string_view values[4] = {r.parent, r.node, r.row->column1, r.row->column2};
-    for (int i = 0; i < 4; ++i) {
-      if (i > 0) out += ';';
-      CsvField(out, fields[i] == Field::Score ? CsvScore(r.row->scorePercent, unit)
-                                              : platform::Utf8FromCp1252(values[i]));
-    }
-    out += kCrLf;
-  }
-  return out;
+  Output output;
+  BuildCsv(output, arrangement, unit, WalkedRows(rows));
+  return output.Take();
 }
 
 std::string EscapeHtml(std::string_view text) {
@@ -185,28 +310,25 @@ std::string EscapeHtml(std::string_view text) {
 
 std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                           ExportFormat format) {
-  const Arrangement* arrangement = ArrangementOf(sortOrder);
-  if (arrangement == nullptr) arrangement = ArrangementOf(0);
-  std::vector<std::vector<ResultRow>> byNode;
-  const LoadOutcome load = LoadResults(dataPath, sortOrder, unit, &byNode);
-  const std::vector<ExportRow> rows = WalkRows(load.tree, byNode);
-  switch (format) {
-    case ExportFormat::TxtTabbed:
-      return ResultsTxt(*arrangement, rows, TxtLayout::Tabbed);
-    case ExportFormat::TxtAligned:
-      return ResultsTxt(*arrangement, rows, TxtLayout::Aligned);
-    case ExportFormat::Html:
-      return ResultsHtml(*arrangement, rows, kProgramVersionLine);
-    case ExportFormat::Csv:
-      return ResultsCsv(*arrangement, rows, unit);
-  }
-  return {};
+  LoadedRows loaded;
+  const LoadOutcome load = LoadResultsForExport(dataPath, sortOrder, unit, loaded);
+  Output output;
+  Build(output, ExportArrangement(sortOrder), unit, format,
+        LoadedRowsInTreeOrder(load.tree, loaded));
+  return output.Take();
 }
 
 bool ExportResultsTo(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                      ExportFormat format, const std::string& outPath, std::string* error) {
-  return platform::WriteFileAtomically(outPath, ExportResults(dataPath, sortOrder, unit, format),
-                                       error);
+  LoadedRows loaded;
+  const LoadOutcome load = LoadResultsForExport(dataPath, sortOrder, unit, loaded);
+  platform::ReplacementFile file;
+  if (!file.Create(outPath, error)) return false;
+  Output output(&file);
+  Build(output, ExportArrangement(sortOrder), unit, format,
+        LoadedRowsInTreeOrder(load.tree, loaded));
+  output.Finish();
+  return file.Commit(error); // reports a failed write, and removes the scratch file
 }
 
 } // namespace tallyra

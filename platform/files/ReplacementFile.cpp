@@ -208,10 +208,20 @@ bool ReplacementFile::Write(std::string_view bytes) {
   }
   // Large pieces go out as they are rather than through a copy.
   if (pending_.empty() && bytes.size() >= kFlushSize) {
-    return WriteOut(bytes);
+    WriteOut(bytes);
+  } else {
+    pending_ += bytes;
+    if (pending_.size() < kFlushSize) {
+      return true;
+    }
+    Flush();
   }
-  pending_ += bytes;
-  return pending_.size() < kFlushSize || Flush();
+  // The disk starts on what is written while the rest is made, so the sync in Commit has less
+  // left to wait for. Only a hint: Commit's fsync is what makes the file safe.
+  if (!failed_) {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  return !failed_;
 }
 
 bool ReplacementFile::CopyRange(int fd, std::uint64_t from, std::uint64_t to) {

@@ -4,7 +4,9 @@
 #include "platform/text/Text.h"
 #include "tallyra/core/Version.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace tallyra {
 namespace {
@@ -24,13 +26,56 @@ constexpr std::string_view kRowEnd = "  </tr>\r\n";
 // built.
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
+// A growing text whose appends are a bounds check and a copy, inlined: an HTML row is fourteen
+// appends, which as std::string's calls cost more than the copying.
+class Buffer {
+ public:
+  void operator+=(std::string_view text) { append(text.data(), text.size()); }
+  void operator+=(char c) {
+    Room(1);
+    data_[size_++] = c;
+  }
+  void append(const char* text, std::size_t count) {
+    Room(count);
+    std::memcpy(data_.data() + size_, text, count);
+    size_ += count;
+  }
+  void append(std::size_t count, char c) {
+    Room(count);
+    std::memset(data_.data() + size_, c, count);
+    size_ += count;
+  }
+  void reserve(std::size_t count) {
+    if (data_.size() < count) data_.resize(count);
+  }
+  std::string_view View() const { return {data_.data(), size_}; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  std::string Take() {
+    data_.resize(size_);
+    size_ = 0;
+    return std::move(data_);
+  }
+
+ private:
+  void Room(std::size_t count) {
+    if (data_.size() - size_ < count) Grow(count);
+  }
+  [[gnu::noinline]] void Grow(std::size_t count) {
+    data_.resize(std::max(2 * data_.size(), size_ + count));
+  }
+
+  std::string data_;
+  std::size_t size_ = 0;
+};
+
 // Where an export goes: into text alone (Export*), or through it into a replacement file.
 class Output {
  public:
   explicit Output(platform::ReplacementFile* file = nullptr) : file_(file) {
     if (file_ != nullptr) text_.reserve(kPieceSize + kPieceSize / 4);
   }
-  std::string& Text() { return text_; }
+  Buffer& Text() { return text_; }
   // Called between rows: hands a full piece to the file.
   void RowDone() {
     if (file_ != nullptr && text_.size() >= kPieceSize) Hand();
@@ -39,16 +84,16 @@ class Output {
     if (file_ != nullptr) Hand();
     return written_;
   }
-  std::string Take() { return std::move(text_); }
+  std::string Take() { return text_.Take(); }
 
  private:
   void Hand() {
-    written_ = file_->Write(text_) && written_;
+    written_ = file_->Write(text_.View()) && written_;
     text_.clear();
   }
 
   platform::ReplacementFile* file_;
-  std::string text_;
+  Buffer text_;
   bool written_ = true;
 };
 
@@ -61,12 +106,14 @@ struct RowText {
   int scorePercent;
 };
 
-void Line(std::string& out, std::string_view text) {
+template <typename Out>
+void Line(Out& out, std::string_view text) {
   out += text;
   out += kCrLf;
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
+template <typename Out>
+void AppendEscaped(Out& out, std::string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
@@ -93,13 +140,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text.data() + start, text.size() - start);
 }
 
-void Cell(std::string& out, std::string_view open, std::string_view text) {
+template <typename Out>
+void Cell(Out& out, std::string_view open, std::string_view text) {
   out += open;
   AppendEscaped(out, text);
   out += kCellEnd;
 }
 
-void AppendSpaced(std::string& out, std::string_view word, bool tabbed) {
+template <typename Out>
+void AppendSpaced(Out& out, std::string_view word, bool tabbed) {
   out += word;
   if (tabbed) {
     out += '\t';
@@ -110,7 +159,8 @@ void AppendSpaced(std::string& out, std::string_view word, bool tabbed) {
   }
 }
 
-void CsvField(std::string& out, std::string_view utf8) {
+template <typename Out>
+void CsvField(Out& out, std::string_view utf8) {
   out += '"';
   for (char c : utf8) {
     if (c == '"') out += '"';
@@ -134,7 +184,7 @@ template <typename ForEachRow>
 void BuildTxt(Output& output, const Arrangement& arrangement, TxtLayout layout,
               ForEachRow&& forEachRow) {
   const bool tabbed = layout == TxtLayout::Tabbed;
-  std::string& out = output.Text();
+  Buffer& out = output.Text();
   if (!tabbed) {
     Line(out, "R\xE9sultats");
     Line(out, "");
@@ -154,7 +204,7 @@ void BuildTxt(Output& output, const Arrangement& arrangement, TxtLayout layout,
 template <typename ForEachRow>
 void BuildHtml(Output& output, const Arrangement& arrangement, std::string_view versionText,
                ForEachRow&& forEachRow) {
-  std::string& out = output.Text();
+  Buffer& out = output.Text();
   for (std::string_view line : {"<html>", "", "<head>"}) Line(out, line);
   out += "<meta name=\"GENERATOR\" content=\"Mentiva ";
   out += versionText;
@@ -185,7 +235,7 @@ void BuildCsv(Output& output, const Arrangement& arrangement, ScoreUnit unit,
               ForEachRow&& forEachRow) {
   const Field fields[4] = {arrangement.level1, arrangement.level2, arrangement.column1,
                            arrangement.column2};
-  std::string& out = output.Text();
+  Buffer& out = output.Text();
   out += "\xEF\xBB\xBF";
   const std::vector<std::string> names = ExportColumnNames(arrangement);
   for (int i = 0; i < 4; ++i) {

@@ -72,9 +72,11 @@ class Buffer {
 // Where an export goes: into text alone (Export*), or through it into a replacement file.
 class Output {
  public:
-  explicit Output(platform::ReplacementFile* file = nullptr) : file_(file) {
-    if (file_ != nullptr) text_.reserve(kPieceSize + kPieceSize / 4);
+  explicit Output(platform::ReplacementFile* file) : file_(file) {
+    text_.reserve(kPieceSize + kPieceSize / 4);
   }
+  // Room for the whole text at once: rows of about rowSize bytes.
+  Output(std::size_t rows, std::size_t rowSize) : file_(nullptr) { text_.reserve(rows * rowSize); }
   Buffer& Text() { return text_; }
   // Called between rows: hands a full piece to the file.
   void RowDone() {
@@ -302,6 +304,21 @@ auto LoadedRowsInTreeOrder(const ResultTree& tree, const LoadedRows& loaded) {
   };
 }
 
+// About what a row takes in each format, for building a whole export in one allocation.
+std::size_t RowSize(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::TxtTabbed:
+      return 64;
+    case ExportFormat::TxtAligned:
+      return 110;
+    case ExportFormat::Html:
+      return 480;
+    case ExportFormat::Csv:
+      return 80;
+  }
+  return 64;
+}
+
 const Arrangement& ExportArrangement(int sortOrder) {
   const Arrangement* arrangement = ArrangementOf(sortOrder);
   return arrangement != nullptr ? *arrangement : *ArrangementOf(0);
@@ -333,21 +350,22 @@ std::vector<ExportRow> WalkRows(const ResultTree& tree,
 
 std::string ResultsTxt(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        TxtLayout layout) {
-  Output output;
+  Output output(rows.size(), RowSize(layout == TxtLayout::Tabbed ? ExportFormat::TxtTabbed
+                                                                 : ExportFormat::TxtAligned));
   BuildTxt(output, arrangement, layout, WalkedRows(rows));
   return output.Take();
 }
 
 std::string ResultsHtml(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                         std::string_view versionText) {
-  Output output;
+  Output output(rows.size(), RowSize(ExportFormat::Html));
   BuildHtml(output, arrangement, versionText, WalkedRows(rows));
   return output.Take();
 }
 
 std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        ScoreUnit unit) {
-  Output output;
+  Output output(rows.size(), RowSize(ExportFormat::Csv));
   BuildCsv(output, arrangement, unit, WalkedRows(rows));
   return output.Take();
 }
@@ -362,7 +380,7 @@ std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit 
                           ExportFormat format) {
   LoadedRows loaded;
   const LoadOutcome load = LoadResultsForExport(dataPath, sortOrder, unit, loaded);
-  Output output;
+  Output output(loaded.rows.size(), RowSize(format));
   Build(output, ExportArrangement(sortOrder), unit, format,
         LoadedRowsInTreeOrder(load.tree, loaded));
   return output.Take();

@@ -1,7 +1,6 @@
 // The application object's start-up with a recorded message sink and a stand-in window.
 
 #include "maintenance/repair/app/KavelRepairApp.h"
-#include "maintenance/repair/app/MessageLog.h"
 
 #include <gtest/gtest.h>
 
@@ -164,16 +163,6 @@ TEST_F(KavelRepairAppTest, ProgramPathIsStoredInTheCodePageAndAFailedWriteIsIgno
   EXPECT_EQ(CKavelRepairApp(std::move(startup)).InitInstance({}), RepairStart::WindowClosed);
   EXPECT_TRUE(windowOpened);
   EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST(MessageLogLine, NamesIconButtonsCaptionAndTextOnOneLine) {
-  platform::Message message;
-  message.text = "Premi\xE8re ligne\r\nSeconde";
-  message.caption = "KavelRepair";
-  message.icon = platform::MessageIcon::Stop;
-  message.buttons = platform::MessageButtons::YesNoCancel;
-  EXPECT_EQ(maintenance::MessageLog::LineOf(message),
-            "Stop YesNoCancel KavelRepair: Premi\xE8re ligne\\nSeconde");
 }
 
 } // namespace

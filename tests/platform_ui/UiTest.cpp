@@ -3,6 +3,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/MessageLog.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -357,6 +359,28 @@ class UiTest : public QObject {
                            "es|*.dat||",
                            "/", "", "", true}),
              std::string());
+  }
+
+  // Each message one line, appended, with its line breaks written "\\n"; the default answer.
+  void messageLogAppendsOneLinePerMessage() {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("messages.txt").toStdString();
+    platform::MessageLog log(path);
+    platform::Message first;
+    first.text = "Premi\xE8re ligne\r\nSeconde";
+    first.caption = "KavelRepair";
+    first.icon = platform::MessageIcon::Stop;
+    first.buttons = platform::MessageButtons::YesNoCancel;
+    QCOMPARE(log.Show(first), platform::DefaultAnswerOf(first));
+    platform::Message second;
+    second.text = "Fin";
+    second.caption = "KavelUpdate";
+    log.Show(second);
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("Stop YesNoCancel KavelRepair: Premi\xE8re ligne\\nSeconde\n"
+                        "None Ok KavelUpdate: Fin\n"));
   }
 
   void recordingFileDialogsAnswerFromTheScript() {

@@ -2,12 +2,9 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/common/SelfRemoval.h"
-#include "platform/registry/Registry.h"
+#include "maintenance/common/WizardProgram.h"
 #include "platform/resources/Resources.h"
-#include "platform/text/Text.h"
 #include "platform/ui/MessageBoxes.h"
-
-#include <filesystem>
 
 namespace maintenance {
 namespace {
@@ -15,21 +12,7 @@ namespace {
 constexpr int kSocketsFailed = 103;
 constexpr int kAlreadyRunning = 118;
 
-// Failures are of no concern to the user: the value only helps other programs find this one.
-void WriteProgramPath(platform::RegistryStore& store, const std::string& executablePath) {
-  if (executablePath.empty()) return;
-  platform::RegKey key;
-  if (store.CreateKey(platform::Hive::LocalMachine, kRepairRootKey, key) != platform::RegResult::Ok)
-    return;
-  key.SetValue("Chemin", platform::Cp1252FromUtf8(executablePath));
-}
-
 } // namespace
-
-std::string ProgramTitle(const std::string& executablePath) {
-  const std::string stem = std::filesystem::path(executablePath).stem().string();
-  return stem.empty() ? std::string(kRepairWizardName) : platform::Cp1252FromUtf8(stem);
-}
 
 CKavelRepairApp::CKavelRepairApp(RepairStartup startup) : startup_(std::move(startup)) {}
 
@@ -37,7 +20,7 @@ void CKavelRepairApp::ShowMessage(int id, bool errorIcon) {
   startup_.prepareWindows();
   platform::Message message;
   message.text = startup_.resources.String(id);
-  message.caption = ProgramTitle(startup_.executablePath);
+  message.caption = ProgramTitle(startup_.executablePath, kRepairWizardName);
   message.icon = errorIcon ? platform::MessageIcon::Stop : platform::MessageIcon::None;
   startup_.messages.Show(message);
 }
@@ -66,7 +49,7 @@ RepairStart CKavelRepairApp::InitInstance(std::span<const std::string> arguments
     return RepairStart::SocketsFailed;
   }
 
-  WriteProgramPath(startup_.store, startup_.executablePath);
+  WriteProgramPath(startup_.store, kRepairRootKey, startup_.executablePath);
   if (startup_.openWindow) startup_.openWindow(ChooseRepairWindow(commandLine), silent_);
   mutex_.Release();
   return RepairStart::WindowClosed;

@@ -3,7 +3,6 @@
 //
 //   CKavelRepairApp  the application object: command line, self-removal, single instance, the
 //                    socket-layer check, "Chemin", and the one window it opens
-//   MessageLog.h     a message sink that writes each message to a file (SOLVANE_RECORD_MESSAGES)
 //   ProgramMain.h    the program's main, given the window that shows the wizard
 //
 // The application object reaches the machine only through what it is given (RepairStartup), so
@@ -61,9 +60,5 @@ class CKavelRepairApp {
   platform::InstanceLock mutex_;
   bool silent_ = false;
 };
-
-// Message boxes without a caption of their own carry this: the program file's name without its
-// extension ("KavelRepair" when the path is unknown).
-std::string ProgramTitle(const std::string& executablePath);
 
 } // namespace maintenance

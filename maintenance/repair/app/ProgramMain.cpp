@@ -1,9 +1,9 @@
 #include "maintenance/repair/app/ProgramMain.h"
 
 #include "maintenance/common/LinuxProbes.h"
+#include "maintenance/common/WizardProgram.h"
 #include "maintenance/common/ui/ScreenDepth.h"
 #include "maintenance/repair/app/KavelRepairApp.h"
-#include "maintenance/repair/app/MessageLog.h"
 #include "maintenance/repair/dialogs/RaccourcisDlg.h"
 #include "maintenance/repair/dialogs/UninstDlg.h"
 #include "maintenance/repair/wizard/RepairServices.h"
@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/MessageLog.h"
 #include "platform/ui/QtText.h"
 #include "resources/KavelRepairResources.h"
 
@@ -24,16 +25,6 @@
 #include <vector>
 
 namespace maintenance {
-namespace {
-
-std::unique_ptr<platform::MessageBoxes> MessageSink() {
-  if (const char* log = std::getenv("SOLVANE_RECORD_MESSAGES"); log && *log)
-    return std::make_unique<MessageLog>(log);
-  return std::make_unique<platform::QtMessageBoxes>();
-}
-
-} // namespace
-
 int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
@@ -41,7 +32,7 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
   std::optional<QApplication> application;
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
-  const std::unique_ptr<platform::MessageBoxes> messages = MessageSink();
+  const std::unique_ptr<platform::MessageBoxes> messages = platform::ProgramMessageBoxes();
   platform::SystemShell shell;
   platform::QtClipboard clipboard;
   LinuxMachineProbes probes(&store, PrimaryScreenDepth);
@@ -52,7 +43,7 @@ int RunKavelRepair(int& argc, char** argv, const WizardWindow& wizard) {
                         .resources = resources,
                         .executablePath = platform::RunningExecutablePath()};
   // The start-up is moved into the application object; the windows keep their own copy.
-  const std::string title = ProgramTitle(startup.executablePath);
+  const std::string title = ProgramTitle(startup.executablePath, kRepairWizardName);
   startup.prepareWindows = [&] {
     if (application) return;
     application.emplace(argc, argv);

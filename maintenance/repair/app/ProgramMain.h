@@ -1,7 +1,8 @@
 #pragma once
 // KavelRepair's main: the settings store ($SOLVANE_REGISTRY or the per-user default), the real
 // shell, clipboard and machine probes, the program's resources, and message boxes on the screen,
-// or written to the file named by $SOLVANE_RECORD_MESSAGES when that is set (MessageLog.h).
+// or written to the file named by $SOLVANE_RECORD_MESSAGES when that is set
+// (platform/ui/MessageLog.h).
 
 #include <functional>
 #include <string>

@@ -2,33 +2,15 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/common/SelfRemoval.h"
-#include "platform/registry/Registry.h"
+#include "maintenance/common/WizardProgram.h"
 #include "platform/resources/Resources.h"
-#include "platform/text/Text.h"
 #include "platform/ui/MessageBoxes.h"
-
-#include <filesystem>
 
 namespace maintenance {
 namespace {
 
 constexpr int kSocketsFailed = 103;
 constexpr int kAlreadyRunning = 115;
-
-// Failures are of no concern to the user: the value only helps other programs find this one.
-void WriteProgramPath(platform::RegistryStore& store, const std::string& executablePath) {
-  if (executablePath.empty()) return;
-  platform::RegKey key;
-  if (store.CreateKey(platform::Hive::LocalMachine, kUpdateRootKey, key) != platform::RegResult::Ok)
-    return;
-  key.SetValue("Chemin", platform::Cp1252FromUtf8(executablePath));
-}
-
-// Message boxes without a caption of their own carry the program file's name.
-std::string ProgramTitle(const std::string& executablePath) {
-  const std::string stem = std::filesystem::path(executablePath).stem().string();
-  return stem.empty() ? std::string(kUpdateWizardName) : platform::Cp1252FromUtf8(stem);
-}
 
 } // namespace
 
@@ -38,7 +20,7 @@ void CKavelUpdateApp::ShowMessage(int id, bool errorIcon) {
   startup_.prepareWindows();
   platform::Message message;
   message.text = startup_.resources.String(id);
-  message.caption = ProgramTitle(startup_.executablePath);
+  message.caption = ProgramTitle(startup_.executablePath, kUpdateWizardName);
   message.icon = errorIcon ? platform::MessageIcon::Stop : platform::MessageIcon::None;
   startup_.messages.Show(message);
 }
@@ -71,7 +53,7 @@ UpdateStart CKavelUpdateApp::Run() {
     ShowMessage(kSocketsFailed, false);
     return UpdateStart::SocketsFailed;
   }
-  WriteProgramPath(startup_.store, startup_.executablePath);
+  WriteProgramPath(startup_.store, kUpdateRootKey, startup_.executablePath);
 
   if (line_.silent) {
     if (!startup_.check) return UpdateStart::NothingToShow;

@@ -1,6 +1,5 @@
 #include "maintenance/update/app/ProgramMain.h"
 
-#include "maintenance/repair/app/MessageLog.h"
 #include "maintenance/update/CurlClient.h"
 #include "maintenance/update/app/KavelUpdateApp.h"
 #include "maintenance/update/wizard/UpdateServices.h"
@@ -8,6 +7,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/MessageLog.h"
 #include "platform/ui/QtText.h"
 #include "resources/KavelUpdateResources.h"
 
@@ -20,16 +20,6 @@
 #include <vector>
 
 namespace maintenance {
-namespace {
-
-std::unique_ptr<platform::MessageBoxes> MessageSink() {
-  if (const char* log = std::getenv("SOLVANE_RECORD_MESSAGES"); log && *log)
-    return std::make_unique<MessageLog>(log);
-  return std::make_unique<platform::QtMessageBoxes>();
-}
-
-} // namespace
-
 int RunKavelUpdate(int& argc, char** argv, const UpdateWizardWindow& wizard) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
@@ -38,7 +28,7 @@ int RunKavelUpdate(int& argc, char** argv, const UpdateWizardWindow& wizard) {
   std::optional<QApplication> application;
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
-  const std::unique_ptr<platform::MessageBoxes> messages = MessageSink();
+  const std::unique_ptr<platform::MessageBoxes> messages = platform::ProgramMessageBoxes();
   platform::SystemShell shell;
   const platform::ResourceSet& resources = KavelUpdateResources();
   const std::string executablePath = platform::RunningExecutablePath();

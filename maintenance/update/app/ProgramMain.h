@@ -2,7 +2,7 @@
 // KavelUpdate's main: the settings store ($SOLVANE_REGISTRY or the per-user default), the real
 // shell, libcurl towards the configured servers, the program's resources, and message boxes on
 // the screen, or written to the file named by $SOLVANE_RECORD_MESSAGES when that is set
-// (KavelRepair's MessageLog.h).
+// (platform/ui/MessageLog.h).
 
 #include <functional>
 

@@ -1,36 +1,38 @@
-#include "maintenance/repair/app/MessageLog.h"
+#include "platform/ui/MessageLog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace maintenance {
+#include <cstdlib>
+
+namespace platform {
 namespace {
 
-const char* IconName(platform::MessageIcon icon) {
+const char* IconName(MessageIcon icon) {
   switch (icon) {
-    case platform::MessageIcon::None:
+    case MessageIcon::None:
       return "None";
-    case platform::MessageIcon::Information:
+    case MessageIcon::Information:
       return "Information";
-    case platform::MessageIcon::Exclamation:
+    case MessageIcon::Exclamation:
       return "Exclamation";
-    case platform::MessageIcon::Question:
+    case MessageIcon::Question:
       return "Question";
-    case platform::MessageIcon::Stop:
+    case MessageIcon::Stop:
       return "Stop";
   }
   return "None";
 }
 
-const char* ButtonsName(platform::MessageButtons buttons) {
+const char* ButtonsName(MessageButtons buttons) {
   switch (buttons) {
-    case platform::MessageButtons::Ok:
+    case MessageButtons::Ok:
       return "Ok";
-    case platform::MessageButtons::OkCancel:
+    case MessageButtons::OkCancel:
       return "OkCancel";
-    case platform::MessageButtons::YesNo:
+    case MessageButtons::YesNo:
       return "YesNo";
-    case platform::MessageButtons::YesNoCancel:
+    case MessageButtons::YesNoCancel:
       return "YesNoCancel";
   }
   return "Ok";
@@ -49,12 +51,12 @@ std::string OneLine(const std::string& text) {
 
 } // namespace
 
-std::string MessageLog::LineOf(const platform::Message& message) {
+std::string MessageLog::LineOf(const Message& message) {
   return std::string(IconName(message.icon)) + " " + ButtonsName(message.buttons) + " " +
          OneLine(message.caption) + ": " + OneLine(message.text);
 }
 
-platform::MessageAnswer MessageLog::Show(const platform::Message& message, QWidget*) {
+MessageAnswer MessageLog::Show(const Message& message, QWidget*) {
   // One write on an O_APPEND descriptor: lines of several copies of the program never interleave.
   const std::string line = LineOf(message) + "\n";
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -62,7 +64,13 @@ platform::MessageAnswer MessageLog::Show(const platform::Message& message, QWidg
     [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
     ::close(fd);
   }
-  return platform::DefaultAnswerOf(message);
+  return DefaultAnswerOf(message);
 }
 
-} // namespace maintenance
+std::unique_ptr<MessageBoxes> ProgramMessageBoxes() {
+  if (const char* log = std::getenv("SOLVANE_RECORD_MESSAGES"); log && *log)
+    return std::make_unique<MessageLog>(log);
+  return std::make_unique<QtMessageBoxes>();
+}
+
+} // namespace platform

@@ -8,20 +8,25 @@
 
 #include "platform/ui/MessageBoxes.h"
 
+#include <memory>
 #include <string>
 
-namespace maintenance {
+namespace platform {
 
-class MessageLog : public platform::MessageBoxes {
+class MessageLog : public MessageBoxes {
  public:
   explicit MessageLog(std::string path) : path_(std::move(path)) {}
-  platform::MessageAnswer Show(const platform::Message& message, QWidget* owner = nullptr) override;
+  MessageAnswer Show(const Message& message, QWidget* owner = nullptr) override;
 
   // The line written for a message, without its line end.
-  static std::string LineOf(const platform::Message& message);
+  static std::string LineOf(const Message& message);
 
  private:
   std::string path_;
 };
 
-} // namespace maintenance
+// The program's message boxes: a MessageLog on the file named by $SOLVANE_RECORD_MESSAGES when
+// that is set (tests of a running program), else real boxes.
+std::unique_ptr<MessageBoxes> ProgramMessageBoxes();
+
+} // namespace platform

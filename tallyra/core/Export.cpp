@@ -295,8 +295,16 @@ auto LoadedRowsInTreeOrder(const ResultTree& tree, const LoadedRows& loaded) {
     for (std::size_t k = 0; k < loaded.rows.size(); ++k) {
       order[next[static_cast<std::size_t>(loaded.rows[k].node)]++] = k;
     }
-    for (const std::size_t k : order) {
-      const LoadedRows::Row& row = loaded.rows[k];
+    // Rows taken in node order are scattered over the load's buffers: their texts are fetched
+    // a few rows ahead, and the row entries further ahead still.
+    constexpr std::size_t kTextsAhead = 8;
+    constexpr std::size_t kRowsAhead = 16;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      if (j + kRowsAhead < order.size()) __builtin_prefetch(&loaded.rows[order[j + kRowsAhead]]);
+      if (j + kTextsAhead < order.size()) {
+        __builtin_prefetch(loaded.texts.data() + loaded.rows[order[j + kTextsAhead]].column1);
+      }
+      const LoadedRows::Row& row = loaded.rows[order[j]];
       const TreeNode& node = nodes[static_cast<std::size_t>(row.node)];
       emit(RowText{nodes[static_cast<std::size_t>(node.parent)].text, node.text,
                    loaded.Column1(row), loaded.Column2(row), row.scorePercent});

@@ -188,11 +188,16 @@ bool ReplacementFile::Create(const std::string& target, std::string* error) {
   return true;
 }
 
-bool ReplacementFile::Flush() {
-  if (!failed_ && !pending_.empty() && !WriteAll(fd_, pending_.data(), pending_.size())) {
+bool ReplacementFile::WriteOut(std::string_view bytes) {
+  if (!failed_ && !bytes.empty() && !WriteAll(fd_, bytes.data(), bytes.size())) {
     failed_ = true;
     writeErrno_ = errno;
   }
+  return !failed_;
+}
+
+bool ReplacementFile::Flush() {
+  WriteOut(pending_);
   pending_.clear();
   return !failed_;
 }
@@ -201,8 +206,22 @@ bool ReplacementFile::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) {
     return false;
   }
-  pending_ += bytes;
-  return pending_.size() < kFlushSize || Flush();
+  // Large pieces go out as they are rather than through a copy.
+  if (pending_.empty() && bytes.size() >= kFlushSize) {
+    WriteOut(bytes);
+  } else {
+    pending_ += bytes;
+    if (pending_.size() < kFlushSize) {
+      return true;
+    }
+    Flush();
+  }
+  // The disk starts on what is written while the rest is made, so the sync in Commit has less
+  // left to wait for. Only a hint: Commit's fsync is what makes the file safe.
+  if (!failed_) {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  return !failed_;
 }
 
 bool ReplacementFile::CopyRange(int fd, std::uint64_t from, std::uint64_t to) {

@@ -43,6 +43,7 @@ class ReplacementFile {
 
  private:
   bool Flush();
+  bool WriteOut(std::string_view bytes);
   bool Fail(std::string* error, const std::string& what, int err);
   bool RenameOverTarget();
 

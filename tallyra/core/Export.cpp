@@ -1,8 +1,12 @@
 #include "tallyra/core/Export.h"
 
-#include "platform/files/Files.h"
+#include "platform/files/ReplacementFile.h"
 #include "platform/text/Text.h"
 #include "tallyra/core/Version.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tallyra {
 namespace {
@@ -13,43 +17,140 @@ constexpr std::string_view kCell = "    <td width=\"25%\" height=\"19\">";
 constexpr std::string_view kBorderedCell =
     "    <td width=\"25%\" height=\"19\" style=\"border-left: 1px solid #DFF1FF; border-right: 1px "
     "solid #DFF1FF; border-top-width: 1; border-bottom-width: 1\">";
+constexpr std::string_view kCellEnd = "</td>\r\n";
+constexpr std::string_view kRowStart = "  <tr>\r\n";
+constexpr std::string_view kRowEnd = "  </tr>\r\n";
 
-void Line(std::string& out, std::string_view text) {
+// Exports are built in pieces of about this size and, when going to a file, written out piece by
+// piece: a large page never has to be held whole, and the disk starts on it while the rest is
+// built.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+// A growing text whose appends are a bounds check and a copy, inlined: an HTML row is fourteen
+// appends, which as std::string's calls cost more than the copying.
+class Buffer {
+ public:
+  void operator+=(std::string_view text) { append(text.data(), text.size()); }
+  void operator+=(char c) {
+    Room(1);
+    data_[size_++] = c;
+  }
+  void append(const char* text, std::size_t count) {
+    Room(count);
+    std::memcpy(data_.data() + size_, text, count);
+    size_ += count;
+  }
+  void append(std::size_t count, char c) {
+    Room(count);
+    std::memset(data_.data() + size_, c, count);
+    size_ += count;
+  }
+  void reserve(std::size_t count) {
+    if (data_.size() < count) data_.resize(count);
+  }
+  std::string_view View() const { return {data_.data(), size_}; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  std::string Take() {
+    data_.resize(size_);
+    size_ = 0;
+    return std::move(data_);
+  }
+
+ private:
+  void Room(std::size_t count) {
+    if (data_.size() - size_ < count) Grow(count);
+  }
+  [[gnu::noinline]] void Grow(std::size_t count) {
+    data_.resize(std::max(2 * data_.size(), size_ + count));
+  }
+
+  std::string data_;
+  std::size_t size_ = 0;
+};
+
+// Where an export goes: into text alone (Export*), or through it into a replacement file.
+class Output {
+ public:
+  explicit Output(platform::ReplacementFile* file) : file_(file) {
+    text_.reserve(kPieceSize + kPieceSize / 4);
+  }
+  // Room for the whole text at once: rows of about rowSize bytes.
+  Output(std::size_t rows, std::size_t rowSize) : file_(nullptr) { text_.reserve(rows * rowSize); }
+  Buffer& Text() { return text_; }
+  // Called between rows: hands a full piece to the file.
+  void RowDone() {
+    if (file_ != nullptr && text_.size() >= kPieceSize) Hand();
+  }
+  bool Finish() {
+    if (file_ != nullptr) Hand();
+    return written_;
+  }
+  std::string Take() { return text_.Take(); }
+
+ private:
+  void Hand() {
+    written_ = file_->Write(text_.View()) && written_;
+    text_.clear();
+  }
+
+  platform::ReplacementFile* file_;
+  Buffer text_;
+  bool written_ = true;
+};
+
+// One row of an export, whatever it was walked from.
+struct RowText {
+  std::string_view parent;
+  std::string_view node;
+  std::string_view column1;
+  std::string_view column2;
+  int scorePercent;
+};
+
+template <typename Out>
+void Line(Out& out, std::string_view text) {
   out += text;
   out += kCrLf;
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (std::size_t start = 0;;) {
-    const std::size_t special = text.find_first_of("&<>\"", start);
-    out.append(text.substr(start, special - start));
-    if (special == std::string_view::npos) return;
-    switch (text[special]) {
+template <typename Out>
+void AppendEscaped(Out& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
       case '&':
-        out += "&amp;";
+        entity = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        entity = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
         break;
       default:
-        out += "&quot;";
-        break;
+        continue;
     }
-    start = special + 1;
+    out.append(text.data() + start, i - start);
+    out += entity;
+    start = i + 1;
   }
+  out.append(text.data() + start, text.size() - start);
 }
 
-void Cell(std::string& out, std::string_view open, std::string_view text) {
+template <typename Out>
+void Cell(Out& out, std::string_view open, std::string_view text) {
   out += open;
   AppendEscaped(out, text);
-  out += "</td>";
-  out += kCrLf;
+  out += kCellEnd;
 }
 
-void AppendSpaced(std::string& out, std::string_view word, bool tabbed) {
+template <typename Out>
+void AppendSpaced(Out& out, std::string_view word, bool tabbed) {
   out += word;
   if (tabbed) {
     out += '\t';
@@ -60,7 +161,8 @@ void AppendSpaced(std::string& out, std::string_view word, bool tabbed) {
   }
 }
 
-void CsvField(std::string& out, std::string_view utf8) {
+template <typename Out>
+void CsvField(Out& out, std::string_view utf8) {
   out += '"';
   for (char c : utf8) {
     if (c == '"') out += '"';
@@ -78,6 +180,156 @@ std::string CsvScore(int percent, ScoreUnit unit) {
   text += std::to_string(magnitude / 10);
   if (magnitude % 10 != 0) text += "," + std::to_string(magnitude % 10);
   return text;
+}
+
+template <typename ForEachRow>
+void BuildTxt(Output& output, const Arrangement& arrangement, TxtLayout layout,
+              ForEachRow&& forEachRow) {
+  const bool tabbed = layout == TxtLayout::Tabbed;
+  Buffer& out = output.Text();
+  if (!tabbed) {
+    Line(out, "R\xE9sultats");
+    Line(out, "");
+  }
+  const std::vector<std::string> names = ExportColumnNames(arrangement);
+  for (int i = 0; i < 3; ++i) AppendSpaced(out, names[static_cast<std::size_t>(i)], tabbed);
+  Line(out, names[3]);
+  forEachRow([&](const RowText& r) {
+    AppendSpaced(out, r.parent, tabbed);
+    AppendSpaced(out, r.node, tabbed);
+    AppendSpaced(out, r.column1, tabbed);
+    Line(out, r.column2);
+    output.RowDone();
+  });
+}
+
+template <typename ForEachRow>
+void BuildHtml(Output& output, const Arrangement& arrangement, std::string_view versionText,
+               ForEachRow&& forEachRow) {
+  Buffer& out = output.Text();
+  for (std::string_view line : {"<html>", "", "<head>"}) Line(out, line);
+  out += "<meta name=\"GENERATOR\" content=\"Mentiva ";
+  out += versionText;
+  Line(out, "\">");
+  for (std::string_view line : {"<title>R\xE9sultats</title>", "</head>", "", "<body>", ""}) {
+    Line(out, line);
+  }
+  Line(out,
+       "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+       "collapse\" bordercolor=\"#1411111\" width=\"100%\" height=\"34\">");
+  out += kRowStart;
+  for (const std::string& name : ExportColumnNames(arrangement)) Cell(out, kCellHead, name);
+  out += kRowEnd;
+  forEachRow([&](const RowText& r) {
+    out += kRowStart;
+    Cell(out, kCell, r.parent);
+    Cell(out, kBorderedCell, r.node);
+    Cell(out, kBorderedCell, r.column1);
+    Cell(out, kCell, r.column2);
+    out += kRowEnd;
+    output.RowDone();
+  });
+  for (std::string_view line : {"</table>", "", "</body>", "", "</html>"}) Line(out, line);
+}
+
+template <typename ForEachRow>
+void BuildCsv(Output& output, const Arrangement& arrangement, ScoreUnit unit,
+              ForEachRow&& forEachRow) {
+  const Field fields[4] = {arrangement.level1, arrangement.level2, arrangement.column1,
+                           arrangement.column2};
+  Buffer& out = output.Text();
+  out += "\xEF\xBB\xBF";
+  const std::vector<std::string> names = ExportColumnNames(arrangement);
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += ';';
+    std::string name = names[static_cast<std::size_t>(i)];
+    if (fields[i] == Field::Score) name += unit == ScoreUnit::Percent ? " (%)" : " (/20)";
+    CsvField(out, name);
+  }
+  out += kCrLf;
+  forEachRow([&](const RowText& r) {
+    const std::string_view values[4] = {r.parent, r.node, r.column1, r.column2};
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) out += ';';
+      CsvField(out, fields[i] == Field::Score ? CsvScore(r.scorePercent, unit)
+                                              : platform::Utf8FromCp1252(values[i]));
+    }
+    out += kCrLf;
+    output.RowDone();
+  });
+}
+
+template <typename ForEachRow>
+void Build(Output& output, const Arrangement& arrangement, ScoreUnit unit, ExportFormat format,
+           ForEachRow&& forEachRow) {
+  switch (format) {
+    case ExportFormat::TxtTabbed:
+      return BuildTxt(output, arrangement, TxtLayout::Tabbed, forEachRow);
+    case ExportFormat::TxtAligned:
+      return BuildTxt(output, arrangement, TxtLayout::Aligned, forEachRow);
+    case ExportFormat::Html:
+      return BuildHtml(output, arrangement, kProgramVersionLine, forEachRow);
+    case ExportFormat::Csv:
+      return BuildCsv(output, arrangement, unit, forEachRow);
+  }
+}
+
+// The rows of WalkRows.
+auto WalkedRows(const std::vector<ExportRow>& rows) {
+  return [&rows](auto&& emit) {
+    for (const ExportRow& r : rows) {
+      emit(RowText{r.parent, r.node, r.row->column1, r.row->column2, r.row->scorePercent});
+    }
+  };
+}
+
+// The rows of a load in the order of WalkRows: nodes in creation order, each node's rows in file
+// order (a counting sort by node).
+auto LoadedRowsInTreeOrder(const ResultTree& tree, const LoadedRows& loaded) {
+  return [&tree, &loaded](auto&& emit) {
+    const std::vector<TreeNode>& nodes = tree.Nodes();
+    std::vector<std::size_t> next(nodes.size() + 1, 0);
+    for (const LoadedRows::Row& row : loaded.rows) ++next[static_cast<std::size_t>(row.node) + 1];
+    for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+    std::vector<std::size_t> order(loaded.rows.size());
+    for (std::size_t k = 0; k < loaded.rows.size(); ++k) {
+      order[next[static_cast<std::size_t>(loaded.rows[k].node)]++] = k;
+    }
+    // Rows taken in node order are scattered over the load's buffers: their texts are fetched
+    // a few rows ahead, and the row entries further ahead still.
+    constexpr std::size_t kTextsAhead = 8;
+    constexpr std::size_t kRowsAhead = 16;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      if (j + kRowsAhead < order.size()) __builtin_prefetch(&loaded.rows[order[j + kRowsAhead]]);
+      if (j + kTextsAhead < order.size()) {
+        __builtin_prefetch(loaded.texts.data() + loaded.rows[order[j + kTextsAhead]].column1);
+      }
+      const LoadedRows::Row& row = loaded.rows[order[j]];
+      const TreeNode& node = nodes[static_cast<std::size_t>(row.node)];
+      emit(RowText{nodes[static_cast<std::size_t>(node.parent)].text, node.text,
+                   loaded.Column1(row), loaded.Column2(row), row.scorePercent});
+    }
+  };
+}
+
+// About what a row takes in each format, for building a whole export in one allocation.
+std::size_t RowSize(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::TxtTabbed:
+      return 64;
+    case ExportFormat::TxtAligned:
+      return 110;
+    case ExportFormat::Html:
+      return 480;
+    case ExportFormat::Csv:
+      return 80;
+  }
+  return 64;
+}
+
+const Arrangement& ExportArrangement(int sortOrder) {
+  const Arrangement* arrangement = ArrangementOf(sortOrder);
+  return arrangement != nullptr ? *arrangement : *ArrangementOf(0);
 }
 
 } // namespace
@@ -106,75 +358,24 @@ std::vector<ExportRow> WalkRows(const ResultTree& tree,
 
 std::string ResultsTxt(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        TxtLayout layout) {
-  const bool tabbed = layout == TxtLayout::Tabbed;
-  std::string out;
-  if (!tabbed) {
-    Line(out, "R\xE9sultats");
-    Line(out, "");
-  }
-  const std::vector<std::string> names = ExportColumnNames(arrangement);
-  Line(out, FaireEspace(names[0], tabbed) + FaireEspace(names[1], tabbed) +
-                FaireEspace(names[2], tabbed) + names[3]);
-  out.reserve(out.size() + rows.size() * (tabbed ? 64 : 110));
-  for (const ExportRow& r : rows) {
-    AppendSpaced(out, r.parent, tabbed);
-    AppendSpaced(out, r.node, tabbed);
-    AppendSpaced(out, r.row->column1, tabbed);
-    Line(out, r.row->column2);
-  }
-  return out;
+  Output output(rows.size(), RowSize(layout == TxtLayout::Tabbed ? ExportFormat::TxtTabbed
+                                                                 : ExportFormat::TxtAligned));
+  BuildTxt(output, arrangement, layout, WalkedRows(rows));
+  return output.Take();
 }
 
 std::string ResultsHtml(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                         std::string_view versionText) {
-  std::string out;
-  for (std::string_view line : {"<html>", "", "<head>"}) Line(out, line);
-  Line(out, "<meta name=\"GENERATOR\" content=\"Mentiva " + std::string(versionText) + "\">");
-  for (std::string_view line : {"<title>R\xE9sultats</title>", "</head>", "", "<body>", ""}) {
-    Line(out, line);
-  }
-  Line(out,
-       "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
-       "collapse\" bordercolor=\"#1411111\" width=\"100%\" height=\"34\">");
-  Line(out, "  <tr>");
-  for (const std::string& name : ExportColumnNames(arrangement)) Cell(out, kCellHead, name);
-  Line(out, "  </tr>");
-  out.reserve(out.size() + rows.size() * 480);
-  for (const ExportRow& r : rows) {
-    Line(out, "  <tr>");
-    Cell(out, kCell, r.parent);
-    Cell(out, kBorderedCell, r.node);
-    Cell(out, kBorderedCell, r.row->column1);
-    Cell(out, kCell, r.row->column2);
-    Line(out, "  </tr>");
-  }
-  for (std::string_view line : {"</table>", "", "</body>", "", "</html>"}) Line(out, line);
-  return out;
+  Output output(rows.size(), RowSize(ExportFormat::Html));
+  BuildHtml(output, arrangement, versionText, WalkedRows(rows));
+  return output.Take();
 }
 
 std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        ScoreUnit unit) {
-  const Field fields[4] = {arrangement.level1, arrangement.level2, arrangement.column1,
-                           arrangement.column2};
-  std::string out = "\xEF\xBB\xBF";
-  const std::vector<std::string> names = ExportColumnNames(arrangement);
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) out += ';';
-    std::string name = names[static_cast<std::size_t>(i)];
-    if (fields[i] == Field::Score) name += unit == ScoreUnit::Percent ? " (%)" : " (/20)";
-    CsvField(out, name);
-  }
-  out += kCrLf;
-  for (const ExportRow& r : rows) {
-    const std::string_view values[4] = {r.parent, r.node, r.row->column1, r.row->column2};
-    for (int i = 0; i < 4; ++i) {
-      if (i > 0) out += ';';
-      CsvField(out, fields[i] == Field::Score ? CsvScore(r.row->scorePercent, unit)
-                                              : platform::Utf8FromCp1252(values[i]));
-    }
-    out += kCrLf;
-  }
-  return out;
+  Output output(rows.size(), RowSize(ExportFormat::Csv));
+  BuildCsv(output, arrangement, unit, WalkedRows(rows));
+  return output.Take();
 }
 
 std::string EscapeHtml(std::string_view text) {
@@ -185,28 +386,25 @@ std::string EscapeHtml(std::string_view text) {
 
 std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                           ExportFormat format) {
-  const Arrangement* arrangement = ArrangementOf(sortOrder);
-  if (arrangement == nullptr) arrangement = ArrangementOf(0);
-  std::vector<std::vector<ResultRow>> byNode;
-  const LoadOutcome load = LoadResults(dataPath, sortOrder, unit, &byNode);
-  const std::vector<ExportRow> rows = WalkRows(load.tree, byNode);
-  switch (format) {
-    case ExportFormat::TxtTabbed:
-      return ResultsTxt(*arrangement, rows, TxtLayout::Tabbed);
-    case ExportFormat::TxtAligned:
-      return ResultsTxt(*arrangement, rows, TxtLayout::Aligned);
-    case ExportFormat::Html:
-      return ResultsHtml(*arrangement, rows, kProgramVersionLine);
-    case ExportFormat::Csv:
-      return ResultsCsv(*arrangement, rows, unit);
-  }
-  return {};
+  LoadedRows loaded;
+  const LoadOutcome load = LoadResultsForExport(dataPath, sortOrder, unit, loaded);
+  Output output(loaded.rows.size(), RowSize(format));
+  Build(output, ExportArrangement(sortOrder), unit, format,
+        LoadedRowsInTreeOrder(load.tree, loaded));
+  return output.Take();
 }
 
 bool ExportResultsTo(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                      ExportFormat format, const std::string& outPath, std::string* error) {
-  return platform::WriteFileAtomically(outPath, ExportResults(dataPath, sortOrder, unit, format),
-                                       error);
+  LoadedRows loaded;
+  const LoadOutcome load = LoadResultsForExport(dataPath, sortOrder, unit, loaded);
+  platform::ReplacementFile file;
+  if (!file.Create(outPath, error)) return false;
+  Output output(&file);
+  Build(output, ExportArrangement(sortOrder), unit, format,
+        LoadedRowsInTreeOrder(load.tree, loaded));
+  output.Finish();
+  return file.Commit(error); // reports a failed write, and removes the scratch file
 }
 
 } // namespace tallyra

@@ -24,11 +24,28 @@ void AppendNodeKey(std::string& key, std::string_view text) {
 
 } // namespace
 
+std::size_t ResultTree::ValueSlot() const {
+  const std::size_t mask = valueSlots_.size() - 1;
+  const std::uint64_t tag = keyHash_ >> 32;
+  std::size_t slot =
+      (keyHash_ * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(valueSlots_.size()));
+  for (;; slot = (slot + 1) & mask) {
+    const std::uint64_t held = valueSlots_[slot];
+    if (held == 0 ||
+        ((held >> 32) == tag && valueKeys_[static_cast<std::uint32_t>(held) - 1] == key_)) {
+      return slot;
+    }
+  }
+}
+
 int ResultTree::ValueId(std::string_view text) const {
   key_.clear();
   AppendNodeKey(key_, text);
-  const auto found = valueIds_.find(key_);
-  return found == valueIds_.end() ? -1 : found->second;
+  keyHash_ = std::hash<std::string_view>{}(key_);
+  if (valueSlots_.empty()) {
+    return -1;
+  }
+  return static_cast<int>(static_cast<std::uint32_t>(valueSlots_[ValueSlot()])) - 1;
 }
 
 int ResultTree::Intern(std::string_view text) {
@@ -36,8 +53,24 @@ int ResultTree::Intern(std::string_view text) {
   if (known >= 0) {
     return known;
   }
-  const int id = static_cast<int>(valueIds_.size());
-  valueIds_.emplace(key_, id);
+  if (2 * (valueKeys_.size() + 1) > valueSlots_.size()) {
+    std::vector<std::uint64_t> slots(std::max<std::size_t>(64, 2 * valueSlots_.size()), 0);
+    slots.swap(valueSlots_);
+    const std::string key = std::move(key_);
+    const std::uint64_t hash = keyHash_;
+    for (const std::uint64_t held : slots) {
+      if (held != 0) {
+        key_ = valueKeys_[static_cast<std::uint32_t>(held) - 1];
+        keyHash_ = std::hash<std::string_view>{}(key_);
+        valueSlots_[ValueSlot()] = held;
+      }
+    }
+    key_ = key;
+    keyHash_ = hash;
+  }
+  const int id = static_cast<int>(valueKeys_.size());
+  valueSlots_[ValueSlot()] = (keyHash_ >> 32) << 32 | (static_cast<std::uint64_t>(id) + 1);
+  valueKeys_.push_back(key_);
   firstLevelOfValue_.push_back(-1);
   return id;
 }

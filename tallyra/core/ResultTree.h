@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tallyra {
@@ -45,13 +44,18 @@ class ResultTree {
   const std::vector<int>& Children(int parent) const;
 
  private:
-  // The number of a value already met, or -1.
+  // The number of a value already met, or -1; leaves key_ and keyHash_ set to its key.
   int ValueId(std::string_view text) const;
+  // The slot of the value table holding the value of key_, or the free slot where it belongs.
+  std::size_t ValueSlot() const;
 
   std::vector<TreeNode> nodes_;
   std::vector<std::vector<int>> children_; // per node; empty for second-level ones
   // Values are numbered once, so the many pair lookups hash two numbers instead of two texts.
-  std::unordered_map<std::string, int> valueIds_;
+  // Open addressing over the keys' hashes, at most half full: a slot holds the hash's top 32 bits
+  // and the value id + 1 (0 when free), so a probe seldom has to look at a key text.
+  std::vector<std::string> valueKeys_; // value id -> key
+  std::vector<std::uint64_t> valueSlots_;
   std::vector<int> firstLevelOfValue_; // value id -> node, or -1
   // (parent node, value id) -> node, open addressing: one probe per lookup in the common case
   // and no allocation per node, as a load meets one new pair for almost every record.
@@ -61,6 +65,7 @@ class ResultTree {
   std::vector<int> pairNodes_;
   std::size_t pairCount_ = 0;
   mutable std::string key_;
+  mutable std::uint64_t keyHash_ = 0;
 };
 
 } // namespace tallyra

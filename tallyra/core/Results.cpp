@@ -64,12 +64,11 @@ LoadStatus OpenForLoad(const std::string& dataPath, RecordReader& reader) {
   return IsTooNew(reader.Version()) ? LoadStatus::TooNew : LoadStatus::Ok;
 }
 
-} // namespace
-
-LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
-                        std::vector<std::vector<ResultRow>>* rowsByNode) {
+// The one pass of a load: the tree and the counts, and each listed record handed to onRow with
+// its second-level node.
+template <typename OnRow>
+LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnRow&& onRow) {
   LoadOutcome outcome;
-  if (rowsByNode != nullptr) rowsByNode->clear();
   RecordReader reader;
   outcome.status = OpenForLoad(dataPath, reader);
   if (outcome.status != LoadStatus::Ok) {
@@ -102,19 +101,65 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
       };
       const int node = tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
                                         idOf(arrangement->level2, values.level2), values.level2);
-      if (rowsByNode != nullptr && node >= 0) {
-        if (rowsByNode->size() < tree.Nodes().size()) rowsByNode->resize(tree.Nodes().size());
-        std::vector<ResultRow>& rows = (*rowsByNode)[static_cast<std::size_t>(node)];
-        rows.push_back(RowOf(values, *arrangement, unit));
-        rows.back().scorePercent = record.ScorePercent;
+      if (node >= 0) {
+        onRow(node, values, *arrangement, record);
       }
     }
   }
-  if (rowsByNode != nullptr) rowsByNode->resize(tree.Nodes().size());
   if (status == ReadStatus::Damaged) {
-    if (rowsByNode != nullptr) rowsByNode->clear();
     outcome = LoadOutcome{};
     outcome.status = LoadStatus::Damaged;
+  }
+  return outcome;
+}
+
+} // namespace
+
+LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                        std::vector<std::vector<ResultRow>>* rowsByNode) {
+  if (rowsByNode == nullptr) {
+    return Load(dataPath, sortOrder, unit,
+                [](int, const Values&, const Arrangement&, const ResultRecord&) {});
+  }
+  rowsByNode->clear();
+  LoadOutcome outcome =
+      Load(dataPath, sortOrder, unit,
+           [&](int node, const Values& values, const Arrangement& a, const ResultRecord& record) {
+             if (rowsByNode->size() <= static_cast<std::size_t>(node)) {
+               rowsByNode->resize(static_cast<std::size_t>(node) + 1);
+             }
+             std::vector<ResultRow>& rows = (*rowsByNode)[static_cast<std::size_t>(node)];
+             rows.push_back(RowOf(values, a, unit));
+             rows.back().scorePercent = record.ScorePercent;
+           });
+  if (outcome.status == LoadStatus::Damaged) {
+    rowsByNode->clear();
+  } else {
+    rowsByNode->resize(outcome.tree.Nodes().size());
+  }
+  return outcome;
+}
+
+LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                                 LoadedRows& rows) {
+  rows.texts.clear();
+  rows.rows.clear();
+  LoadOutcome outcome =
+      Load(dataPath, sortOrder, unit,
+           [&](int node, const Values& values, const Arrangement&, const ResultRecord& record) {
+             LoadedRows::Row row;
+             row.node = node;
+             row.scorePercent = record.ScorePercent;
+             row.column1 = rows.texts.size();
+             row.size1 = static_cast<std::uint32_t>(values.column1.size());
+             row.size2 = static_cast<std::uint32_t>(values.column2.size());
+             rows.texts += values.column1;
+             rows.texts += values.column2;
+             rows.rows.push_back(row);
+           });
+  if (outcome.status == LoadStatus::Damaged) {
+    rows.texts.clear();
+    rows.rows.clear();
   }
   return outcome;
 }

@@ -11,6 +11,7 @@
 #include "tallyra/core/ResultRecord.h"
 #include "tallyra/core/ResultTree.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,29 @@ struct ResultRow {
 // With rowsByNode, the same pass also gives what RowsByNode would of the tree it builds.
 LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                         std::vector<std::vector<ResultRow>>* rowsByNode = nullptr);
+
+// The rows of a load as the exports need them, without an allocation per row: the two column
+// texts of every listed record, one after the other in texts, in file order, each with the
+// second-level node it falls under.
+struct LoadedRows {
+  struct Row {
+    int node = 0;
+    int scorePercent = 0;
+    std::size_t column1 = 0; // offset in texts; column2 follows column1
+    std::uint32_t size1 = 0;
+    std::uint32_t size2 = 0;
+  };
+  std::string texts;
+  std::vector<Row> rows;
+
+  std::string_view Column1(const Row& row) const { return {texts.data() + row.column1, row.size1}; }
+  std::string_view Column2(const Row& row) const {
+    return {texts.data() + row.column1 + row.size1, row.size2};
+  }
+};
+// LoadResults giving its rows so: what WalkRows makes of RowsByNode, once ordered by node.
+LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                                 LoadedRows& rows);
 
 // "3 élève(s) - 5 questionnaire(s) effectué(s)." in Windows-1252.
 std::string StatusBarText(int students, int quizzes);

@@ -73,6 +73,31 @@ class ViewsTest : public ::testing::Test {
   std::string path_ = dir_.File("mt.dat");
 };
 
+TEST(ResultTree, ValuesKeepTheirNumbersAsTheTableGrows) {
+  // Enough values to grow the value table several times, each met again in another case and
+  // with blanks once all are in.
+  ResultTree tree;
+  constexpr int kValues = 3000;
+  for (int i = 0; i < kValues; ++i) {
+    ASSERT_EQ(tree.Intern("\xC9l\xE8ve " + std::to_string(i)), i);
+  }
+  EXPECT_EQ(tree.ValueCount(), kValues);
+  for (int i = 0; i < kValues; ++i) {
+    ASSERT_EQ(tree.Intern(" \xE9L\xC8VE " + std::to_string(i) + "  "), i);
+  }
+  EXPECT_EQ(tree.ValueCount(), kValues);
+  EXPECT_EQ(tree.Intern(""), kValues);
+  EXPECT_EQ(tree.Intern("  "), kValues);
+
+  for (int i = 0; i < kValues; i += 7) {
+    tree.AddTreePair("\xC9l\xE8ve " + std::to_string(i), "Calcul");
+  }
+  EXPECT_EQ(tree.FindFirstLevel("\xE9L\xC8VE 700"), 200);
+  EXPECT_EQ(tree.FindSecondLevel(200, "CALCUL "), 201);
+  EXPECT_EQ(tree.FindFirstLevel("\xC9l\xE8ve 701"), -1);
+  EXPECT_EQ(tree.FindFirstLevel("\xC9l\xE8ve 30000"), -1);
+}
+
 TEST_F(ViewsTest, NamesDifferingInCaseMergeAndTheFirstKeepsItsCase) {
   Write({MakeRecord("Dupont", "Calcul", 75), MakeRecord("DUPONT ", "calcul", 40),
          MakeRecord("Durand", "", 90), MakeRecord("dupont", "Lecture", 60)});

@@ -4,6 +4,7 @@
 #include "maintenance/common/ui/TextLabel.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Text.h"
+#include "platform/ui/QtResources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,11 +22,7 @@ constexpr int kInnerPageExtraMargins = 8;
 constexpr QPoint kHandHotSpot(9, 1);
 
 QPixmap DecodeImage(const std::string* bytes) {
-  QPixmap pixmap;
-  if (bytes)
-    pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
-                        static_cast<uint>(bytes->size()));
-  return pixmap;
+  return bytes ? QPixmap::fromImage(platform::ImageOf(*bytes)) : QPixmap();
 }
 
 } // namespace

@@ -22,7 +22,6 @@ constexpr int kBitmapAnimation = 1;
 constexpr int kStringTitle = 108;
 constexpr int kStringSubtitle = 133;
 constexpr int kStringSufficient = 136;
-constexpr int kFrameMs = 90;
 
 // The probes as the analysis sees them from its worker thread. The screen and the settings store
 // belong to the window's thread, so the two probes that read them are run there, the window's
@@ -69,34 +68,18 @@ CPageAnalyse::CPageAnalyse(CWizardSheet& sheet, const AppTable& table, ErrorList
       errors_(errors),
       singleApplication_(singleApplication),
       probes_(probes),
-      silent_(silent) {
-  animationTimer_.setInterval(kFrameMs);
-  connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
-}
+      silent_(silent) {}
 
 void CPageAnalyse::OnInitDialog() {
   if ((label_ = AttachLabel(kIdLabel))) {
     label_->SetFontBold(true);
     label_->SetFontSize(9);
   }
-  animation_ = Control<QLabel>(kIdAnimation);
-  const QPixmap strip = sheet_.Bitmap(kBitmapAnimation);
-  if (!strip.isNull()) {
-    const int width = strip.width() / kAnalysisFrames;
-    for (int i = 0; i < kAnalysisFrames; ++i)
-      frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
-  }
-  ShowFrame(0);
-}
-
-void CPageAnalyse::ShowFrame(int frame) {
-  frame_ = frame % kAnalysisFrames;
-  if (frames_.empty() || !animation_) return;
-  animation_->setPixmap(frames_[frame_]);
+  animation_.Open(Control<QLabel>(kIdAnimation), sheet_.Bitmap(kBitmapAnimation));
 }
 
 bool CPageAnalyse::OnSetActive() {
-  animationTimer_.start();
+  animation_.Play();
   if (!started_) {
     started_ = true;
     // Once the page is on screen, so that the analysis runs under it.
@@ -116,7 +99,7 @@ void CPageAnalyse::Run() {
   loop.exec();
   worker.join();
   analysing_ = false;
-  animationTimer_.stop();
+  animation_.Stop();
   emit AnalysisFinished();
 
   // Cancelled while the analysis ran: the sheet is already closing.

@@ -5,12 +5,8 @@
 // window's own thread. Then it moves to the errors page, or, for one named application without
 // error, tells the user (unless silent) and ends the sheet with OK.
 
-#include <QPixmap>
-#include <QTimer>
-
-#include <vector>
-
 #include "maintenance/common/AppTable.h"
+#include "maintenance/common/ui/StripAnimation.h"
 #include "maintenance/common/ui/WizardSheet.h"
 #include "maintenance/repair/ErrorList.h"
 
@@ -34,8 +30,8 @@ class CPageAnalyse : public CWizardPage {
   bool OnSetActive() override;
 
   CTextLabel* Label() const { return label_; }
-  QLabel* Animation() const { return animation_; }
-  int Frame() const { return frame_; }
+  QLabel* Animation() const { return animation_.Label(); }
+  int Frame() const { return animation_.Frame(); }
   bool Analysing() const { return analysing_; }
 
  signals:
@@ -46,7 +42,6 @@ class CPageAnalyse : public CWizardPage {
 
  private:
   void Run();
-  void ShowFrame(int frame);
 
   const AppTable& table_;
   ErrorList& errors_;
@@ -54,10 +49,7 @@ class CPageAnalyse : public CWizardPage {
   MachineProbes& probes_;
   bool silent_;
   CTextLabel* label_ = nullptr;
-  QLabel* animation_ = nullptr;
-  std::vector<QPixmap> frames_;
-  QTimer animationTimer_;
-  int frame_ = 0;
+  StripAnimation animation_{kAnalysisFrames};
   bool started_ = false;
   bool analysing_ = false;
 };

@@ -36,7 +36,6 @@ constexpr int kStringUpdatesTitle = 112;
 constexpr int kStringUpdatesColumn = 117;
 constexpr int kStringInvitation = 118;
 constexpr int kStringConnectionSubtitle = 131;
-constexpr int kFrameMs = 90;
 
 } // namespace
 
@@ -54,10 +53,7 @@ CPageConnexion::CPageConnexion(CWizardSheet& sheet, UpdateServices& services,
       line_(line),
       updates_(updates),
       updatesPageId_(updatesPageId),
-      errorPageId_(errorPageId) {
-  animationTimer_.setInterval(kFrameMs);
-  connect(&animationTimer_, &QTimer::timeout, this, [this] { ShowFrame(frame_ + 1); });
-}
+      errorPageId_(errorPageId) {}
 
 CPageConnexion::~CPageConnexion() { StopCheck(); }
 
@@ -66,21 +62,8 @@ void CPageConnexion::OnInitDialog() {
     label_->SetFontBold(true);
     label_->SetFontSize(9);
   }
-  animation_ = Control<QLabel>(kIdAnimation);
-  const QPixmap strip = sheet_.Bitmap(kBitmapAnimation);
-  if (!strip.isNull()) {
-    const int width = strip.width() / kConnectionFrames;
-    for (int i = 0; i < kConnectionFrames; ++i)
-      frames_.push_back(strip.copy(i * width, 0, width, strip.height()));
-  }
-  ShowFrame(0);
-  animationTimer_.start();
-}
-
-void CPageConnexion::ShowFrame(int frame) {
-  frame_ = frame % kConnectionFrames;
-  if (frames_.empty() || !animation_) return;
-  animation_->setPixmap(frames_[frame_]);
+  animation_.Open(Control<QLabel>(kIdAnimation), sheet_.Bitmap(kBitmapAnimation));
+  animation_.Play();
 }
 
 bool CPageConnexion::OnSetActive() {
@@ -90,7 +73,7 @@ bool CPageConnexion::OnSetActive() {
   // The wizard opened by a silent check passes here again: its second check starts afresh
   // rather than appending the same updates twice.
   if (line_.silent) updates_ = UpdateList{};
-  animationTimer_.start();
+  animation_.Play();
   worker_ = std::thread([this] { Work(); });
   return true;
 }
@@ -129,7 +112,7 @@ void CPageConnexion::StopCheck() {
 void CPageConnexion::OnCheckDone(const CheckResult& result) {
   if (stop_) return;
   result_ = result;
-  animationTimer_.stop();
+  animation_.Stop();
   if (result.outcome == CheckOutcome::HeaderMismatch && !line_.silent) {
     platform::Message message;
     message.text = sheet_.Resources().String(kStringNotAList);

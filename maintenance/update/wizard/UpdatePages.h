@@ -2,16 +2,13 @@
 // KavelUpdate's own pages: connection (CPageConnexion), updates (CPageDownload) and error
 // (CPageErreur). The welcome, program-list and end pages are the frame's (CommonPages.h).
 
-#include <QPixmap>
-#include <QTimer>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "maintenance/common/AppTable.h"
+#include "maintenance/common/ui/StripAnimation.h"
 #include "maintenance/common/ui/WizardSheet.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "maintenance/update/UpdateCommandLine.h"
@@ -47,8 +44,8 @@ class CPageConnexion : public CWizardPage {
   void StopCheck();
 
   CTextLabel* Label() const { return label_; }
-  QLabel* Animation() const { return animation_; }
-  int Frame() const { return frame_; }
+  QLabel* Animation() const { return animation_.Label(); }
+  int Frame() const { return animation_.Frame(); }
   bool Checking() const { return worker_.joinable(); }
   const CheckResult& LastResult() const { return result_; }
 
@@ -62,7 +59,6 @@ class CPageConnexion : public CWizardPage {
  private:
   void Work();
   void OnCheckDone(const CheckResult& result);
-  void ShowFrame(int frame);
 
   UpdateServices& services_;
   const UpdateCommandLine& line_;
@@ -70,10 +66,7 @@ class CPageConnexion : public CWizardPage {
   int updatesPageId_;
   int errorPageId_;
   CTextLabel* label_ = nullptr;
-  QLabel* animation_ = nullptr;
-  std::vector<QPixmap> frames_;
-  QTimer animationTimer_;
-  int frame_ = 0;
+  StripAnimation animation_{kConnectionFrames};
   CheckResult result_;
 
   std::thread worker_;

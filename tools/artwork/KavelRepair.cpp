@@ -5,7 +5,8 @@
 // One motif throughout: a wrench laid across a gear, in the suite's blues. The watermark is drawn
 // at twice the size the wizard shows it, so that it stays sharp when the page is taller.
 
-#include <QDir>
+#include "Shared.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -14,21 +15,9 @@
 #include <QRadialGradient>
 #include <QtMath>
 
-#include <cstdio>
-
 namespace {
 
-const QColor kDeepBlue(16, 52, 112);
-const QColor kBlue(38, 104, 196);
-const QColor kSky(120, 184, 240);
-const QColor kSteel(214, 222, 232);
-const QColor kSteelDark(120, 134, 152);
-
-QImage Blank(int width, int height) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  return image;
-}
+using namespace artwork;
 
 // A gear of `teeth` teeth around centre, rotated by `degrees`, with a hole.
 QPainterPath Gear(QPointF centre, qreal outer, qreal inner, qreal hole, int teeth, qreal degrees) {
@@ -134,14 +123,9 @@ QImage Header(int size) {
 }
 
 QImage Watermark(int width, int height) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QImage image = WatermarkBackdrop(width, height);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient back(0, 0, width * 0.4, height);
-  back.setColorAt(0, kSky);
-  back.setColorAt(0.45, kBlue);
-  back.setColorAt(1, kDeepBlue);
-  p.fillRect(image.rect(), back);
   // Faint large gears behind, cut by the edges, then the motif itself.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 28));
@@ -305,35 +289,21 @@ QImage OptionIcon(OptionSign sign, int size) {
   return image;
 }
 
-bool Save(const QDir& folder, int id, const char* name, const QImage& image) {
-  const QString file = folder.filePath(QString("%1_%2.png").arg(id).arg(name));
-  if (image.save(file, "PNG")) return true;
-  std::fprintf(stderr, "kavelrepair_artwork: cannot write %s\n", qPrintable(file));
-  return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kavelrepair_artwork <folder>\n");
-    return 2;
-  }
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
-  if (!folder.exists()) {
-    std::fprintf(stderr, "kavelrepair_artwork: no folder %s\n", argv[1]);
-    return 2;
-  }
+  artwork::Output out;
+  if (!out.Open(argc, argv, "kavelrepair_artwork")) return 2;
   bool ok = true;
-  ok &= Save(folder, 128, "kavelrepair", Icon(256));
-  ok &= Save(folder, 1, "analyse", AnalysisStrip(12, 200, 80));
-  ok &= Save(folder, 130, "main", HandCursor());
-  ok &= Save(folder, 138, "entete", Header(64));
-  ok &= Save(folder, 1008, "filigrane", Watermark(328, 628));
-  ok &= Save(folder, 144, "desinstaller", OptionIcon(OptionSign::Uninstall, 64));
-  ok &= Save(folder, 145, "modifier", OptionIcon(OptionSign::Modify, 64));
-  ok &= Save(folder, 146, "reparer", OptionIcon(OptionSign::Repair, 64));
-  ok &= Save(folder, 147, "mettre_a_jour", OptionIcon(OptionSign::Update, 64));
+  ok &= out.Save(128, "kavelrepair", Icon(256));
+  ok &= out.Save(1, "analyse", AnalysisStrip(12, 200, 80));
+  ok &= out.Save(130, "main", HandCursor());
+  ok &= out.Save(138, "entete", Header(64));
+  ok &= out.Save(1008, "filigrane", Watermark(328, 628));
+  ok &= out.Save(144, "desinstaller", OptionIcon(OptionSign::Uninstall, 64));
+  ok &= out.Save(145, "modifier", OptionIcon(OptionSign::Modify, 64));
+  ok &= out.Save(146, "reparer", OptionIcon(OptionSign::Repair, 64));
+  ok &= out.Save(147, "mettre_a_jour", OptionIcon(OptionSign::Update, 64));
   return ok ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 // One motif throughout: a globe with a green arrow coming down from it, in the suite's blues.
 // The hand cursor is KavelRepair's, copied.
 
-#include <QDir>
+#include "Shared.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -14,23 +15,12 @@
 #include <QRadialGradient>
 #include <QtMath>
 
-#include <cstdio>
-
 namespace {
 
-const QColor kDeepBlue(16, 52, 112);
-const QColor kBlue(38, 104, 196);
-const QColor kSky(120, 184, 240);
+using namespace artwork;
+
 const QColor kGreen(60, 170, 70);
 const QColor kDeepGreen(20, 100, 30);
-const QColor kSteel(214, 222, 232);
-const QColor kSteelDark(120, 134, 152);
-
-QImage Blank(int width, int height) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  return image;
-}
 
 // A globe of radius r with its meridians and parallels, the meridians turned by `turn` (0..1).
 void DrawGlobe(QPainter& p, QPointF centre, qreal r, qreal turn) {
@@ -94,14 +84,9 @@ QImage Icon(int size) {
 }
 
 QImage Watermark(int width, int height) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QImage image = WatermarkBackdrop(width, height);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient back(0, 0, width * 0.4, height);
-  back.setColorAt(0, kSky);
-  back.setColorAt(0.45, kBlue);
-  back.setColorAt(1, kDeepBlue);
-  p.fillRect(image.rect(), back);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 24));
   p.drawEllipse(QPointF(width * 0.1, height * 0.85), width * 0.55, width * 0.55);
@@ -148,30 +133,16 @@ QImage ConnectionStrip(int frames, int width, int height) {
   return image;
 }
 
-bool Save(const QDir& folder, int id, const char* name, const QImage& image) {
-  const QString file = folder.filePath(QString("%1_%2.png").arg(id).arg(name));
-  if (image.save(file, "PNG")) return true;
-  std::fprintf(stderr, "kavelupdate_artwork: cannot write %s\n", qPrintable(file));
-  return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kavelupdate_artwork <folder>\n");
-    return 2;
-  }
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
-  if (!folder.exists()) {
-    std::fprintf(stderr, "kavelupdate_artwork: no folder %s\n", argv[1]);
-    return 2;
-  }
+  artwork::Output out;
+  if (!out.Open(argc, argv, "kavelupdate_artwork")) return 2;
   bool ok = true;
-  ok &= Save(folder, 128, "kavelupdate", Icon(256));
-  ok &= Save(folder, 1, "connexion", ConnectionStrip(12, 200, 80));
-  ok &= Save(folder, 138, "entete", Icon(64));
-  ok &= Save(folder, 1008, "filigrane", Watermark(328, 628));
+  ok &= out.Save(128, "kavelupdate", Icon(256));
+  ok &= out.Save(1, "connexion", ConnectionStrip(12, 200, 80));
+  ok &= out.Save(138, "entete", Icon(64));
+  ok &= out.Save(1008, "filigrane", Watermark(328, 628));
   return ok ? 0 : 1;
 }

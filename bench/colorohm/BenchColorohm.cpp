@@ -5,6 +5,7 @@
 // repeated runs. Prints median and spread (min, max) and the ratios of the medians.
 //   QT_QPA_PLATFORM=offscreen bench_colorohm [runs]
 
+#include "bench/support/ProcessStart.h"
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/ColorohmDlg.h"
 #include "resources/ColorohmResources.h"
@@ -20,13 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,44 +35,15 @@ void Report(const char* what, const char* unit, std::vector<double> samples) {
               samples.front(), samples.back(), samples.size());
 }
 
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
 // One start of the first-frame program: its elapsed ms and resident kB, or false.
 bool TimeOneStart(const std::string& program, const std::vector<std::string>& args, double& ms,
                   double& kb) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return false;
-  }
   std::string out;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    out.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  long long startNs = 0;
+  if (!bench::RunFromStart(program, args, out, startNs)) return false;
   long long paintedNs = 0;
   long residentKb = 0;
   if (std::sscanf(out.c_str(), "%lld %ld", &paintedNs, &residentKb) != 2) return false;
-  const long long startNs =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   ms = static_cast<double>(paintedNs - startNs) / 1e6;
   kb = static_cast<double>(residentKb);
   return true;
@@ -143,9 +110,9 @@ int main(int argc, char** argv) {
   Report("resident memory", "MB", residentMb);
   Report("bare dialog: memory", "MB", bareMb);
   std::printf("first frame against bare dialog: %.2f (goal: at most 1.5)\n",
-              Median(startMs) / Median(bareMs));
+              bench::Median(startMs) / bench::Median(bareMs));
   std::printf("memory against bare dialog:      %.2f (goal: at most 1.3)\n",
-              Median(residentMb) / Median(bareMb));
+              bench::Median(residentMb) / bench::Median(bareMb));
 
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return 1;

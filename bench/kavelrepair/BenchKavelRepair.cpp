@@ -3,67 +3,34 @@
 // machine). Prints median, min and max of each and the ratio of the medians.
 //   QT_QPA_PLATFORM=offscreen bench_kavelrepair [runs]
 
+#include "bench/support/ProcessStart.h"
 #include "platform/registry/Registry.h"
 
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
 void Report(const char* what, const std::vector<double>& samples) {
-  std::printf("%-34s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what, Median(samples),
-              *std::min_element(samples.begin(), samples.end()),
+  std::printf("%-34s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what,
+              bench::Median(samples), *std::min_element(samples.begin(), samples.end()),
               *std::max_element(samples.begin(), samples.end()), samples.size());
 }
 
 // One start of the first-page program in mode: the ms from spawn to its first paint, or false.
 bool TimeOneStart(const std::string& program, const char* mode, double& ms) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(mode), nullptr};
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return false;
-  }
   std::string out;
-  char buffer[128];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    out.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  long long startNs = 0;
   long long paintedNs = 0;
-  if (std::sscanf(out.c_str(), "%lld", &paintedNs) != 1) return false;
-  const long long startNs =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  if (!bench::RunFromStart(program, {mode}, out, startNs) ||
+      std::sscanf(out.c_str(), "%lld", &paintedNs) != 1)
+    return false;
   ms = static_cast<double>(paintedNs - startNs) / 1e6;
   return true;
 }
@@ -102,6 +69,7 @@ int main(int argc, char** argv) {
   }
   Report("bare dialog: start to first paint", bare);
   Report("wizard: start to first page", wizard);
-  std::printf("ratio of medians %.2f (goal: at most 1.5)\n", Median(wizard) / Median(bare));
+  std::printf("ratio of medians %.2f (goal: at most 1.5)\n",
+              bench::Median(wizard) / bench::Median(bare));
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "maintenance/common/LinuxProbes.h"
 #include "maintenance/common/SharedLibrary.h"
 #include "tests/maintenance_common/TestFolder.h"
+#include "tests/support/Environment.h"
 
 namespace maintenance {
 namespace {
@@ -87,24 +88,7 @@ void WriteCache(const std::string& path,
   std::ofstream(path, std::ios::binary) << header << table << strings;
 }
 
-// Sets an environment variable for the life of the object.
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvironmentValue() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::EnvironmentValue;
 
 // The probe's answer, or nothing when it was still waiting on the pipe after five seconds (it is
 // then released by opening the pipe's other end).

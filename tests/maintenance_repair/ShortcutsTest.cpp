@@ -13,6 +13,7 @@
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/repair/Shortcuts.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 namespace maintenance {
@@ -60,28 +61,16 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 
 class ShortcutsTest : public ::testing::Test {
  protected:
-  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-  std::vector<std::pair<std::string, std::string>> saved_;
   test_support::TempFolder temp;
   platform::RegistryStore store{temp.File("registry.db")};
   std::string home = temp.MakeFolder("home");
   std::string data = home + "/data";
   std::string config = home + "/config";
   std::string appFolder = temp.MakeFolder("home/opt/Colorohm");
-  ShortcutFolders folders;
-
-  void SetUp() override {
-    for (const char* name : kVariables)
-      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    folders = UserShortcutFolders(home + "/Bureau");
-  }
-  void TearDown() override {
-    for (const char* name : kVariables) ::unsetenv(name);
-    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-  }
+  test_support::EnvironmentValue homeVariable{"HOME", home};
+  test_support::EnvironmentValue dataVariable{"XDG_DATA_HOME", data};
+  test_support::EnvironmentValue configVariable{"XDG_CONFIG_HOME", config};
+  ShortcutFolders folders = UserShortcutFolders(home + "/Bureau");
 
   void SetValue(const std::string& path, const std::string& name, const std::string& data) {
     RegKey key;

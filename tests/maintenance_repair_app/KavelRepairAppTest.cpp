@@ -14,6 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -35,16 +36,7 @@ const std::string kMessage103 =
 
 class KavelRepairAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
-    ::setenv("XDG_RUNTIME_DIR", folder.MakeFolder("run").c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedRuntime_)
-      ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
-    else
-      ::unsetenv("XDG_RUNTIME_DIR");
-  }
+  void SetUp() override { runtime_.emplace("XDG_RUNTIME_DIR", folder.MakeFolder("run")); }
 
   RepairStart Start(std::vector<std::string> arguments) {
     maintenance::RepairStartup startup{.store = store,
@@ -81,7 +73,7 @@ class KavelRepairAppTest : public ::testing::Test {
   InstanceLockResult lockDuringWindow = InstanceLockResult::Unavailable;
 
  private:
-  std::optional<std::string> savedRuntime_;
+  std::optional<test_support::EnvironmentValue> runtime_;
 };
 
 TEST_F(KavelRepairAppTest, ChosenWindowRunsUnderTheLockWhichIsReleasedAfter) {

@@ -15,6 +15,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelUpdateResources.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,16 +37,7 @@ const std::string kMessage115 =
 
 class KavelUpdateAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
-    ::setenv("XDG_RUNTIME_DIR", folder.MakeFolder("run").c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedRuntime_)
-      ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
-    else
-      ::unsetenv("XDG_RUNTIME_DIR");
-  }
+  void SetUp() override { runtime_.emplace("XDG_RUNTIME_DIR", folder.MakeFolder("run")); }
 
   UpdateStart Start(std::vector<std::string> arguments) {
     maintenance::UpdateStartup startup{.store = store,
@@ -90,7 +82,7 @@ class KavelUpdateAppTest : public ::testing::Test {
   InstanceLockResult lockDuringWindow = InstanceLockResult::Unavailable;
 
  private:
-  std::optional<std::string> savedRuntime_;
+  std::optional<test_support::EnvironmentValue> runtime_;
 };
 
 TEST_F(KavelUpdateAppTest, InteractiveStartOpensTheWizardUnderTheLock) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -24,24 +25,9 @@ constexpr const char* kName = "KAVELREPAIR-088FA840-B10D-11D3-BC36-006067709674"
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
-    if (const char* old = std::getenv("TMPDIR")) savedTmp_ = old;
-    ::setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    Restore("XDG_RUNTIME_DIR", savedRuntime_);
-    Restore("TMPDIR", savedTmp_);
-  }
-  static void Restore(const char* name, const std::string& value) {
-    if (value.empty())
-      ::unsetenv(name);
-    else
-      ::setenv(name, value.c_str(), 1);
-  }
-
   test_support::TempFolder folder_;
-  std::string savedRuntime_, savedTmp_;
+  test_support::EnvironmentValue runtime_{"XDG_RUNTIME_DIR", folder_.Path()};
+  test_support::EnvironmentValue tmp_{"TMPDIR"};
 };
 
 TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstReleases) {

@@ -62,22 +62,40 @@ ConversionResult Failure(LineCheck check) {
   return check == LineCheck::ReadError ? ConversionResult::Unreadable : ConversionResult::Damaged;
 }
 
+// Whether path is a second name of the open file fd.
+bool NamesSameFile(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && S_ISREG(named.st_mode) &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 // A second name for the original beside it: a hard link to the open file when the filesystem
-// has them, else a copy. Never replaces anything.
-bool KeepOriginal(int fd, std::uint64_t size, const std::string& target, std::string& backup) {
+// has them, else a copy. Never replaces anything. A backup name that already is the original
+// itself (a conversion killed before its rename left it) is taken as it is; made tells whether
+// the name is new.
+bool KeepOriginal(int fd, std::uint64_t size, const std::string& target, std::string& backup,
+                  bool& made) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  made = false;
   for (int n = 1; n <= kBackupAttempts; ++n) {
     backup = target + ".old" + (n == 1 ? "" : "." + std::to_string(n));
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      made = true;
       return true;
     }
-    if (errno == EEXIST) {
+    const int err = errno;
+    if (NamesSameFile(backup, fd)) {
+      return true;
+    }
+    if (err == EEXIST) {
       continue;
     }
     struct stat st {};
     if (::lstat(backup.c_str(), &st) == 0) {
       continue;
     }
+    made = true;
     platform::ReplacementFile copy;
     return copy.Create(backup) && copy.CopyRange(fd, 0, size) && copy.Commit();
   }
@@ -165,11 +183,14 @@ ConversionResult ConvertOldDataFile(const std::string& path, std::string* backup
     return ConversionResult::Unreadable;
   }
   std::string kept;
-  if (!KeepOriginal(in.Descriptor(), in.Offset(), out.Target(), kept)) {
+  bool madeBackup = false;
+  if (!KeepOriginal(in.Descriptor(), in.Offset(), out.Target(), kept, madeBackup)) {
     return ConversionResult::WriteFailed;
   }
   if (!out.Commit()) {
-    ::unlink(kept.c_str()); // the original is still at path
+    if (madeBackup) {
+      ::unlink(kept.c_str()); // the original is still at path
+    }
     return ConversionResult::WriteFailed;
   }
   if (backup != nullptr) {

@@ -26,7 +26,9 @@ enum class ConversionResult {
 //
 // The new file is written beside the old one and renamed over it, so a failure at any point leaves
 // the old file untouched. The original is kept as "<name>.old" in the same folder (".old.2",
-// ".old.3"... when that name is taken), linked rather than copied where the filesystem allows;
+// ".old.3"... when that name is taken, unless it already names the original itself, as a
+// conversion killed before its rename leaves it), linked rather than copied where the filesystem
+// allows;
 // *backup, when given, receives its path. An empty file holds nothing to convert: NotOld.
 ConversionResult ConvertOldDataFile(const std::string& path, std::string* backup = nullptr);
 

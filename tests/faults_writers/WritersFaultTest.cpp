@@ -589,3 +589,24 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults,
 
 } // namespace
 } // namespace faults
+
+namespace faults {
+namespace {
+
+// A conversion killed after it linked the original to "mt.dat.old" and before its rename leaves
+// the file unconverted with that link beside it; the next conversion takes the link as its
+// backup instead of adding "mt.dat.old.2".
+TEST(ConversionAfterAKill, BackupLeftByAKilledConversionIsNotDoubled) {
+  test_support::TempFolder folder;
+  const std::string old = OldFormatFile(3);
+  const std::string data = folder.Write("mt.dat", old);
+  ASSERT_EQ(::link(data.c_str(), (data + ".old").c_str()), 0);
+  const Ending run = RunWriter({TALLYRA_CLI, "convert", data});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Names(Snapshot(folder.Path())), (std::vector<std::string>{"mt.dat", "mt.dat.old"}));
+  EXPECT_EQ(ReadAll(data + ".old"), old);
+  EXPECT_TRUE(ReadAll(data).starts_with("1.4\r\n"));
+}
+
+} // namespace
+} // namespace faults

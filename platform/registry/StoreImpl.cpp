@@ -219,9 +219,22 @@ RegResult RegistryStore::Impl::AtKey(Hive hive, std::string_view path, bool writ
   return write ? Write(run) : Read(run);
 }
 
+void RegistryStore::Impl::CheckMachine() {
+  {
+    Statement probe(db, work, "SELECT id FROM machine.keys WHERE id = 1");
+    const int code = probe.Step();
+    // A busy machine store is waited for at its turn, as the per-user store is.
+    if (code == SQLITE_ROW || (code & 0xff) == SQLITE_BUSY) return;
+  }
+  // Typically a hot journal that only root may roll back: the layer is gone for this store's
+  // life rather than failing every call on the user's own keys.
+  if (Execute(db, "DETACH machine") == SQLITE_OK) layered = false;
+}
+
 RegResult RegistryStore::Impl::Read(const std::function<RegResult()>& body) {
   if (!usable) return RegResult::StoreError;
   if (depth > 0) return body();
+  if (layered) CheckMachine();
   const int code = Execute(db, "BEGIN");
   if (code != SQLITE_OK) return Fail(code);
   ++depth;
@@ -236,6 +249,7 @@ RegResult RegistryStore::Impl::Write(const std::function<RegResult()>& body) {
   if (readOnly) return RegResult::AccessDenied;
   // A write inside a read transaction would have to upgrade its lock.
   if (depth > 0) return writing ? body() : RegResult::AccessDenied;
+  if (layered) CheckMachine();
   // Taking the write lock up front means a transaction never has to upgrade a read lock, the
   // case where SQLite gives up at once instead of waiting.
   int code = Execute(db, "BEGIN IMMEDIATE");

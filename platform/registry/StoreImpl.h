@@ -62,6 +62,8 @@ struct RegistryStore::Impl {
 
  private:
   void AttachMachine();
+  // Before each transaction: drops the machine layer once it cannot be read.
+  void CheckMachine();
   RegResult CheckSchema();
   RegResult ReadSchema(bool& empty, std::int64_t& version);
   RegResult CreateSchema();

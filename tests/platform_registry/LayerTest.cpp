@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -294,6 +299,59 @@ TEST_F(LayerTest, TransactionsSpanBothLayers) {
   }),
             RegResult::Ok);
   EXPECT_EQ(data, "/usr/lib/solvane");
+}
+
+} // namespace
+
+namespace {
+
+// A machine store left with a hot journal by a writer killed in mid-transaction: a reader that
+// may not write cannot roll it back, so the machine layer is unusable until root opens it again.
+TEST_F(LayerTest, MachineStoreLeftHalfWrittenByAKilledWriterIsNoLayer) {
+  // SOLVANE_FAULT_SEED repeats a run.
+  const char* chosen = std::getenv("SOLVANE_FAULT_SEED");
+  const unsigned seed = chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10))
+                               : static_cast<unsigned>(std::random_device{}());
+  std::printf("seed %u\n", seed);
+  // Past SQLite's 2 MB page cache, so that changed pages reach the store file before the kill.
+  const int written = 1100 + static_cast<int>(std::mt19937(seed)() % 1000);
+  Put(machine_, kApp, "Chemin", "/usr/lib/solvane");
+  Put(user_, kApp, "Langue", "fr");
+  RegistryStore open(user_, machine_);
+  ASSERT_EQ(Get(open, kApp, "Chemin"), "/usr/lib/solvane");
+
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    RegistryStore store(machine_);
+    store.InTransaction([&] {
+      RegKey key;
+      RegResult result = store.CreateKey(Hive::LocalMachine, kApp, key);
+      for (int i = 0; i < written && result == RegResult::Ok; ++i)
+        result = key.SetValue("v" + std::to_string(i), std::string(2000, 'x'));
+      raise(SIGKILL);
+      return result;
+    });
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "writer status " << status;
+  ASSERT_TRUE(std::filesystem::exists(machine_ + "-journal")) << "seed " << seed;
+
+  RegistryStore later(user_, machine_);
+  for (RegistryStore* store : {&open, &later}) {
+    ASSERT_TRUE(store->IsUsable()) << store->LastError();
+    EXPECT_EQ(Get(*store, kApp, "Langue"), "fr") << "seed " << seed;
+    EXPECT_EQ(Get(*store, kApp, "Chemin"), "<missing>") << "seed " << seed;
+    RegKey key;
+    ASSERT_EQ(store->CreateKey(Hive::LocalMachine, kApp, key), RegResult::Ok);
+    EXPECT_EQ(key.SetValue("Langue", "fr"), RegResult::Ok) << "seed " << seed;
+  }
+  // Root's next open rolls the machine store back to what it held.
+  RegistryStore root(machine_);
+  EXPECT_EQ(Get(root, kApp, "Chemin"), "/usr/lib/solvane");
+  EXPECT_EQ(Get(root, kApp, "v0"), "<missing>");
 }
 
 } // namespace

@@ -35,4 +35,22 @@ reg add "$root\\KavelUpdate\\Colorohm" --value Chemin --data /opt/colorohm >/dev
 "$bin/solvane-setup" uninstall
 [ "$(reg query "$root\\KavelUpdate\\Colorohm" --value Chemin)" = /opt/colorohm ] ||
   fail "a changed registration removed"
+
+# An install from source beside the package's: the user's steps write and take back the user's own
+# store only; the machine-wide store read beneath it stays as the package wrote it.
+machine="$work/machine.db"
+(export SOLVANE_REGISTRY= SOLVANE_SYSTEM_REGISTRY="$machine"; "$bin/solvane-setup" install --system)
+before=$(reg --store "$machine" export 'HKLM\Software' "$work/before.reg" && cat "$work/before.reg")
+(
+  unset SOLVANE_REGISTRY
+  export XDG_DATA_HOME="$work/data" SOLVANE_SYSTEM_REGISTRY="$machine"
+  "$bin/solvane-setup" install --user
+  "$bin/solvane-setup" uninstall --user || fail "uninstall beside the package's registration"
+  [ "$(reg query "$root\\KavelRepair\\Colorohm" --value Chemin)" = "$bin" ] ||
+    fail "the package's registration unseen"
+)
+after=$(reg --store "$machine" export 'HKLM\Software' "$work/after.reg" && cat "$work/after.reg")
+[ "$before" = "$after" ] || fail "the machine-wide store changed"
+[ "$(reg --store "$work/data/solvane/registry.db" query 'HKLM\Software' 2>/dev/null | wc -l)" -le 1 ] ||
+  fail "registration left in the user's own store"
 echo "ok"

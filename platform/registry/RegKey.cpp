@@ -17,16 +17,25 @@ RegResult RegKey::QueryValue(std::string_view name, std::string& data, ValueType
   if (!store_) return RegResult::NotFound;
   if (!IsValidValueName(name)) return RegResult::InvalidName;
   RegistryStore::Impl& impl = *store_->impl_;
-  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    Statement query(impl.db, impl.work, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
-    query.BindInt(1, id);
-    query.BindBytes(2, ToUpperCp1252(name));
-    const int code = query.Step();
-    if (code == SQLITE_DONE) return RegResult::NotFound;
-    if (code != SQLITE_ROW) return impl.Fail(code);
-    type = StoredType(query.Int(0));
-    data = query.Bytes(1);
-    return RegResult::Ok;
+  return impl.AtKey(hive_, path_, false, [&](KeyNode& node) {
+    const std::string fold = ToUpperCp1252(name);
+    // The per-user layer first: its value shadows the machine's.
+    for (const auto& [id, sql] :
+         {std::pair{node.user, "SELECT type, data FROM main.vals WHERE key = ?1 AND fold = ?2"},
+          std::pair{node.machine,
+                    "SELECT type, data FROM machine.vals WHERE key = ?1 AND fold = ?2"}}) {
+      if (id == 0) continue;
+      Statement query(impl.db, impl.work, sql);
+      query.BindInt(1, id);
+      query.BindBytes(2, fold);
+      const int code = query.Step();
+      if (code == SQLITE_DONE) continue;
+      if (code != SQLITE_ROW) return impl.Fail(code);
+      type = StoredType(query.Int(0));
+      data = query.Bytes(1);
+      return RegResult::Ok;
+    }
+    return RegResult::NotFound;
   });
 }
 
@@ -35,15 +44,36 @@ RegResult RegKey::SetValue(std::string_view name, std::string_view data, ValueTy
   if (access_ != KeyAccess::Full) return RegResult::AccessDenied;
   if (!IsValidValueName(name)) return RegResult::InvalidName;
   RegistryStore::Impl& impl = *store_->impl_;
-  return impl.AtKey(hive_, path_, true, [&](std::int64_t id) {
+  return impl.AtKey(hive_, path_, true, [&](KeyNode& node) {
+    const std::string fold = ToUpperCp1252(name);
+    std::string spelling(name);
+    if (node.machine != 0) {
+      // Shadowing a machine value is an update in place: the name keeps its first spelling.
+      Statement machine(impl.db, impl.work,
+                        "SELECT name FROM machine.vals WHERE key = ?1 AND fold = ?2");
+      machine.BindInt(1, node.machine);
+      machine.BindBytes(2, fold);
+      const int code = machine.Step();
+      if (code == SQLITE_ROW)
+        spelling = machine.Bytes(0);
+      else if (code != SQLITE_DONE)
+        return impl.Fail(code);
+    }
+    if (node.user == 0) {
+      std::string stored;
+      if (const RegResult made = impl.MakeUserKey(hive_, path_, node, stored);
+          made != RegResult::Ok)
+        return made;
+    }
     // An update in place keeps the name's first spelling and the value's place in enumeration.
-    Statement upsert(impl.db, impl.work,
-                     "INSERT INTO vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type,"
-                     " data = excluded.data");
-    upsert.BindInt(1, id);
-    upsert.BindBytes(2, name);
-    upsert.BindBytes(3, ToUpperCp1252(name));
+    Statement upsert(
+        impl.db, impl.work,
+        "INSERT INTO main.vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+        " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type,"
+        " data = excluded.data");
+    upsert.BindInt(1, node.user);
+    upsert.BindBytes(2, spelling);
+    upsert.BindBytes(3, fold);
     upsert.BindInt(4, static_cast<std::uint32_t>(type));
     upsert.BindBytes(5, data);
     const int code = upsert.Step();
@@ -56,10 +86,21 @@ RegResult RegKey::DeleteValue(std::string_view name) {
   if (access_ != KeyAccess::Full) return RegResult::AccessDenied;
   if (!IsValidValueName(name)) return RegResult::InvalidName;
   RegistryStore::Impl& impl = *store_->impl_;
-  return impl.AtKey(hive_, path_, true, [&](std::int64_t id) {
-    Statement remove(impl.db, impl.work, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
-    remove.BindInt(1, id);
-    remove.BindBytes(2, ToUpperCp1252(name));
+  return impl.AtKey(hive_, path_, true, [&](KeyNode& node) {
+    const std::string fold = ToUpperCp1252(name);
+    if (node.machine != 0) {
+      Statement machine(impl.db, impl.work,
+                        "SELECT 1 FROM machine.vals WHERE key = ?1 AND fold = ?2");
+      machine.BindInt(1, node.machine);
+      machine.BindBytes(2, fold);
+      const int code = machine.Step();
+      if (code == SQLITE_ROW) return RegResult::AccessDenied;
+      if (code != SQLITE_DONE) return impl.Fail(code);
+    }
+    if (node.user == 0) return RegResult::NotFound;
+    Statement remove(impl.db, impl.work, "DELETE FROM main.vals WHERE key = ?1 AND fold = ?2");
+    remove.BindInt(1, node.user);
+    remove.BindBytes(2, fold);
     const int code = remove.Step();
     if (code != SQLITE_DONE) return impl.Fail(code);
     return sqlite3_changes(impl.db) > 0 ? RegResult::Ok : RegResult::NotFound;
@@ -69,15 +110,15 @@ RegResult RegKey::DeleteValue(std::string_view name) {
 RegResult RegKey::EnumKey(int index, std::string& name) const {
   if (!store_ || index < 0) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
-  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    Statement query(impl.db, impl.work,
-                    "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-    query.BindInt(1, id);
-    query.BindInt(2, index);
+  return impl.AtKey(hive_, path_, false, [&](KeyNode& node) {
+    Statement query(impl.db, impl.work, ChildrenQuery(node, true).c_str());
+    query.BindInt(1, node.user);
+    if (node.machine != 0) query.BindInt(2, node.machine);
+    query.BindInt(node.machine != 0 ? 3 : 2, index);
     const int code = query.Step();
     if (code == SQLITE_DONE) return RegResult::NotFound;
     if (code != SQLITE_ROW) return impl.Fail(code);
-    name = query.Bytes(0);
+    name = query.Bytes(2);
     return RegResult::Ok;
   });
 }
@@ -86,12 +127,11 @@ RegResult RegKey::EnumValue(int index, std::string& name, std::string& data,
                             ValueType& type) const {
   if (!store_ || index < 0) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
-  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    Statement query(impl.db, impl.work,
-                    "SELECT name, type, data FROM vals WHERE key = ?1"
-                    " ORDER BY id LIMIT 1 OFFSET ?2");
-    query.BindInt(1, id);
-    query.BindInt(2, index);
+  return impl.AtKey(hive_, path_, false, [&](KeyNode& node) {
+    Statement query(impl.db, impl.work, ValuesQuery(node, true).c_str());
+    query.BindInt(1, node.user);
+    if (node.machine != 0) query.BindInt(2, node.machine);
+    query.BindInt(node.machine != 0 ? 3 : 2, index);
     const int code = query.Step();
     if (code == SQLITE_DONE) return RegResult::NotFound;
     if (code != SQLITE_ROW) return impl.Fail(code);
@@ -106,16 +146,16 @@ RegResult RegKey::ReadValues(std::vector<RegValue>& values) const {
   values.clear();
   if (!store_) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
-  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) { return impl.Values(id, values); });
+  return impl.AtKey(hive_, path_, false, [&](KeyNode& node) { return impl.Values(node, values); });
 }
 
 RegResult RegKey::ReadSubKeyNames(std::vector<std::string>& names) const {
   names.clear();
   if (!store_) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
-  std::vector<std::pair<std::int64_t, std::string>> children;
-  return impl.AtKey(hive_, path_, false, [&](std::int64_t id) {
-    const RegResult result = impl.Children(id, children);
+  std::vector<std::pair<KeyNode, std::string>> children;
+  return impl.AtKey(hive_, path_, false, [&](KeyNode& node) {
+    const RegResult result = impl.Children(node, children);
     for (auto& child : children) names.push_back(std::move(child.second));
     return result;
   });

@@ -7,6 +7,7 @@
 // is the value whose name is empty; data are bytes (REG_SZ texts are stored exactly as given, so a
 // text that carries its NUL terminator keeps it); subkeys enumerate by index in case-insensitive
 // name order; a key that has subkeys cannot be deleted; full access fails on a read-only store.
+// The per-user store reads the machine-wide store through, beneath its own keys.
 //
 // RegistryStore owns the database connection; RegKey is a light handle (store, hive, path,
 // access) that resolves its path on every call, so a key deleted behind an open handle simply
@@ -64,25 +65,25 @@ class RegistryStore {
  public:
   // Opens the store file, creating it (and its folder) when missing. A file that cannot be
   // opened or is not a store leaves the object unusable: every call then answers StoreError,
-  // which the programs read as empty keys.
+  // which the programs read as empty keys. The per-user store (DefaultPath() when
+  // $SOLVANE_REGISTRY is not set) has the machine-wide store (SystemDefaultPath()) beneath it.
   explicit RegistryStore(std::string path);
+  // Opens `path` with the store at `machinePath` beneath it, read-only, standing in together
+  // for HKEY_LOCAL_MACHINE as a user sees it: a key exists when either has it; values and
+  // subkeys are their union, the per-user layer winning by name; writes go to the per-user
+  // store, which gets the key path as needed; deleting what the machine layer holds answers
+  // AccessDenied. A missing, unreadable or foreign machine store, or an empty path, is no layer.
+  RegistryStore(std::string path, std::string machinePath);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
 
   // $SOLVANE_REGISTRY when set, else the per-user store: registry.db in the per-user XDG data
-  // folder ($XDG_DATA_HOME or ~/.local/share) under "solvane". Opening the per-user store when it
-  // does not exist yet seeds it from the system-wide default (SystemDefaultPath), so that every
-  // user of the machine finds what the suite's setup registered there.
+  // folder ($XDG_DATA_HOME or ~/.local/share) under "solvane".
   static std::string DefaultPath();
-  // The system-wide default store that the setup step writes: $SOLVANE_SYSTEM_REGISTRY when set
-  // (empty for none), else /var/lib/solvane/registry.db.
+  // The machine-wide store that the setup step writes: $SOLVANE_SYSTEM_REGISTRY when set (empty
+  // for none), else /var/lib/solvane/registry.db.
   static std::string SystemDefaultPath();
-  // Makes `path` a copy of the store at `sourcePath` when nothing exists at `path` yet and the
-  // source is a readable store. The copy is a consistent snapshot (SQLite's backup) written
-  // beside `path` and linked into place, so a store that another process creates meanwhile is
-  // never replaced. Answers whether a copy was made.
-  static bool SeedFrom(const std::string& path, const std::string& sourcePath);
 
   const std::string& Path() const;
   bool IsUsable() const;

@@ -9,7 +9,9 @@ std::string ResultText(RegResult result, const RegistryStore& store) {
     case RegResult::NotFound:
       return "not found";
     case RegResult::AccessDenied:
-      return "access denied (read-only store)";
+      // A writable store refuses only what its machine-wide layer holds.
+      return store.IsReadOnly() ? "access denied (read-only store)"
+                                : "access denied (held by the machine-wide store)";
     case RegResult::HasSubkeys:
       return "the key has subkeys";
     case RegResult::InvalidName:

@@ -4,7 +4,10 @@
 #include "platform/registry/Statement.h"
 #include "platform/text/Text.h"
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,25 @@ CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name BLOB NOT NU
 INSERT INTO keys(id, parent, name, fold) VALUES (1, NULL, X'', X''), (2, NULL, X'', X'');
 INSERT INTO meta(name, value) VALUES ('schema_version', 1);
 )sql";
+
+// A machine value replaced by the per-user value of the same name keeps its place.
+constexpr const char* kLayeredValues =
+    "SELECT name, type, data FROM ("
+    " SELECT 0 AS layer, m.id AS pos, coalesce(u.name, m.name) AS name,"
+    "  coalesce(u.type, m.type) AS type, coalesce(u.data, m.data) AS data"
+    " FROM machine.vals AS m LEFT JOIN main.vals AS u ON u.key = ?1 AND u.fold = m.fold"
+    " WHERE m.key = ?2"
+    " UNION ALL"
+    " SELECT 1, u.id, u.name, u.type, u.data FROM main.vals AS u WHERE u.key = ?1 AND NOT EXISTS"
+    "  (SELECT 1 FROM machine.vals AS m WHERE m.key = ?2 AND m.fold = u.fold))"
+    " ORDER BY layer, pos";
+constexpr const char* kLayeredChildren =
+    "SELECT u.id, m.id, u.name, u.fold FROM main.keys AS u"
+    " LEFT JOIN machine.keys AS m ON m.parent = ?2 AND m.fold = u.fold WHERE u.parent = ?1"
+    " UNION ALL"
+    " SELECT 0, m.id, m.name, m.fold FROM machine.keys AS m WHERE m.parent = ?2 AND NOT EXISTS"
+    "  (SELECT 1 FROM main.keys AS u WHERE u.parent = ?1 AND u.fold = m.fold)"
+    " ORDER BY 4";
 
 } // namespace
 
@@ -61,7 +83,10 @@ void RegistryStore::Impl::Open() {
       return;
     }
   }
-  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // URIs let the machine store be attached read-only. The per-user path they then also apply to
+  // is absolute, so never taken for a URI.
+  if (!machinePath.empty()) flags |= SQLITE_OPEN_URI;
   const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (code != SQLITE_OK) {
     lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -74,7 +99,52 @@ void RegistryStore::Impl::Open() {
   if (CheckSchema() != RegResult::Ok) {
     usable = false;
     Close();
+    return;
   }
+  if (!machinePath.empty()) AttachMachine();
+}
+
+void RegistryStore::Impl::AttachMachine() {
+  struct stat machine {};
+  struct stat user {};
+  // The same file twice would only shadow itself and lock twice.
+  if (stat(machinePath.c_str(), &machine) != 0 || !S_ISREG(machine.st_mode) ||
+      (stat(path.c_str(), &user) == 0 && user.st_dev == machine.st_dev &&
+       user.st_ino == machine.st_ino))
+    return;
+  std::string uri = "file:";
+  for (const unsigned char c : machinePath) {
+    if (std::isalnum(c) || std::strchr("/._-~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  uri += "?mode=ro";
+  Statement attach(db, work, "ATTACH ?1 AS machine");
+  attach.BindBytes(1, uri);
+  if (attach.Step() != SQLITE_DONE) return;
+  // A machine store that cannot be read or is no store is no layer; its failure is not the
+  // per-user store's, so the error text is left as it was.
+  std::int64_t version = 0;
+  std::int64_t roots = 0;
+  Read([&] {
+    Statement check(db, work,
+                    "SELECT (SELECT value FROM machine.meta WHERE name = 'schema_version'),"
+                    " (SELECT count(*) FROM machine.keys WHERE id IN (1, 2) AND parent IS NULL)");
+    if (check.Step() == SQLITE_ROW) {
+      version = check.Int(0);
+      roots = check.Int(1);
+    }
+    return RegResult::Ok;
+  });
+  if (version == kSchemaVersion && roots == 2)
+    layered = true;
+  else
+    Execute(db, "DETACH machine");
 }
 
 void RegistryStore::Impl::Close() {
@@ -140,18 +210,31 @@ RegResult RegistryStore::Impl::Fail(int code) {
 }
 
 RegResult RegistryStore::Impl::AtKey(Hive hive, std::string_view path, bool write,
-                                     const std::function<RegResult(std::int64_t)>& body) {
+                                     const std::function<RegResult(KeyNode&)>& body) {
   auto run = [&] {
-    std::int64_t id = 0;
-    const RegResult found = Resolve(hive, path, id);
-    return found == RegResult::Ok ? body(id) : found;
+    KeyNode node;
+    const RegResult found = Resolve(hive, path, node);
+    return found == RegResult::Ok ? body(node) : found;
   };
   return write ? Write(run) : Read(run);
+}
+
+void RegistryStore::Impl::CheckMachine() {
+  {
+    Statement probe(db, work, "SELECT id FROM machine.keys WHERE id = 1");
+    const int code = probe.Step();
+    // A busy machine store is waited for at its turn, as the per-user store is.
+    if (code == SQLITE_ROW || (code & 0xff) == SQLITE_BUSY) return;
+  }
+  // Typically a hot journal that only root may roll back: the layer is gone for this store's
+  // life rather than failing every call on the user's own keys.
+  if (Execute(db, "DETACH machine") == SQLITE_OK) layered = false;
 }
 
 RegResult RegistryStore::Impl::Read(const std::function<RegResult()>& body) {
   if (!usable) return RegResult::StoreError;
   if (depth > 0) return body();
+  if (layered) CheckMachine();
   const int code = Execute(db, "BEGIN");
   if (code != SQLITE_OK) return Fail(code);
   ++depth;
@@ -166,6 +249,7 @@ RegResult RegistryStore::Impl::Write(const std::function<RegResult()>& body) {
   if (readOnly) return RegResult::AccessDenied;
   // A write inside a read transaction would have to upgrade its lock.
   if (depth > 0) return writing ? body() : RegResult::AccessDenied;
+  if (layered) CheckMachine();
   // Taking the write lock up front means a transaction never has to upgrade a read lock, the
   // case where SQLite gives up at once instead of waiting.
   int code = Execute(db, "BEGIN IMMEDIATE");
@@ -184,68 +268,103 @@ RegResult RegistryStore::Impl::Write(const std::function<RegResult()>& body) {
   return result;
 }
 
-RegResult RegistryStore::Impl::Resolve(Hive hive, std::string_view keyPath, std::int64_t& id,
+RegResult RegistryStore::Impl::Resolve(Hive hive, std::string_view keyPath, KeyNode& node,
                                        std::string* storedPath) {
   std::vector<std::string_view> parts;
   if (!SplitKeyPath(keyPath, parts)) return RegResult::InvalidName;
-  id = HiveRootId(hive);
+  node.user = HiveRootId(hive);
+  node.machine = layered ? HiveRootId(hive) : 0;
   std::string stored;
-  Statement find(db, work, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
-  if (find.PrepareCode() != SQLITE_OK) return Fail(find.PrepareCode());
+  Statement findUser(db, work, "SELECT id, name FROM main.keys WHERE parent = ?1 AND fold = ?2");
+  std::optional<Statement> findMachine;
+  if (layered)
+    findMachine.emplace(db, work,
+                        "SELECT id, name FROM machine.keys WHERE parent = ?1 AND fold = ?2");
+  // Looks `fold` up under `id` (0: the layer lacks the parent), setting id to the child's or 0.
+  auto find = [&](Statement& statement, std::int64_t& id, std::string_view fold,
+                  std::string* name) {
+    if (id == 0) return SQLITE_DONE;
+    statement.Reset();
+    statement.BindInt(1, id);
+    statement.BindBytes(2, fold);
+    const int code = statement.Step();
+    id = code == SQLITE_ROW ? statement.Int(0) : 0;
+    if (code == SQLITE_ROW && name) *name = statement.Bytes(1);
+    return code;
+  };
   for (std::string_view part : parts) {
-    find.Reset();
-    find.BindInt(1, id);
-    find.BindBytes(2, ToUpperCp1252(part));
-    const int code = find.Step();
-    if (code == SQLITE_DONE) return RegResult::NotFound;
-    if (code != SQLITE_ROW) return Fail(code);
-    id = find.Int(0);
+    const std::string fold = ToUpperCp1252(part);
+    std::string name;
+    int code = find(findUser, node.user, fold, &name);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return Fail(code);
+    if (findMachine) {
+      const bool named = code == SQLITE_ROW;
+      code = find(*findMachine, node.machine, fold, named ? nullptr : &name);
+      if (code != SQLITE_ROW && code != SQLITE_DONE) return Fail(code);
+    }
+    if (node.user == 0 && node.machine == 0) return RegResult::NotFound;
     if (!stored.empty()) stored += '\\';
-    stored += find.Bytes(1);
+    stored += name;
   }
   if (storedPath) *storedPath = std::move(stored);
   return RegResult::Ok;
 }
 
-RegResult RegistryStore::Impl::Create(Hive hive, std::string_view keyPath, std::int64_t& id,
-                                      std::string& storedPath) {
+RegResult RegistryStore::Impl::MakeUserKey(Hive hive, std::string_view keyPath, KeyNode& node,
+                                           std::string& storedPath) {
   std::vector<std::string_view> parts;
   if (!SplitKeyPath(keyPath, parts)) return RegResult::InvalidName;
-  id = HiveRootId(hive);
+  node.user = HiveRootId(hive);
+  node.machine = layered ? HiveRootId(hive) : 0;
   storedPath.clear();
-  Statement find(db, work, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
-  Statement insert(db, work, "INSERT INTO keys(parent, name, fold) VALUES (?1, ?2, ?3)");
-  if (find.PrepareCode() != SQLITE_OK) return Fail(find.PrepareCode());
+  Statement findUser(db, work, "SELECT id, name FROM main.keys WHERE parent = ?1 AND fold = ?2");
+  Statement insert(db, work, "INSERT INTO main.keys(parent, name, fold) VALUES (?1, ?2, ?3)");
+  std::optional<Statement> findMachine;
+  if (layered)
+    findMachine.emplace(db, work,
+                        "SELECT id, name FROM machine.keys WHERE parent = ?1 AND fold = ?2");
+  if (findUser.PrepareCode() != SQLITE_OK) return Fail(findUser.PrepareCode());
   if (insert.PrepareCode() != SQLITE_OK) return Fail(insert.PrepareCode());
   for (std::string_view part : parts) {
     const std::string fold = ToUpperCp1252(part);
-    find.Reset();
-    find.BindInt(1, id);
-    find.BindBytes(2, fold);
-    int code = find.Step();
+    std::string name(part);
+    if (findMachine && node.machine != 0) {
+      findMachine->Reset();
+      findMachine->BindInt(1, node.machine);
+      findMachine->BindBytes(2, fold);
+      const int code = findMachine->Step();
+      if (code != SQLITE_ROW && code != SQLITE_DONE) return Fail(code);
+      node.machine = code == SQLITE_ROW ? findMachine->Int(0) : 0;
+      if (code == SQLITE_ROW) name = findMachine->Bytes(1);
+    }
+    findUser.Reset();
+    findUser.BindInt(1, node.user);
+    findUser.BindBytes(2, fold);
+    int code = findUser.Step();
     if (!storedPath.empty()) storedPath += '\\';
     if (code == SQLITE_ROW) {
-      id = find.Int(0);
-      storedPath += find.Bytes(1);
+      node.user = findUser.Int(0);
+      storedPath += findUser.Bytes(1);
       continue;
     }
     if (code != SQLITE_DONE) return Fail(code);
     insert.Reset();
-    insert.BindInt(1, id);
-    insert.BindBytes(2, part);
+    insert.BindInt(1, node.user);
+    insert.BindBytes(2, name);
     insert.BindBytes(3, fold);
     code = insert.Step();
     if (code != SQLITE_DONE) return Fail(code);
-    id = sqlite3_last_insert_rowid(db);
-    storedPath += part;
+    node.user = sqlite3_last_insert_rowid(db);
+    storedPath += name;
   }
   return RegResult::Ok;
 }
 
-RegResult RegistryStore::Impl::Values(std::int64_t id, std::vector<RegValue>& values) {
+RegResult RegistryStore::Impl::Values(const KeyNode& node, std::vector<RegValue>& values) {
   values.clear();
-  Statement query(db, work, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
-  query.BindInt(1, id);
+  Statement query(db, work, ValuesQuery(node, false).c_str());
+  query.BindInt(1, node.user);
+  if (node.machine != 0) query.BindInt(2, node.machine);
   int code;
   while ((code = query.Step()) == SQLITE_ROW) {
     values.push_back({query.Bytes(0), query.Bytes(2), StoredType(query.Int(1))});
@@ -253,14 +372,32 @@ RegResult RegistryStore::Impl::Values(std::int64_t id, std::vector<RegValue>& va
   return code == SQLITE_DONE ? RegResult::Ok : Fail(code);
 }
 
-RegResult RegistryStore::Impl::Children(
-    std::int64_t id, std::vector<std::pair<std::int64_t, std::string>>& children) {
+RegResult RegistryStore::Impl::Children(const KeyNode& node,
+                                        std::vector<std::pair<KeyNode, std::string>>& children) {
   children.clear();
-  Statement query(db, work, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY fold");
-  query.BindInt(1, id);
+  Statement query(db, work, ChildrenQuery(node, false).c_str());
+  query.BindInt(1, node.user);
+  if (node.machine != 0) query.BindInt(2, node.machine);
   int code;
-  while ((code = query.Step()) == SQLITE_ROW) children.emplace_back(query.Int(0), query.Bytes(1));
+  while ((code = query.Step()) == SQLITE_ROW)
+    children.emplace_back(KeyNode{query.Int(0), query.Int(1)}, query.Bytes(2));
   return code == SQLITE_DONE ? RegResult::Ok : Fail(code);
+}
+
+std::string ValuesQuery(const KeyNode& node, bool one) {
+  if (node.machine == 0)
+    return one ? "SELECT name, type, data FROM main.vals WHERE key = ?1 ORDER BY id"
+                 " LIMIT 1 OFFSET ?2"
+               : "SELECT name, type, data FROM main.vals WHERE key = ?1 ORDER BY id";
+  return one ? std::string(kLayeredValues) + " LIMIT 1 OFFSET ?3" : kLayeredValues;
+}
+
+std::string ChildrenQuery(const KeyNode& node, bool one) {
+  if (node.machine == 0)
+    return one ? "SELECT id, 0, name FROM main.keys WHERE parent = ?1 ORDER BY fold"
+                 " LIMIT 1 OFFSET ?2"
+               : "SELECT id, 0, name FROM main.keys WHERE parent = ?1 ORDER BY fold";
+  return one ? std::string(kLayeredChildren) + " LIMIT 1 OFFSET ?3" : kLayeredChildren;
 }
 
 ValueType StoredType(std::int64_t column) {

@@ -1,6 +1,7 @@
 #include "tools/kavelreg/Command.h"
 
 #include "platform/registry/Registry.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,35 @@ TEST_F(CommandTest, ProgramReportsExitCodes) {
   EXPECT_EQ(status(program + store + " query 'HKLM\\Software\\P' --value ''"), 0);
   EXPECT_EQ(status(program + store + " query 'HKLM\\Software\\Q'"), 1);
   EXPECT_EQ(status(program + store + " nonsense"), 2);
+}
+
+TEST_F(CommandTest, DeleteOfWhatTheMachineStoreHoldsIsRefusedWithItsReason) {
+  ASSERT_EQ(Run({"add", "HKLM\\Software\\Apps Kavel\\Colorohm", "--value", "Chemin", "--data",
+                 "/usr/lib/solvane"})
+                .code,
+            0);
+  test_support::EnvironmentValue chosen("SOLVANE_REGISTRY");
+  unsetenv("SOLVANE_REGISTRY");
+  test_support::EnvironmentValue data("XDG_DATA_HOME", folder_.File("data"));
+  test_support::EnvironmentValue machine("SOLVANE_SYSTEM_REGISTRY", store_);
+  auto runPerUser = [](std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = kavelreg::RunCommand(args, out, err);
+    return Outcome{code, out.str(), err.str()};
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"delete", "HKLM\\Software\\Apps Kavel\\Colorohm", "--value",
+                                 "Chemin"},
+        std::vector<std::string>{"delete", "HKLM\\Software\\Apps Kavel", "--recursive"}}) {
+    const Outcome refused = runPerUser(args);
+    EXPECT_EQ(refused.code, 1) << args[1];
+    EXPECT_NE(refused.err.find("access denied (held by the machine-wide store)"), std::string::npos)
+        << refused.err;
+  }
+  const Outcome query =
+      runPerUser({"query", "HKLM\\Software\\Apps Kavel\\Colorohm", "--value", "Chemin"});
+  EXPECT_EQ(query.code, 0);
+  EXPECT_EQ(query.out, "/usr/lib/solvane\n");
 }
 
 } // namespace

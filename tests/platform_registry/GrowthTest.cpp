@@ -15,6 +15,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <tuple>
 
 namespace {
 std::atomic<std::size_t> allocatedBytes{0};
@@ -123,6 +124,38 @@ TEST_F(GrowthTest, ExportOfADeepTreeIsLinearInDepthAndImportsBack) {
   RegKey key;
   EXPECT_EQ(store.OpenKey(Hive::LocalMachine, "Software\\Deep\\k0\\k1\\k2", KeyAccess::Read, key),
             RegResult::Ok);
+}
+
+TEST_F(GrowthTest, ReadingThroughTheMachineLayerGrowsLinearly) {
+  // `count` values and subkeys in the machine store, every other one shadowed by the user's
+  // store, which has as many of its own.
+  auto work = [&](int count) {
+    const std::string machine = folder_.File("machine" + std::to_string(count) + ".db");
+    const std::string user = folder_.File("user" + std::to_string(count) + ".db");
+    for (const auto& [path, prefix, step] :
+         {std::tuple{machine, "m", 1}, std::tuple{user, "m", 2}, std::tuple{user, "u", 2}}) {
+      RegistryStore store(path);
+      EXPECT_EQ(store.InTransaction([&, &prefix = prefix, &step = step] {
+        RegKey key, sub;
+        RegResult result = store.CreateKey(Hive::LocalMachine, "Software\\Wide", key);
+        for (int i = 0; i < count && result == RegResult::Ok; i += step) {
+          const std::string name = prefix + std::to_string(i);
+          result = key.SetValue(name, "data");
+          if (result == RegResult::Ok) result = key.CreateSubKey(name, sub);
+        }
+        return result;
+      }),
+                RegResult::Ok);
+    }
+    RegistryStore store(user, machine);
+    const std::uint64_t before = store.Work();
+    std::vector<platform::RegTreeKey> keys;
+    EXPECT_EQ(store.ReadTree(Hive::LocalMachine, "Software\\Wide", keys), RegResult::Ok);
+    EXPECT_EQ(keys.size(), std::size_t(1 + count + count / 2));
+    EXPECT_EQ(keys.front().values.size(), std::size_t(count + count / 2));
+    return double(store.Work() - before);
+  };
+  EXPECT_LT(work(2000) / work(500), kLinearLimit);
 }
 
 TEST_F(GrowthTest, ReadingALongHexListAllocatesInProportionToTheFile) {

@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -331,9 +332,17 @@ TEST(RegistryPathTest, DefaultPathFollowsEnvironment) {
 
 namespace {
 
-std::string ReadValue(const std::string& storePath, std::string_view keyPath,
-                      std::string_view name) {
+constexpr const char* kColorohmKey = "Software\\Apps Kavel\\KavelRepair\\Colorohm";
+
+void PutValue(const std::string& storePath, std::string_view keyPath, std::string_view name,
+              std::string_view data) {
   RegistryStore store(storePath);
+  RegKey key;
+  ASSERT_EQ(store.CreateKey(Hive::LocalMachine, keyPath, key), RegResult::Ok);
+  ASSERT_EQ(key.SetValue(name, data), RegResult::Ok);
+}
+
+std::string GetValue(RegistryStore& store, std::string_view keyPath, std::string_view name) {
   RegKey key;
   std::string data;
   if (store.OpenKey(Hive::LocalMachine, keyPath, KeyAccess::Read, key) != RegResult::Ok ||
@@ -342,79 +351,83 @@ std::string ReadValue(const std::string& storePath, std::string_view keyPath,
   return data;
 }
 
-void WriteValue(const std::string& storePath, std::string_view data) {
-  RegistryStore store(storePath);
-  RegKey key;
-  ASSERT_EQ(store.CreateKey(Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Colorohm", key),
-            RegResult::Ok);
-  ASSERT_EQ(key.SetValue("Chemin", data), RegResult::Ok);
+// Every key of the local-machine hive with its values, one line each.
+std::vector<std::string> Dump(RegistryStore& store) {
+  std::vector<platform::RegTreeKey> keys;
+  EXPECT_EQ(store.ReadTree(Hive::LocalMachine, "", keys), RegResult::Ok);
+  std::vector<std::string> lines;
+  for (const auto& key : keys) {
+    std::string line = std::string(key.depth, ' ') + key.name;
+    for (const auto& value : key.values) line += " " + value.name + "=" + value.data;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The per-user store of a user whose data folder is in `folder`, the machine store at `machine`.
+class PerUserStoreTest : public RegistryTest {
+ protected:
+  test_support::EnvironmentValue chosen_{"SOLVANE_REGISTRY"};
+  test_support::EnvironmentValue data_{"XDG_DATA_HOME", folder_.File("data")};
+  std::string machine_ = folder_.File("machine/registry.db");
+  test_support::EnvironmentValue system_{"SOLVANE_SYSTEM_REGISTRY", machine_};
+
+  void SetUp() override { unsetenv("SOLVANE_REGISTRY"); }
+};
+
+TEST_F(PerUserStoreTest, MachineUpgradeIsSeenByAUserStoreMadeBefore) {
+  PutValue(machine_, kColorohmKey, "Version", "20");
+  {
+    RegistryStore user(RegistryStore::DefaultPath());
+    EXPECT_EQ(GetValue(user, kColorohmKey, "Version"), "20");
+    RegKey own;
+    ASSERT_EQ(user.CreateKey(Hive::LocalMachine, "Software\\Apps Kavel\\Colorohm", own),
+              RegResult::Ok);
+    ASSERT_EQ(own.SetValue("Langue", "fr"), RegResult::Ok);
+  }
+  ASSERT_TRUE(std::filesystem::exists(RegistryStore::DefaultPath()));
+  PutValue(machine_, kColorohmKey, "Version", "21");
+  RegistryStore user(RegistryStore::DefaultPath());
+  EXPECT_EQ(GetValue(user, kColorohmKey, "Version"), "21");
+  EXPECT_EQ(GetValue(user, "Software\\Apps Kavel\\Colorohm", "Langue"), "fr");
+}
+
+TEST_F(PerUserStoreTest, PackageRemovalLeavesOnlyTheUserSettingsInTheUserStore) {
+  PutValue(machine_, kColorohmKey, "Chemin", "/usr/lib/solvane");
+  {
+    RegistryStore user(RegistryStore::DefaultPath());
+    EXPECT_EQ(GetValue(user, kColorohmKey, "Chemin"), "/usr/lib/solvane");
+    // Opening the registration for writing, without writing, leaves no trace of it.
+    RegKey key;
+    EXPECT_EQ(user.OpenKey(Hive::LocalMachine, kColorohmKey, KeyAccess::Full, key), RegResult::Ok);
+    EXPECT_EQ(user.CreateKey(Hive::LocalMachine, kColorohmKey, key), RegResult::Ok);
+    ASSERT_EQ(user.CreateKey(Hive::LocalMachine, "Software\\Apps Kavel\\Colorohm", key),
+              RegResult::Ok);
+    ASSERT_EQ(key.SetValue("Langue", "fr"), RegResult::Ok);
+  }
+  ASSERT_TRUE(std::filesystem::remove(machine_));
+  RegistryStore user(RegistryStore::DefaultPath());
+  ASSERT_TRUE(user.IsUsable()) << user.LastError();
+  EXPECT_EQ(Dump(user),
+            (std::vector<std::string>{"", " Software", "  Apps Kavel", "   Colorohm Langue=fr"}));
+}
+
+TEST_F(PerUserStoreTest, OnlyThePerUserPathHasTheMachineLayer) {
+  PutValue(machine_, kColorohmKey, "Chemin", "/usr/lib/solvane");
+  const std::string perUser = RegistryStore::DefaultPath();
+  EXPECT_EQ(perUser, folder_.File("data/solvane/registry.db"));
+  EXPECT_FALSE(std::filesystem::exists(perUser)) << "asking for the path changes nothing";
+  RegistryStore user(perUser);
+  EXPECT_EQ(GetValue(user, kColorohmKey, "Chemin"), "/usr/lib/solvane");
+
+  setenv("SOLVANE_REGISTRY", folder_.File("chosen.db").c_str(), 1);
+  RegistryStore chosen(RegistryStore::DefaultPath());
+  EXPECT_EQ(GetValue(chosen, kColorohmKey, "Chemin"), "<missing>");
+
+  unsetenv("SOLVANE_REGISTRY");
+  setenv("SOLVANE_SYSTEM_REGISTRY", "", 1);
+  RegistryStore alone(perUser);
+  EXPECT_EQ(GetValue(alone, kColorohmKey, "Chemin"), "<missing>");
 }
 
 } // namespace
-
-TEST_F(RegistryTest, SeedingCopiesTheSystemStoreOnlyWhereNoStoreExists) {
-  const std::string system = folder_.File("system/registry.db");
-  WriteValue(system, "/usr/lib/solvane");
-  const std::string user = folder_.File("home/.local/share/solvane/registry.db");
-
-  EXPECT_TRUE(RegistryStore::SeedFrom(user, system));
-  EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
-            "/usr/lib/solvane");
-  struct stat info {};
-  ASSERT_EQ(stat(user.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0077, 0u) << "a user's store is private";
-
-  // The user's own changes survive a later seeding and a changed system store.
-  WriteValue(user, "/home/moi/colorohm");
-  WriteValue(system, "/opt/solvane");
-  EXPECT_FALSE(RegistryStore::SeedFrom(user, system));
-  EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
-            "/home/moi/colorohm");
-  const auto left =
-      std::distance(std::filesystem::directory_iterator(folder_.File("home/.local/share/solvane")),
-                    std::filesystem::directory_iterator());
-  EXPECT_EQ(left, 1) << "no temporary copy is left beside the store";
-}
-
-TEST_F(RegistryTest, SeedingFromNothingUsableCreatesNoStore) {
-  const std::string user = folder_.File("user/registry.db");
-  const std::string notAStore = folder_.Write("system/registry.db", "REGEDIT4\r\n");
-  for (const std::string& source :
-       {folder_.File("absent.db"), notAStore, folder_.Path(), std::string()}) {
-    EXPECT_FALSE(RegistryStore::SeedFrom(user, source)) << source;
-    EXPECT_FALSE(std::filesystem::exists(user)) << source;
-    EXPECT_TRUE(!std::filesystem::exists(folder_.File("user")) ||
-                std::filesystem::is_empty(folder_.File("user")))
-        << source;
-  }
-}
-
-TEST_F(RegistryTest, DefaultPathSeedsThePerUserStoreButNotAChosenOne) {
-  const std::string system = folder_.File("system/registry.db");
-  WriteValue(system, "/usr/lib/solvane");
-  const char* oldStore = std::getenv("SOLVANE_REGISTRY");
-  const char* oldXdg = std::getenv("XDG_DATA_HOME");
-  const std::string savedStore = oldStore ? oldStore : "";
-  const std::string savedXdg = oldXdg ? oldXdg : "";
-  setenv("SOLVANE_SYSTEM_REGISTRY", system.c_str(), 1);
-
-  setenv("SOLVANE_REGISTRY", folder_.File("chosen.db").c_str(), 1);
-  EXPECT_EQ(ReadValue(RegistryStore::DefaultPath(), "Software\\Apps Kavel\\KavelRepair\\Colorohm",
-                      "Chemin"),
-            "<missing>");
-
-  unsetenv("SOLVANE_REGISTRY");
-  setenv("XDG_DATA_HOME", folder_.File("data").c_str(), 1);
-  const std::string user = RegistryStore::DefaultPath();
-  EXPECT_EQ(user, folder_.File("data/solvane/registry.db"));
-  EXPECT_FALSE(std::filesystem::exists(user)) << "asking for the path changes nothing";
-  EXPECT_EQ(ReadValue(user, "Software\\Apps Kavel\\KavelRepair\\Colorohm", "Chemin"),
-            "/usr/lib/solvane");
-
-  unsetenv("SOLVANE_SYSTEM_REGISTRY");
-  if (oldStore) setenv("SOLVANE_REGISTRY", savedStore.c_str(), 1);
-  if (oldXdg)
-    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
-}

@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "       kavelreg --help\n"
     "KEY is HKEY_LOCAL_MACHINE\\path or HKLM\\path (also HKEY_CLASSES_ROOT, HKCR).\n"
     "--value \"\" names the default value. The store is $SOLVANE_REGISTRY, else\n"
-    "$XDG_DATA_HOME/solvane/registry.db.\n";
+    "$XDG_DATA_HOME/solvane/registry.db with the machine-wide store read beneath it\n"
+    "(deleting what that holds is refused).\n";
 
 struct Options {
   std::vector<std::string> words; // the command and its operands

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -227,6 +228,36 @@ class KavelRepairDlgTest : public QObject {
     QCOMPARE(page->Details()->text(), Text(111));
     Press(wizard, QWizard::NextButton);
     QCOMPARE(wizard.End()->Summary(), QString("0 erreur(s) détectée(s)."));
+    wizard.reject();
+  }
+
+  // A picture named by "Icon" is the row's icon; a file that is no picture gets the file's own.
+  void programListShowsTheIconPictureAnApplicationNames() {
+    Machine machine;
+    machine.AddThreeApplications();
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = machine.dir.filePath("icone.png");
+    QVERIFY(red.save(picture));
+    const QString notAPicture = machine.dir.filePath("A/config.txt");
+    const std::pair<const char*, QString> icons[] = {{"A", picture}, {"C", notAPicture}};
+    for (const auto& [app, icon] : icons) {
+      platform::RegKey key;
+      machine.store.OpenKey(platform::Hive::LocalMachine, std::string(kRepairRootKey) + "\\" + app,
+                            platform::KeyAccess::Full, key);
+      QCOMPARE(key.SetValue("Icon", icon.toStdString()), platform::RegResult::Ok);
+    }
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    QTreeWidget* programs = wizard.ProgramList()->List();
+    const auto centre = [&](int row) {
+      return programs->topLevelItem(row)->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    QCOMPARE(centre(0), QColor(Qt::red));
+    QVERIFY(!programs->topLevelItem(2)->icon(0).isNull());
+    QVERIFY(centre(2) != QColor(Qt::red));
     wizard.reject();
   }
 

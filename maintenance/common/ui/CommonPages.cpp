@@ -6,8 +6,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QtResources.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -26,6 +28,7 @@ constexpr int kIdLink = 1012;
 constexpr int kStringProgramsColumn = 107;
 constexpr int kVersionColumnWidth = 100;
 constexpr int kSmallIcon = 16;
+constexpr qint64 kLargestIconPicture = 1 << 20;
 constexpr char kHideWelcomeValue[] = "HideWelcomeScreen";
 
 // The system's generic application icon (IDI_APPLICATION).
@@ -35,10 +38,20 @@ QIcon ApplicationIcon(const QWidget& widget) {
 }
 
 // The small icon the desktop shows for iconFile, or the application icon when there is none.
+// Linux programs carry no icon of their own, so an application may name its icon picture instead,
+// which then stands for itself as in a desktop's thumbnails.
 QIcon FileIcon(const std::string& iconFile, const QIcon& fallback) {
   if (iconFile.empty()) return fallback;
   const QFileInfo info(QString::fromStdString(FileSystemPath(iconFile)));
-  if (!info.exists()) return fallback;
+  if (!info.isFile()) return fallback;
+  if (info.size() <= kLargestIconPicture) {
+    QFile file(info.filePath());
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = file.read(kLargestIconPicture);
+      const QIcon picture = platform::IconOf(bytes.toStdString());
+      if (!picture.isNull()) return picture;
+    }
+  }
   const QIcon icon = QFileIconProvider().icon(info);
   if (icon.isNull() || icon.pixmap(kSmallIcon, kSmallIcon).isNull()) return fallback;
   return icon;

@@ -2,13 +2,20 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace maintenance {
 namespace {
 
 struct Transfer {
+  // The head of the final response arrived whole: only then was the request opened, as WinInet
+  // opens one, and a request that was not opened sends the check on to the other server.
+  bool headComplete = false;
+  long headStatus = 0;
+  bool redirected = false; // the head being read is a redirect that curl follows
   std::string body;
   std::size_t maxBytes = 0;
   bool tooLarge = false;
@@ -25,6 +32,35 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   }
   transfer.body.append(data, bytes);
   return bytes;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Called once per header line of every response, redirects and interim answers included.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (StartsWithNoCase(line, "http/")) {
+    transfer.headComplete = false;
+    transfer.redirected = false;
+    const std::size_t blank = line.find(' ');
+    transfer.headStatus = blank == std::string_view::npos ? 0 : std::atol(data + blank + 1);
+  } else if (line == "\r\n" || line == "\n") {
+    const bool interim = transfer.headStatus >= 100 && transfer.headStatus < 200;
+    transfer.headComplete = !interim && !transfer.redirected;
+  } else if (StartsWithNoCase(line, "location:") && transfer.headStatus >= 300 &&
+             transfer.headStatus < 400) {
+    transfer.redirected = true;
+  }
+  return line.size();
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -80,14 +116,20 @@ FetchResult CurlClient::Get(const std::string& url) {
                    static_cast<long>(std::chrono::milliseconds(limits_.total).count()));
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 
   const CURLcode code = curl_easy_perform(handle);
-  long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
 
+  // curl ends a connection closed inside the head as a complete answer, with no body.
+  if (code == CURLE_OK && !transfer.headComplete) {
+    result.status = FetchStatus::NotOpened;
+    result.reason = "the answer ended inside its head";
+    return result;
+  }
   if (code == CURLE_OK) {
     result.status = FetchStatus::Answered;
     result.body = std::move(transfer.body);
@@ -100,8 +142,9 @@ FetchResult CurlClient::Get(const std::string& url) {
     result.status = FetchStatus::Failed;
     result.reason = "the list is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes";
   } else
-    // A response whose status line arrived was opened, even if its body then broke off.
-    result.status = status != 0 ? FetchStatus::Failed : FetchStatus::NotOpened;
+    // A response whose head arrived whole was opened, even if its body then broke off; a head
+    // cut short, or a redirect that led nowhere, is a request that could not be opened.
+    result.status = transfer.headComplete ? FetchStatus::Failed : FetchStatus::NotOpened;
   return result;
 }
 

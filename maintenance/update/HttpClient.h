@@ -8,7 +8,8 @@ namespace maintenance {
 
 enum class FetchStatus {
   Answered,  // a response came; body holds it, whatever its status code
-  NotOpened, // no response: refused, unknown host, no answer within the connect time
+  NotOpened, // no response with a whole head: refused, unknown host, no answer within the
+             // connect time, a head cut short or stalled, a redirect that led nowhere
   Failed,    // a response began but could not be read whole (reset, stalled, too large)
   Stopped,   // the stop flag was raised
 };

@@ -11,6 +11,8 @@
 namespace tallyra {
 namespace {
 
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -45,7 +47,7 @@ std::string DecodeCodePage(const std::string& bytes, int codePage) {
     const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
     if (done == static_cast<std::size_t>(-1)) {
-      AppendUtf8(out, 0xFFFD);
+      AppendUtf8(out, kReplacementCharacter);
       ++in;
       --inLeft;
     }
@@ -223,16 +225,24 @@ class Reader {
 
   void Unicode(long value) {
     if (value < 0) value += 65536;
-    const std::uint32_t cp = static_cast<std::uint32_t>(value);
+    // A value outside 16 bits, or a surrogate half without its other half, names no character:
+    // it becomes U+FFFD rather than bytes that are not UTF-8.
+    const std::uint32_t cp =
+        value >= 0 && value <= 0xFFFF ? static_cast<std::uint32_t>(value) : kReplacementCharacter;
     if (!state_.skip && !state_.fontTable) {
       Flush();
-      if (cp >= 0xD800 && cp <= 0xDBFF) {
-        highSurrogate_ = cp;
-      } else if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_ != 0) {
+      const bool low = cp >= 0xDC00 && cp <= 0xDFFF;
+      if (low && highSurrogate_ != 0) {
         AppendUtf8(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00));
         highSurrogate_ = 0;
       } else {
-        AppendUtf8(out_, cp);
+        if (highSurrogate_ != 0) AppendUtf8(out_, kReplacementCharacter);
+        highSurrogate_ = 0;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          highSurrogate_ = cp;
+        } else {
+          AppendUtf8(out_, low ? kReplacementCharacter : cp);
+        }
       }
     }
     pendingSkip_ = state_.uc;

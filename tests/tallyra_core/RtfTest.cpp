@@ -66,6 +66,30 @@ TEST(Rtf, SmallDocuments) {
   for (const auto& c : cases) EXPECT_EQ(RtfPlainText(c.rtf), c.text) << c.rtf;
 }
 
+// \uN values that name no character (below -32768 or above 65535, a surrogate half without its
+// other half) come out as U+FFFD, never as bytes that are not UTF-8.
+TEST(Rtf, UnicodeValueOutsideSixteenBitsOrUnpairedSurrogateGivesReplacementCharacter) {
+  const struct {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {R"({\rtf1 a\u-80704?b})",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {R"({\rtf1 a\u70000?b})",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {R"({\rtf1 a\u-8704?b})",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {R"({\rtf1 a\u-10179?\u8364?b})",
+       "a\xEF\xBF\xBD\xE2\x82\xAC"
+       "b"},
+      {R"({\rtf1 \u-10179?\u-10179?\u-8704?})", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RtfPlainText(c.rtf), c.text) << c.rtf;
+}
+
 TEST(Rtf, RtfToTextTakesRtfInAnyCaseAndPlainValuesUnchanged) {
   EXPECT_EQ(RtfToText(R"({\RtF1 Titre})"), "Titre");
   EXPECT_EQ(RtfToText("{\\rtfx"), "");

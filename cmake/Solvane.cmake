@@ -16,6 +16,17 @@ if(SOLVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Every library gets libFuzzer's coverage counters and the sanitizers; only the fuzz targets link
+# the fuzzer's own main. UBSan aborts, so that each of its reports is a finding.
+if(SOLVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SOLVANE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # A GoogleTest binary for one library, registered with CTest.
 #   solvane_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(solvane_add_gtest name)

@@ -1,0 +1,97 @@
+// Check files, through the repair wizard's analysis on a simulated machine whose readings come
+// from the input, and through the shortcut restoration into folders of a private folder. Nothing
+// here measures or changes the real machine.
+
+#include "fuzz/FuzzFolder.h"
+#include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/CheckFile.h"
+#include "maintenance/repair/Analysis.h"
+#include "maintenance/repair/Shortcuts.h"
+#include "platform/registry/Registry.h"
+#include "tests/maintenance_common/SimulatedMachine.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr maintenance::WinVersionCode kVersions[] = {
+    maintenance::WinUnknown, maintenance::Win95,   maintenance::Win98Se, maintenance::WinMe,
+    maintenance::WinNt4,     maintenance::Win2000, maintenance::WinXp,   maintenance::WinCe};
+
+const std::string kAppKey = std::string(maintenance::kRepairRootKey) + "\\Colorohm";
+
+// A store naming one application whose check file is check.chk in the private folder.
+platform::RegistryStore& Store() {
+  static platform::RegistryStore store(fuzz::Folder().File("registry.db"));
+  static const platform::RegResult filled = [] {
+    platform::RegKey key;
+    store.CreateKey(platform::Hive::LocalMachine, kAppKey, key);
+    key.SetValue("", "Colorohm 2.0");
+    key.SetValue("Chemin", fuzz::Folder().MakeFolder("Colorohm"));
+    key.SetValue("FichierConfig", fuzz::Folder().File("check.chk"));
+    return key.SetValue(std::string(maintenance::kUninstallerValue), "/opt/Colorohm/desinstaller");
+  }();
+  if (filled != platform::RegResult::Ok) std::abort();
+  return store;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  maintenance::testing::SimulatedMachine machine;
+  machine.windows = input.PickValueInArray(kVersions);
+  machine.browser = {input.ConsumeIntegral<std::uint8_t>(), input.ConsumeIntegral<std::uint8_t>(),
+                     input.ConsumeIntegral<std::uint16_t>()};
+  machine.memoryBytes = std::uint64_t{input.ConsumeIntegral<std::uint16_t>()} << 20;
+  machine.cpuMHz = input.ConsumeIntegral<std::uint32_t>();
+  machine.freeDiskBytes = input.ConsumeIntegral<std::uint64_t>();
+  machine.bitsPerPixel = input.ConsumeIntegralInRange(0, 32);
+  machine.soundInputs = input.ConsumeIntegralInRange(0, 2);
+  if (input.ConsumeBool()) machine.libraries.clear();
+  const bool single = input.ConsumeBool();
+  const bool restoreShortcuts = input.ConsumeBool();
+  const std::string text = input.ConsumeRemainingBytesAsString();
+
+  const std::string checkPath = fuzz::Folder().Write("check.chk", text);
+  maintenance::CheckFileReader reader;
+  if (!reader.Open(checkPath)) std::abort();
+  std::string line, value;
+  while (reader.ReadLine(line)) {
+    maintenance::NormaliseRequirementLine(line);
+    if (maintenance::MatchShortcutKey(line, "RACCOURCIS=", value))
+      maintenance::SplitShortcutValue(value);
+  }
+
+  maintenance::AppTable table;
+  table.count = 2;
+  table.records[0].checkFile = checkPath;
+  table.records[0].selected = true;
+  table.records[1].checkFile = fuzz::Folder().File("absent.chk");
+  table.records[1].selected = !single;
+  table.diskFolder = fuzz::Folder().Path();
+  maintenance::ErrorList errors;
+  maintenance::AnalyseApplications(table, errors, single, machine);
+  if (errors.count < 0 || errors.count > maintenance::kErrorListCapacity) std::abort();
+  if (machine.cpuMeasurements > 1) std::abort();
+
+  if (restoreShortcuts) {
+    platform::RegistryStore& store = Store();
+    const std::string out = fuzz::Folder().MakeFolder("out");
+    const maintenance::ShortcutFolders folders{out + "/applications", out + "/directories",
+                                               out + "/menus", out + "/Bureau", out + "/quick"};
+    std::vector<std::string> written;
+    maintenance::RestoreShortcuts(store, "Colorohm", folders, &written);
+    // Names and targets from the file never lead out of the shortcut folders.
+    for (const std::string& path : written)
+      if (path.compare(0, out.size() + 1, out + "/") != 0 || path.find("/../") != std::string::npos)
+        std::abort();
+    fuzz::EmptyFolder(out);
+  }
+  return 0;
+}

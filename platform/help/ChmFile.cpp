@@ -5,7 +5,13 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -19,6 +25,76 @@ std::string Lower(std::string text) {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Help objects are pages, pictures and lists of a few KB; a length beyond this is damage.
+constexpr LONGINT64 kMaxObjectBytes = LONGINT64{64} << 20;
+constexpr unsigned kProbeSeconds = 5;
+
+int RetrieveWhole(chmFile* handle, chmUnitInfo* ui, void*) {
+  if (ui->length > static_cast<LONGUINT64>(kMaxObjectBytes)) return CHM_ENUMERATOR_CONTINUE;
+  std::vector<unsigned char> chunk(64 * 1024);
+  const auto length = static_cast<LONGINT64>(ui->length);
+  for (LONGINT64 at = 0; at < length;) {
+    const LONGINT64 got =
+        chm_retrieve_object(handle, ui, chunk.data(), static_cast<LONGUINT64>(at),
+                            std::min<LONGINT64>(length - at, static_cast<LONGINT64>(chunk.size())));
+    if (got <= 0) break;
+    at += got;
+  }
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+std::uint32_t U32At(const unsigned char* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The LZX control data of a compressed file names a window of 32 KiB to 2 MiB, the sizes LZX
+// knows; chmlib allocates whatever it names, up to 4 GiB, at every read. A file without
+// compressed content has none.
+bool ControlDataFits(chmFile* handle) {
+  chmUnitInfo info{};
+  if (chm_resolve_object(handle, "::DataSpace/Storage/MSCompressed/ControlData", &info) !=
+      CHM_RESOLVE_SUCCESS)
+    return true;
+  unsigned char data[24];
+  if (chm_retrieve_object(handle, &info, data, 0, sizeof data) != LONGINT64{sizeof data})
+    return false;
+  if (std::string_view(reinterpret_cast<const char*>(data) + 4, 4) != "LZXC") return false;
+  const std::uint32_t version = U32At(data + 8);
+  // Version 2 counts in units of 32 KiB.
+  const std::uint64_t unit = version == 2 ? 0x8000 : 1;
+  const std::uint64_t resetInterval = U32At(data + 12) * unit;
+  const std::uint64_t window = U32At(data + 16) * unit;
+  return (version == 1 || version == 2) && window >= 0x8000 && window <= 0x200000 &&
+         (window & (window - 1)) == 0 && resetInterval != 0;
+}
+
+// chmlib trusts what a file says of itself: a damaged file can make chm_open divide by zero (a
+// decompression window of one byte) or its decompressor fault, which would end the program that
+// shows the help. So the file is first opened, its control data checked and every object read in
+// a child process, and a file that the child does not get through is refused.
+bool SurvivesReading(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGALRM})
+      std::signal(signal, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::alarm(kProbeSeconds);
+    chmFile* handle = chm_open(path.c_str());
+    if (!handle) ::_exit(1);
+    if (!ControlDataFits(handle)) ::_exit(1);
+    chm_enumerate(handle, CHM_ENUMERATE_ALL, RetrieveWhole, nullptr);
+    chm_close(handle);
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int EnumeratePages(chmFile*, chmUnitInfo* ui, void* context) {
@@ -40,6 +116,7 @@ bool ChmFile::Open(const std::string& path) {
     chm_close(handle_);
     handle_ = nullptr;
   }
+  if (!SurvivesReading(path)) return false;
   handle_ = chm_open(path.c_str());
   if (!handle_) return false;
   ReadSystem();
@@ -78,6 +155,7 @@ std::optional<std::string> ChmFile::Read(const std::string& path) const {
   chmUnitInfo info{};
   if (chm_resolve_object(handle_, NormalPath(path).c_str(), &info) != CHM_RESOLVE_SUCCESS)
     return std::nullopt;
+  if (info.length > static_cast<LONGUINT64>(kMaxObjectBytes)) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(info.length), '\0');
   if (info.length == 0) return bytes;
   LONGINT64 got =

@@ -1,6 +1,7 @@
 #include "platform/help/ChmFile.h"
 #include "platform/help/Help.h"
 #include "platform/help/HelpWindow.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -9,6 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 using platform::ChmFile;
 using platform::HelpWindow;
@@ -53,6 +58,32 @@ class HelpViewerTest : public QObject {
     auto picture = file.Read("img/point.png");
     QVERIFY(picture);
     QCOMPARE(QImage::fromData(QByteArray(picture->data(), picture->size())).size(), QSize(4, 3));
+  }
+
+  // chmlib believes the decompression window a file declares: one of one byte made it divide by
+  // zero inside chm_open, which ended the program asking for help, and one of almost 4 GiB was
+  // allocated at every read. Such files are refused and the program goes on.
+  void HelpFileWithImpossibleWindowIsRefusedNotFatal() {
+    std::ifstream in(TEST_CHM, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t control = good.find("LZXC");
+    QVERIFY(control != std::string::npos);
+    // Version, reset interval, window: version 1 counts in bytes, version 2 in 32 KiB.
+    const struct {
+      const char* name;
+      char fields[12];
+    } cases[] = {{"one byte", {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}},
+                 {"4 GiB - 32 KiB", {2, 0, 0, 0, 2, 0, 0, 0, '\xFF', '\xFF', 1, 0}}};
+    test_support::TempFolder folder;
+    for (const auto& c : cases) {
+      std::string bytes = good;
+      bytes.replace(control + 4, sizeof c.fields, c.fields, sizeof c.fields);
+      ChmFile file;
+      QVERIFY2(!file.Open(folder.Write("abime.chm", bytes)), c.name);
+      QVERIFY(!file.IsOpen());
+    }
+    ChmFile file;
+    QVERIFY(file.Open(TEST_CHM));
   }
 
   void SitemapKeepsDepthNamesAndEntities() {

@@ -253,6 +253,9 @@ std::string DesktopEntryText(std::string_view name, std::string_view target,
   std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(name) + "\n";
   if (!description.empty()) text += "Comment=" + EscapeValue(description) + "\n";
   text += "Exec=" + EscapeValue(QuoteExecArgument(target)) + "\n";
+  // Menus hide the entry once its program is gone (an uninstalled application), while the
+  // file itself stays the user's.
+  text += "TryExec=" + EscapeValue(target) + "\n";
   return text;
 }
 

@@ -236,30 +236,32 @@ TEST_F(ShortcutsTest, EntryOfTheSameNameIsReplacedAndNeighboursKept) {
   EXPECT_THAT(FilesBelow(home + "/Bureau"), ElementsAre("Autre.desktop", "Colorohm.desktop"));
 }
 
-TEST(DesktopEntryText, ExecQuotesAndEscapesThePath) {
+TEST(DesktopEntryText, ExecQuotesAndEscapesThePathAndTryExecNamesIt) {
   struct Case {
     const char* target;
     const char* exec;
+    const char* tryExec; // a plain path: no quoting, only the value escapes
   };
   const Case cases[] = {
-      {"/opt/Colorohm/Colorohm", R"("/opt/Colorohm/Colorohm")"},
-      {"/opt/Mes programmes/Colorohm", R"("/opt/Mes programmes/Colorohm")"},
-      {"/opt/a\"b/c", R"("/opt/a\\"b/c")"},
-      {"/opt/$HOME/`x`", R"("/opt/\\$HOME/\\`x\\`")"},
-      {"/opt/a\\b", R"("/opt/a\\\\b")"},
-      {"/opt/100%/x", R"("/opt/100%%/x")"},
+      {"/opt/Colorohm/Colorohm", R"("/opt/Colorohm/Colorohm")", "/opt/Colorohm/Colorohm"},
+      {"/opt/Mes programmes/Colorohm", R"("/opt/Mes programmes/Colorohm")",
+       "/opt/Mes programmes/Colorohm"},
+      {"/opt/a\"b/c", R"("/opt/a\\"b/c")", "/opt/a\"b/c"},
+      {"/opt/$HOME/`x`", R"("/opt/\\$HOME/\\`x\\`")", "/opt/$HOME/`x`"},
+      {"/opt/a\\b", R"("/opt/a\\\\b")", R"(/opt/a\\b)"},
+      {"/opt/100%/x", R"("/opt/100%%/x")", "/opt/100%/x"},
   };
   test_support::TempFolder temp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     const std::string text = DesktopEntryText("Nom", c.target, "");
-    EXPECT_EQ(text,
-              std::string("[Desktop Entry]\nType=Application\nName=Nom\nExec=") + c.exec + "\n");
+    EXPECT_EQ(text, std::string("[Desktop Entry]\nType=Application\nName=Nom\nExec=") + c.exec +
+                        "\nTryExec=" + c.tryExec + "\n");
     EXPECT_EQ(ValidationErrors(temp.Write("entry.desktop", text)), "");
   }
   EXPECT_EQ(DesktopEntryText(" Nom\tA\\B", "/x", "Tab\there"),
             "[Desktop Entry]\nType=Application\nName=\\sNom\\tA\\\\B\nComment=Tab\\there\n"
-            "Exec=\"/x\"\n");
+            "Exec=\"/x\"\nTryExec=/x\n");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/text/Text.h"
 #include "tallyra/core/RecordWriter.h"
 
+#include <cstdlib>
+
 namespace tallyra {
 namespace {
 
@@ -103,7 +105,7 @@ bool RegWriteString(platform::RegistryStore& store, std::string_view name, std::
 Settings ReadSettings(platform::RegistryStore& store) {
   Settings settings;
   store.InReadTransaction([&] {
-    settings.dataPath = PathFromStore(RegReadString(store, Name(kChemin)));
+    settings.dataPath = HomeExpanded(PathFromStore(RegReadString(store, Name(kChemin))));
     if (RegReadString(store, Name(kPremierDemarrage)).empty()) {
       return RegResult::Ok;
     }
@@ -153,6 +155,12 @@ void RunInstallStep(platform::RegistryStore& store, const std::string& exePath) 
 std::string StoredPath(std::string_view path) {
   std::string cp1252 = platform::Cp1252FromUtf8(path);
   return platform::Utf8FromCp1252(cp1252) == path ? cp1252 : std::string(path);
+}
+
+std::string HomeExpanded(std::string path) {
+  const char* home = std::getenv("HOME");
+  if (path.rfind("~/", 0) != 0 || !home || home[0] != '/') return path;
+  return home + path.substr(1);
 }
 
 std::string PathFromStore(std::string_view stored) {

@@ -41,5 +41,8 @@ void RunInstallStep(platform::RegistryStore& store, const std::string& exePath);
 // The data file path as stored, and back.
 std::string StoredPath(std::string_view path);
 std::string PathFromStore(std::string_view stored);
+// A data path stored as "~/..." is below the user's home folder: one machine-wide setting then
+// names a file of each user's own.
+std::string HomeExpanded(std::string path);
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,24 @@ TEST_F(SettingsStoreTest, PathsOutsideWindows1252SurviveTheStore) {
   EXPECT_EQ(ReadSettings(*store_).dataPath, "/home/Юлия/mt.dat");
   EXPECT_EQ(StoredPath("/home/Zoé"), "/home/Zo\xE9");
   EXPECT_EQ(PathFromStore("/home/Zo\xE9"), "/home/Zoé");
+}
+
+TEST_F(SettingsStoreTest, DataPathBelowTheHomeFolderIsEachUsersOwn) {
+  test_support::EnvironmentValue home("HOME", "/home/Léa");
+  const std::pair<const char*, const char*> cases[] = {
+      {"~/.local/share/solvane/mt.dat", "/home/Léa/.local/share/solvane/mt.dat"},
+      {"~autre/mt.dat", "~autre/mt.dat"},
+      {"/données/~/mt.dat", "/données/~/mt.dat"},
+      {"~", "~"},
+  };
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(stored);
+    Put("Chemin", StoredPath(stored));
+    EXPECT_EQ(ReadSettings(*store_).dataPath, read);
+  }
+  Put("Chemin", "~/mt.dat");
+  ::unsetenv("HOME");
+  EXPECT_EQ(ReadSettings(*store_).dataPath, "~/mt.dat");
 }
 
 TEST_F(SettingsStoreTest, SaveRefusedHalfWayKeepsThePreviousSaveWhole) {

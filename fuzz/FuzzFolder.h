@@ -5,6 +5,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fuzz {
@@ -19,6 +21,13 @@ inline void EmptyFolder(const std::string& path = Folder().Path()) {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(path, ignored))
     std::filesystem::remove_all(entry.path(), ignored);
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 } // namespace fuzz

@@ -8,20 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string original(reinterpret_cast<const char*>(data), size);
@@ -30,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string backup;
   switch (tallyra::ConvertOldDataFile(path, &backup)) {
     case tallyra::ConversionResult::Converted: {
-      if (ReadFile(backup) != original) std::abort();
+      if (fuzz::ReadFile(backup) != original) std::abort();
       tallyra::RecordReader records;
       if (!records.Open(path)) std::abort();
       tallyra::ResultRecord record;
@@ -43,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case tallyra::ConversionResult::NotOld:
     case tallyra::ConversionResult::Damaged:
-      if (ReadFile(path) != original) std::abort();
+      if (fuzz::ReadFile(path) != original) std::abort();
       break;
     case tallyra::ConversionResult::Unreadable:
     case tallyra::ConversionResult::WriteFailed:

@@ -11,20 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
@@ -37,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int imported = 0;
   const tallyra::ImportResult result = tallyra::ImportDataFile(dataPath, sourcePath, &imported);
   const bool dataConverted = std::filesystem::exists(dataPath + ".old");
-  const std::string after = ReadFile(dataPath);
+  const std::string after = fuzz::ReadFile(dataPath);
   if (!dataConverted) {
     if (result == tallyra::ImportResult::Ok) {
       if (after.compare(0, dataBytes.size(), dataBytes) != 0) std::abort();

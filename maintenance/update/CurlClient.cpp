@@ -1,5 +1,7 @@
 #include "maintenance/update/CurlClient.h"
 
+#include "platform/text/Text.h"
+
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -34,21 +36,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Called once per header line of every response, redirects and interim answers included.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::string_view line(data, size * count);
-  if (StartsWithNoCase(line, "http/")) {
+  if (platform::StartsWithNoCase(line, "http/")) {
     transfer.headComplete = false;
     transfer.redirected = false;
     const std::size_t blank = line.find(' ');
@@ -56,7 +48,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   } else if (line == "\r\n" || line == "\n") {
     const bool interim = transfer.headStatus >= 100 && transfer.headStatus < 200;
     transfer.headComplete = !interim && !transfer.redirected;
-  } else if (StartsWithNoCase(line, "location:") && transfer.headStatus >= 300 &&
+  } else if (platform::StartsWithNoCase(line, "location:") && transfer.headStatus >= 300 &&
              transfer.headStatus < 400) {
     transfer.redirected = true;
   }

@@ -1,6 +1,7 @@
 #include "maintenance/update/UpdateCheck.h"
 
 #include "maintenance/update/ListFormat.h"
+#include "platform/text/Text.h"
 
 #include <cstdlib>
 
@@ -15,16 +16,6 @@ std::string WithoutTrailingSlashes(std::string base) {
 std::string FromEnvironment(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
   return value && *value ? value : fallback;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 } // namespace
@@ -71,7 +62,7 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
 }
 
 bool IsLaunchableAddress(std::string_view url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+  return platform::StartsWithNoCase(url, "http://") || platform::StartsWithNoCase(url, "https://");
 }
 
 } // namespace maintenance

@@ -37,5 +37,6 @@ std::string ToLowerCp1252(std::string_view text);
 // upper-cased bytes as unsigned values.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 } // namespace platform

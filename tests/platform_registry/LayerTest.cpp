@@ -2,6 +2,7 @@
 
 #include "platform/registry/Registry.h"
 
+#include "tests/platform_registry/StoreContents.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,10 @@ using platform::KeyAccess;
 using platform::RegistryStore;
 using platform::RegKey;
 using platform::RegResult;
-using platform::RegTreeKey;
 using platform::RegValue;
 using platform::ValueType;
+using registry_test::GetValue;
+using registry_test::PutValue;
 using test_support::TempFolder;
 
 namespace {
@@ -33,40 +35,15 @@ constexpr const char* kApp = "Software\\Apps Kavel\\KavelRepair\\Colorohm";
 
 class LayerTest : public ::testing::Test {
  protected:
-  // Writes into one store opened alone.
-  void Put(const std::string& storePath, std::string_view keyPath, std::string_view name,
-           std::string_view data) {
-    RegistryStore store(storePath);
-    RegKey key;
-    ASSERT_EQ(store.CreateKey(Hive::LocalMachine, keyPath, key), RegResult::Ok);
-    ASSERT_EQ(key.SetValue(name, data), RegResult::Ok);
-  }
   void PutKey(const std::string& storePath, std::string_view keyPath) {
     RegistryStore store(storePath);
     RegKey key;
     ASSERT_EQ(store.CreateKey(Hive::LocalMachine, keyPath, key), RegResult::Ok);
   }
 
-  static std::string Get(RegistryStore& store, std::string_view keyPath, std::string_view name) {
-    RegKey key;
-    std::string data;
-    if (store.OpenKey(Hive::LocalMachine, keyPath, KeyAccess::Read, key) != RegResult::Ok ||
-        key.QueryValue(name, data) != RegResult::Ok)
-      return "<missing>";
-    return data;
-  }
-
-  // The local-machine hive (or the subtree at `keyPath`) one key a line, values after the name.
+  // Keys with subkeys marked, as the union of two layers is read here.
   static std::vector<std::string> Dump(RegistryStore& store, std::string_view keyPath = "") {
-    std::vector<RegTreeKey> keys;
-    EXPECT_EQ(store.ReadTree(Hive::LocalMachine, keyPath, keys), RegResult::Ok);
-    std::vector<std::string> lines;
-    for (const auto& key : keys) {
-      std::string line = std::string(key.depth, ' ') + key.name + (key.hasSubkeys ? "/" : "");
-      for (const auto& value : key.values) line += " " + value.name + "=" + value.data;
-      lines.push_back(line);
-    }
-    return lines;
+    return registry_test::Dump(store, keyPath, true);
   }
   std::vector<std::string> DumpAlone(const std::string& storePath) {
     RegistryStore store(storePath);
@@ -80,15 +57,15 @@ class LayerTest : public ::testing::Test {
 };
 
 TEST_F(LayerTest, KeysValuesAndSubkeysAreTheUnionWithThePerUserLayerWinning) {
-  Put(machine_, "Software\\Mix", "A", "machine a");
-  Put(machine_, "Software\\Mix", "B", "machine b");
-  Put(machine_, "Software\\Mix\\beta", "m", "1");
+  PutValue(machine_, "Software\\Mix", "A", "machine a");
+  PutValue(machine_, "Software\\Mix", "B", "machine b");
+  PutValue(machine_, "Software\\Mix\\beta", "m", "1");
   PutKey(machine_, "Software\\Mix\\Delta\\Deep");
   PutKey(machine_, "Software\\Mix\\\xC9lan");
-  Put(user_, "SOFTWARE\\mix", "C", "user c");
-  Put(user_, "SOFTWARE\\mix", "b", "user b");
+  PutValue(user_, "SOFTWARE\\mix", "C", "user c");
+  PutValue(user_, "SOFTWARE\\mix", "b", "user b");
   PutKey(user_, "SOFTWARE\\mix\\alpha");
-  Put(user_, "SOFTWARE\\mix\\DELTA", "u", "2");
+  PutValue(user_, "SOFTWARE\\mix\\DELTA", "u", "2");
   PutKey(user_, "SOFTWARE\\mix\\Gamma");
 
   RegistryStore store(user_, machine_);
@@ -110,9 +87,9 @@ TEST_F(LayerTest, KeysValuesAndSubkeysAreTheUnionWithThePerUserLayerWinning) {
     enumerated.push_back(name + "=" + data);
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(enumerated, expected);
-  EXPECT_EQ(Get(store, "Software\\Mix", "B"), "user b");
-  EXPECT_EQ(Get(store, "Software\\Mix", "a"), "machine a");
-  EXPECT_EQ(Get(store, "Software\\Mix", "missing"), "<missing>");
+  EXPECT_EQ(GetValue(store, "Software\\Mix", "B"), "user b");
+  EXPECT_EQ(GetValue(store, "Software\\Mix", "a"), "machine a");
+  EXPECT_EQ(GetValue(store, "Software\\Mix", "missing"), "<missing>");
 
   const std::vector<std::string> subkeys = {"alpha", "beta", "DELTA", "Gamma", "\xC9lan"};
   std::vector<std::string> names;
@@ -133,7 +110,7 @@ TEST_F(LayerTest, KeysValuesAndSubkeysAreTheUnionWithThePerUserLayerWinning) {
 }
 
 TEST_F(LayerTest, WritesLandInThePerUserFileOnlyAndOnlyWhenSomethingIsWritten) {
-  Put(machine_, kApp, "Chemin", "/usr/lib/solvane");
+  PutValue(machine_, kApp, "Chemin", "/usr/lib/solvane");
   const std::vector<std::string> machineBefore = DumpAlone(machine_);
   {
     RegistryStore store(user_, machine_);
@@ -146,7 +123,7 @@ TEST_F(LayerTest, WritesLandInThePerUserFileOnlyAndOnlyWhenSomethingIsWritten) {
     // the machine's spelling of its name.
     ASSERT_EQ(key.SetValue("Langue", "fr"), RegResult::Ok);
     ASSERT_EQ(key.SetValue("CHEMIN", "/home/moi/solvane"), RegResult::Ok);
-    EXPECT_EQ(Get(store, kApp, "Chemin"), "/home/moi/solvane");
+    EXPECT_EQ(GetValue(store, kApp, "Chemin"), "/home/moi/solvane");
     RegKey sub;
     ASSERT_EQ(store.OpenKey(Hive::LocalMachine, "software\\apps kavel", KeyAccess::Full, key),
               RegResult::Ok);
@@ -160,8 +137,8 @@ TEST_F(LayerTest, WritesLandInThePerUserFileOnlyAndOnlyWhenSomethingIsWritten) {
 }
 
 TEST_F(LayerTest, DeletesOfWhatTheMachineHoldsAreRefused) {
-  Put(machine_, kApp, "Chemin", "/usr/lib/solvane");
-  Put(machine_, kApp, "Version", "20");
+  PutValue(machine_, kApp, "Chemin", "/usr/lib/solvane");
+  PutValue(machine_, kApp, "Version", "20");
   PutKey(machine_, "Software\\Apps Kavel\\Empty");
   RegistryStore store(user_, machine_);
   RegKey key;
@@ -194,28 +171,28 @@ TEST_F(LayerTest, DeletesOfWhatTheMachineHoldsAreRefused) {
   EXPECT_EQ(key.DeleteSubKey("single"), RegResult::Ok);
   EXPECT_EQ(store.DeleteKey(Hive::LocalMachine, std::string(kApp) + "\\Single"),
             RegResult::NotFound);
-  EXPECT_EQ(Get(store, kApp, "Version"), "21");
-  EXPECT_EQ(Get(store, kApp, "Chemin"), "/usr/lib/solvane");
+  EXPECT_EQ(GetValue(store, kApp, "Version"), "21");
+  EXPECT_EQ(GetValue(store, kApp, "Chemin"), "/usr/lib/solvane");
 }
 
 TEST_F(LayerTest, ChangesOfTheMachineStoreAreSeenByAnOpenStore) {
-  Put(machine_, kApp, "Version", "20");
+  PutValue(machine_, kApp, "Version", "20");
   RegistryStore store(user_, machine_);
-  EXPECT_EQ(Get(store, kApp, "Version"), "20");
-  Put(machine_, kApp, "Version", "21");
-  Put(machine_, "Software\\Apps Kavel\\KavelUpdate", "Chemin", "/usr/lib/solvane");
-  EXPECT_EQ(Get(store, kApp, "Version"), "21");
-  EXPECT_EQ(Get(store, "Software\\Apps Kavel\\KavelUpdate", "Chemin"), "/usr/lib/solvane");
+  EXPECT_EQ(GetValue(store, kApp, "Version"), "20");
+  PutValue(machine_, kApp, "Version", "21");
+  PutValue(machine_, "Software\\Apps Kavel\\KavelUpdate", "Chemin", "/usr/lib/solvane");
+  EXPECT_EQ(GetValue(store, kApp, "Version"), "21");
+  EXPECT_EQ(GetValue(store, "Software\\Apps Kavel\\KavelUpdate", "Chemin"), "/usr/lib/solvane");
 }
 
 TEST_F(LayerTest, AStoreLeftByCopyingTheMachineStoreShadowsIt) {
-  Put(machine_, kApp, "Version", "20");
+  PutValue(machine_, kApp, "Version", "20");
   PutKey(machine_, std::string(kApp) + "\\Sub");
   std::filesystem::create_directories(std::filesystem::path(user_).parent_path());
   std::filesystem::copy_file(machine_, user_);
-  Put(user_, kApp, "Langue", "fr");
-  Put(machine_, kApp, "Version", "21");
-  Put(machine_, kApp, "Nouveau", "oui");
+  PutValue(user_, kApp, "Langue", "fr");
+  PutValue(machine_, kApp, "Version", "21");
+  PutValue(machine_, kApp, "Nouveau", "oui");
 
   RegistryStore store(user_, machine_);
   EXPECT_EQ(
@@ -224,12 +201,12 @@ TEST_F(LayerTest, AStoreLeftByCopyingTheMachineStoreShadowsIt) {
   RegKey key;
   ASSERT_EQ(store.OpenKey(Hive::LocalMachine, kApp, KeyAccess::Full, key), RegResult::Ok);
   EXPECT_EQ(key.SetValue("Version", "22"), RegResult::Ok);
-  EXPECT_EQ(Get(store, kApp, "Version"), "22");
+  EXPECT_EQ(GetValue(store, kApp, "Version"), "22");
   EXPECT_EQ(key.DeleteValue("Langue"), RegResult::Ok);
 }
 
 TEST_F(LayerTest, AnUnusableMachineStoreIsNoLayer) {
-  Put(user_, kApp, "Langue", "fr");
+  PutValue(user_, kApp, "Langue", "fr");
   const std::string garbage = folder_.Write("garbage.db", std::string(4096, 'x'));
   const std::string foreign = folder_.File("foreign.db");
   sqlite3* db = nullptr;
@@ -238,7 +215,7 @@ TEST_F(LayerTest, AnUnusableMachineStoreIsNoLayer) {
                          nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  Put(folder_.File("unreadable.db"), kApp, "Chemin", "/secret");
+  PutValue(folder_.File("unreadable.db"), kApp, "Chemin", "/secret");
   ASSERT_EQ(chmod(folder_.File("unreadable.db").c_str(), 0), 0);
   std::vector<std::string> machines = {
       folder_.File("absent.db"), garbage, foreign, folder_.Path(), "", user_};
@@ -248,8 +225,8 @@ TEST_F(LayerTest, AnUnusableMachineStoreIsNoLayer) {
     RegistryStore store(user_, machine);
     ASSERT_TRUE(store.IsUsable()) << machine << ": " << store.LastError();
     EXPECT_TRUE(store.LastError().empty()) << machine << ": " << store.LastError();
-    EXPECT_EQ(Get(store, kApp, "Langue"), "fr") << machine;
-    EXPECT_EQ(Get(store, kApp, "Chemin"), "<missing>") << machine;
+    EXPECT_EQ(GetValue(store, kApp, "Langue"), "fr") << machine;
+    EXPECT_EQ(GetValue(store, kApp, "Chemin"), "<missing>") << machine;
     RegKey key;
     ASSERT_EQ(store.OpenKey(Hive::LocalMachine, kApp, KeyAccess::Full, key), RegResult::Ok);
     EXPECT_EQ(key.SetValue("Langue", "de"), RegResult::Ok) << machine;
@@ -260,13 +237,13 @@ TEST_F(LayerTest, AnUnusableMachineStoreIsNoLayer) {
 }
 
 TEST_F(LayerTest, PerUserStoreKeepsItsOwnRules) {
-  Put(machine_, kApp, "Chemin", "/usr/lib/solvane");
-  Put(user_, kApp, "Langue", "fr");
+  PutValue(machine_, kApp, "Chemin", "/usr/lib/solvane");
+  PutValue(user_, kApp, "Langue", "fr");
   ASSERT_EQ(chmod(user_.c_str(), 0444), 0);
   {
     RegistryStore store(user_, machine_);
     EXPECT_TRUE(store.IsReadOnly());
-    EXPECT_EQ(Get(store, kApp, "Chemin"), "/usr/lib/solvane");
+    EXPECT_EQ(GetValue(store, kApp, "Chemin"), "/usr/lib/solvane");
     RegKey key;
     EXPECT_EQ(store.OpenKey(Hive::LocalMachine, kApp, KeyAccess::Full, key),
               RegResult::AccessDenied);
@@ -280,7 +257,7 @@ TEST_F(LayerTest, PerUserStoreKeepsItsOwnRules) {
 }
 
 TEST_F(LayerTest, TransactionsSpanBothLayers) {
-  Put(machine_, kApp, "Chemin", "/usr/lib/solvane");
+  PutValue(machine_, kApp, "Chemin", "/usr/lib/solvane");
   RegistryStore store(user_, machine_);
   RegKey key;
   ASSERT_EQ(store.OpenKey(Hive::LocalMachine, kApp, KeyAccess::Full, key), RegResult::Ok);
@@ -315,10 +292,10 @@ TEST_F(LayerTest, MachineStoreLeftHalfWrittenByAKilledWriterIsNoLayer) {
   std::printf("seed %u\n", seed);
   // Past SQLite's 2 MB page cache, so that changed pages reach the store file before the kill.
   const int written = 1100 + static_cast<int>(std::mt19937(seed)() % 1000);
-  Put(machine_, kApp, "Chemin", "/usr/lib/solvane");
-  Put(user_, kApp, "Langue", "fr");
+  PutValue(machine_, kApp, "Chemin", "/usr/lib/solvane");
+  PutValue(user_, kApp, "Langue", "fr");
   RegistryStore open(user_, machine_);
-  ASSERT_EQ(Get(open, kApp, "Chemin"), "/usr/lib/solvane");
+  ASSERT_EQ(GetValue(open, kApp, "Chemin"), "/usr/lib/solvane");
 
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
@@ -342,16 +319,16 @@ TEST_F(LayerTest, MachineStoreLeftHalfWrittenByAKilledWriterIsNoLayer) {
   RegistryStore later(user_, machine_);
   for (RegistryStore* store : {&open, &later}) {
     ASSERT_TRUE(store->IsUsable()) << store->LastError();
-    EXPECT_EQ(Get(*store, kApp, "Langue"), "fr") << "seed " << seed;
-    EXPECT_EQ(Get(*store, kApp, "Chemin"), "<missing>") << "seed " << seed;
+    EXPECT_EQ(GetValue(*store, kApp, "Langue"), "fr") << "seed " << seed;
+    EXPECT_EQ(GetValue(*store, kApp, "Chemin"), "<missing>") << "seed " << seed;
     RegKey key;
     ASSERT_EQ(store->CreateKey(Hive::LocalMachine, kApp, key), RegResult::Ok);
     EXPECT_EQ(key.SetValue("Langue", "fr"), RegResult::Ok) << "seed " << seed;
   }
   // Root's next open rolls the machine store back to what it held.
   RegistryStore root(machine_);
-  EXPECT_EQ(Get(root, kApp, "Chemin"), "/usr/lib/solvane");
-  EXPECT_EQ(Get(root, kApp, "v0"), "<missing>");
+  EXPECT_EQ(GetValue(root, kApp, "Chemin"), "/usr/lib/solvane");
+  EXPECT_EQ(GetValue(root, kApp, "v0"), "<missing>");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 
+#include "tests/platform_registry/StoreContents.h"
 #include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
@@ -18,6 +19,9 @@ using platform::RegistryStore;
 using platform::RegKey;
 using platform::RegResult;
 using platform::ValueType;
+using registry_test::Dump;
+using registry_test::GetValue;
+using registry_test::PutValue;
 using test_support::TempFolder;
 
 namespace {
@@ -333,36 +337,6 @@ TEST(RegistryPathTest, DefaultPathFollowsEnvironment) {
 namespace {
 
 constexpr const char* kColorohmKey = "Software\\Apps Kavel\\KavelRepair\\Colorohm";
-
-void PutValue(const std::string& storePath, std::string_view keyPath, std::string_view name,
-              std::string_view data) {
-  RegistryStore store(storePath);
-  RegKey key;
-  ASSERT_EQ(store.CreateKey(Hive::LocalMachine, keyPath, key), RegResult::Ok);
-  ASSERT_EQ(key.SetValue(name, data), RegResult::Ok);
-}
-
-std::string GetValue(RegistryStore& store, std::string_view keyPath, std::string_view name) {
-  RegKey key;
-  std::string data;
-  if (store.OpenKey(Hive::LocalMachine, keyPath, KeyAccess::Read, key) != RegResult::Ok ||
-      key.QueryValue(name, data) != RegResult::Ok)
-    return "<missing>";
-  return data;
-}
-
-// Every key of the local-machine hive with its values, one line each.
-std::vector<std::string> Dump(RegistryStore& store) {
-  std::vector<platform::RegTreeKey> keys;
-  EXPECT_EQ(store.ReadTree(Hive::LocalMachine, "", keys), RegResult::Ok);
-  std::vector<std::string> lines;
-  for (const auto& key : keys) {
-    std::string line = std::string(key.depth, ' ') + key.name;
-    for (const auto& value : key.values) line += " " + value.name + "=" + value.data;
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The per-user store of a user whose data folder is in `folder`, the machine store at `machine`.
 class PerUserStoreTest : public RegistryTest {

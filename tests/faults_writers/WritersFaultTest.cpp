@@ -578,6 +578,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults,
                                            TallyraConversion(),
                                            TallyraExport("export-txt", "r\xC3\xA9sultats.txt"),
                                            TallyraExport("export-html", "r\xC3\xA9sultats.html"),
+                                           TallyraExport("export-csv", "r\xC3\xA9sultats.csv"),
                                            Shortcuts(), TallyraSettingsSave(),
                                            ColorohmSettingsSave()),
                          [](const ::testing::TestParamInfo<Writer>& info) {

@@ -7,6 +7,7 @@
 //                                                   prints each entry written
 //   fault-writer tallyra-settings STORE VARIANT     Tallyra's settings save at quitting
 //   fault-writer colorohm-settings STORE VARIANT    Colorohm's settings save at quitting
+//   fault-writer copy-data DATA TARGET              Tallyra's "Exporter": the data file copied
 //
 // Exit 0 when the write was done (for the settings: the store now reads as the variant saved),
 // 1 when it failed, 2 on bad usage.
@@ -16,6 +17,7 @@
 #include "maintenance/repair/Shortcuts.h"
 #include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
+#include "tallyra/core/Import.h"
 #include "tallyra/core/SettingsStore.h"
 #include "tests/faults_writers/Variants.h"
 
@@ -88,7 +90,11 @@ int main(int argc, char** argv) {
     return TallyraSettings(a[1], std::atoi(a[2].c_str()));
   if (a.size() == 3 && a[0] == "colorohm-settings")
     return ColorohmSettings(a[1], std::atoi(a[2].c_str()));
-  std::fputs("usage: fault-writer atomic|bitmap|shortcuts|tallyra-settings|colorohm-settings ...\n",
-             stderr);
+  if (a.size() == 3 && a[0] == "copy-data")
+    return Done(tallyra::CopyDataFile(a[1], a[2]) == tallyra::CopyResult::Ok);
+  std::fputs(
+      "usage: fault-writer atomic|bitmap|shortcuts|tallyra-settings|colorohm-settings|copy-data "
+      "...\n",
+      stderr);
   return 2;
 }

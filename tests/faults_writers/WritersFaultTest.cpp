@@ -468,6 +468,20 @@ Writer TallyraExport(const std::string& command, const std::string& file) {
               "crire"};
 }
 
+// Tallyra's "Exporter": the data file copied over an earlier copy.
+Writer TallyraDataCopy() {
+  static const std::string data = tallyra::test::DataText(Records("\xC9l\xE8ve", 6000));
+  return {.name = "Tallyra data copy",
+          .prepare =
+              [](const std::string& f) {
+                tallyra::test::WriteFile(f + "/mt.dat", data);
+                tallyra::test::WriteFile(f + "/copie.dat", "ancienne copie\r\n");
+              },
+          .command = [](const std::string& f) -> std::vector<std::string> {
+            return {FAULT_WRITER, "copy-data", f + "/mt.dat", f + "/copie.dat"};
+          }};
+}
+
 // Colorohm registered for KavelRepair with a check file naming shortcuts of every kind, one
 // desktop entry already there from an earlier restoration.
 Writer Shortcuts() {
@@ -579,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults,
                                            TallyraExport("export-txt", "r\xC3\xA9sultats.txt"),
                                            TallyraExport("export-html", "r\xC3\xA9sultats.html"),
                                            TallyraExport("export-csv", "r\xC3\xA9sultats.csv"),
-                                           Shortcuts(), TallyraSettingsSave(),
+                                           TallyraDataCopy(), Shortcuts(), TallyraSettingsSave(),
                                            ColorohmSettingsSave()),
                          [](const ::testing::TestParamInfo<Writer>& info) {
                            std::string name;

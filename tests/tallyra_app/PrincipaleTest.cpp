@@ -6,8 +6,8 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tallyra/app/Principale.h"
-#include "tallyra/core/RecordWriter.h"
 #include "tallyra/core/SettingsStore.h"
+#include "tests/tallyra_app/Results.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,27 +34,9 @@ using namespace tallyra;
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
-
-ResultRecord Record(std::string_view name, std::string_view quiz, int score,
-                    std::string_view takenAt) {
-  ResultRecord record;
-  record.StudentName = Cp(name);
-  record.QuizName = Cp(quiz);
-  record.ScorePercent = score;
-  record.TakenAt = takenAt;
-  record.Questions.resize(1);
-  return record;
-}
-
-std::string DataText(std::string_view versionLine, const std::vector<ResultRecord>& records) {
-  std::string text;
-  AppendLine(text, versionLine);
-  for (const ResultRecord& record : records) {
-    AppendRecord(text, record);
-  }
-  return text;
-}
+using tallyra::test::Cp;
+using tallyra::test::DataText;
+using tallyra::test::Record;
 
 // Dupont and DUPONT are one student; Zoé took a questionnaire without a name.
 const std::vector<ResultRecord> kRecords{
@@ -151,7 +133,7 @@ class PrincipaleTest : public QObject {
     files_ = {};
     settings_ = Settings{};
     settings_.dataPath = DataPath();
-    WriteData(DataText("1.4", kRecords));
+    WriteData(DataText(kRecords));
   }
 
   void cleanup() {
@@ -208,7 +190,7 @@ class PrincipaleTest : public QObject {
   }
 
   void loadOfANewerFileWarnsAndLeavesItAlone() {
-    const std::string newer = DataText("2.0", kRecords);
+    const std::string newer = DataText(kRecords, "2.0");
     WriteData(newer);
     auto w = Open();
     QVERIFY(w);
@@ -262,7 +244,7 @@ class PrincipaleTest : public QObject {
 
   void filesThatOnlyLookOldAreLeftByteForByte_data() {
     QTest::addColumn<QByteArray>("bytes");
-    std::string current = DataText("1.4", kRecords);
+    std::string current = DataText(kRecords);
     std::string crOnly = current;
     std::erase(crOnly, '\n');
     QTest::newRow("CR-only line ends") << QByteArray::fromStdString(crOnly);
@@ -638,7 +620,7 @@ class PrincipaleTest : public QObject {
   }
 
   void importAppendsAndReloadsWithoutClearingTheList() {
-    WriteData(DataText("1.4", {Record("Léa", "Calcul", 90, "16/05/2004 08:00:00")}), "autre.dat");
+    WriteData(DataText({Record("Léa", "Calcul", 90, "16/05/2004 08:00:00")}), "autre.dat");
     files_.answers.push_back(Path("autre.dat").toStdString());
     auto w = Open();
     QVERIFY(w);
@@ -659,7 +641,7 @@ class PrincipaleTest : public QObject {
 
   void importFromTheToolbarIntoNoDataFileCreatesIt() {
     QVERIFY(QFile::remove(Path("mt.dat")));
-    const std::string source = DataText("1.4", {Record("Léa", "Calcul", 90, "16/05/2004")});
+    const std::string source = DataText({Record("Léa", "Calcul", 90, "16/05/2004")});
     WriteData(source, "autre.dat");
     files_.answers.push_back(Path("autre.dat").toStdString());
     auto w = Open();
@@ -693,7 +675,7 @@ class PrincipaleTest : public QObject {
 
   void importOfANewerFileIsRefused() {
     const std::string data = ReadAll(Path("mt.dat"));
-    WriteData(DataText("2.0", {Record("Léa", "Calcul", 90, "16/05/2004")}), "autre.dat");
+    WriteData(DataText({Record("Léa", "Calcul", 90, "16/05/2004")}, "2.0"), "autre.dat");
     files_.answers.push_back(Path("autre.dat").toStdString());
     auto w = Open();
     QVERIFY(w);

@@ -15,8 +15,8 @@
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
-#include "tallyra/core/RecordWriter.h"
 #include "tests/support/PrintQueue.h"
+#include "tests/tallyra_app/Results.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,25 +44,9 @@ using namespace tallyra;
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
-
-ResultRecord Record(std::string_view name, std::string_view quiz, int score,
-                    std::string_view takenAt) {
-  ResultRecord record;
-  record.StudentName = Cp(name);
-  record.QuizName = Cp(quiz);
-  record.ScorePercent = score;
-  record.TakenAt = takenAt;
-  record.Questions.resize(1);
-  return record;
-}
-
-std::string DataText(const std::vector<ResultRecord>& records) {
-  std::string text;
-  AppendLine(text, "1.4");
-  for (const ResultRecord& record : records) AppendRecord(text, record);
-  return text;
-}
+using tallyra::test::Cp;
+using tallyra::test::DataText;
+using tallyra::test::Record;
 
 class TestHelpViewer : public platform::HelpViewer {
  public:

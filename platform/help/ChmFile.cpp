@@ -1,5 +1,6 @@
 #include "platform/help/ChmFile.h"
 
+#include "platform/files/Files.h"
 #include "platform/text/Text.h"
 
 #include <chm_lib.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -116,8 +118,13 @@ bool ChmFile::Open(const std::string& path) {
     chm_close(handle_);
     handle_ = nullptr;
   }
-  if (!SurvivesReading(path)) return false;
-  handle_ = chm_open(path.c_str());
+  // chmlib opens by name with a blocking open(): a FIFO would hold it (and the child below)
+  // for ever. The file is opened here once, checked, and chmlib is given that very file.
+  int fd = -1;
+  if (OpenRegularFile(path, O_RDONLY, fd) != OpenStatus::Ok) return false;
+  const std::string held = "/proc/self/fd/" + std::to_string(fd);
+  if (SurvivesReading(held)) handle_ = chm_open(held.c_str());
+  ::close(fd);
   if (!handle_) return false;
   ReadSystem();
   return true;
@@ -150,12 +157,13 @@ bool ChmFile::Contains(const std::string& path) const {
   return chm_resolve_object(handle_, NormalPath(path).c_str(), &info) == CHM_RESOLVE_SUCCESS;
 }
 
-std::optional<std::string> ChmFile::Read(const std::string& path) const {
+std::optional<std::string> ChmFile::Read(const std::string& path, std::size_t limit) const {
   if (!handle_) return std::nullopt;
   chmUnitInfo info{};
   if (chm_resolve_object(handle_, NormalPath(path).c_str(), &info) != CHM_RESOLVE_SUCCESS)
     return std::nullopt;
-  if (info.length > static_cast<LONGUINT64>(kMaxObjectBytes)) return std::nullopt;
+  if (info.length > static_cast<LONGUINT64>(kMaxObjectBytes) || info.length > limit)
+    return std::nullopt;
   std::string bytes(static_cast<std::size_t>(info.length), '\0');
   if (info.length == 0) return bytes;
   LONGINT64 got =
@@ -302,7 +310,7 @@ std::vector<SitemapEntry> ParseSitemap(const std::string& text) {
                Lower(AttributeValue(tag, lower, "type")) == "text/sitemap") {
       inItem = true;
       current = SitemapEntry{};
-      current.depth = std::max(0, depth);
+      current.depth = std::clamp(depth, 0, kMaxSitemapDepth);
     } else if (inItem && lower.rfind("param", 0) == 0) {
       std::string name = Lower(AttributeValue(tag, lower, "name"));
       std::string value = DecodeEntities(AttributeValue(tag, lower, "value"));

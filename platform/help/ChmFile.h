@@ -18,12 +18,16 @@ class ChmFile {
   ChmFile(const ChmFile&) = delete;
   ChmFile& operator=(const ChmFile&) = delete;
 
-  bool Open(const std::string& path);
+  // Opens a regular file only: a FIFO, device or folder is refused without waiting on it.
+  [[nodiscard]] bool Open(const std::string& path);
   bool IsOpen() const { return handle_ != nullptr; }
 
   // path is a path inside the file, with or without its leading '/'; '\' is taken as '/'.
-  bool Contains(const std::string& path) const;
-  std::optional<std::string> Read(const std::string& path) const;
+  [[nodiscard]] bool Contains(const std::string& path) const;
+  // The object's bytes; nothing for an object longer than limit (or than 64 MiB, which no help
+  // object reaches undamaged).
+  std::optional<std::string> Read(const std::string& path,
+                                  std::size_t limit = static_cast<std::size_t>(-1)) const;
   // Every page (.htm, .html) of the file, as "/name.htm".
   std::vector<std::string> Pages() const;
 
@@ -46,8 +50,12 @@ class ChmFile {
   std::string title_;
 };
 
+// The deepest level a contents or index line gets: deeper lists are shown at this level, as a
+// tree hundreds of thousands deep would exhaust the stack of the window drawing it.
+inline constexpr int kMaxSitemapDepth = 16;
+
 // One line of a contents or index file: its name (UTF-8), the page it opens ("" for a heading
-// without a page) and its depth in the nested lists (0 at the top).
+// without a page) and its depth in the nested lists (0 at the top, kMaxSitemapDepth at most).
 struct SitemapEntry {
   std::string name;
   std::string local;

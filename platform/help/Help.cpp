@@ -1,11 +1,16 @@
 #include "platform/help/Help.h"
 
+#include "platform/files/Files.h"
 #include "platform/help/HelpWindow.h"
 
 #include <QMimeDatabase>
 #include <QPointer>
 
+#include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -59,6 +64,24 @@ bool ChmHelpViewer::Show(const std::string& chmPath, const std::string& topic, Q
 bool RecordingHelpViewer::Show(const std::string& chmPath, const std::string& topic, QWidget*) {
   calls.push_back({chmPath, topic});
   return answer;
+}
+
+int HelpFileProblem(const std::string& path) {
+  int fd = -1;
+  switch (OpenRegularFile(path, O_RDONLY, fd)) {
+    case OpenStatus::Ok:
+      ::close(fd);
+      return 0;
+    case OpenStatus::Missing:
+      return ENOENT;
+    case OpenStatus::NotRegular: {
+      struct stat st {};
+      return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
+    case OpenStatus::Failed:
+      break;
+  }
+  return errno != 0 ? errno : EIO;
 }
 
 bool HelpViewerAvailable() {

@@ -41,8 +41,13 @@ class RecordingHelpViewer : public HelpViewer {
   bool answer = true;
 };
 
+// Why the help file at path cannot be read: 0 when it is a regular file that opens for reading,
+// else an errno value (ENOENT, EACCES..., EISDIR for a folder, EINVAL for a FIFO, device or
+// socket). Never waits: a FIFO is not opened for reading.
+[[nodiscard]] int HelpFileProblem(const std::string& path);
+
 // Whether help can be shown at all on this machine: the reader library loads and the help file
 // type is known (stand-ins for the two checks a program makes before offering its help).
-bool HelpViewerAvailable();
+[[nodiscard]] bool HelpViewerAvailable();
 
 } // namespace platform

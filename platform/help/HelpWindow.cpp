@@ -1,9 +1,12 @@
 #include "platform/help/HelpWindow.h"
 
+#include "platform/help/PageMarkup.h"
 #include "platform/ui/QtText.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +36,27 @@ QString DecodePage(const std::string& bytes) {
   return ToQt(bytes);
 }
 
+// A picture decoded here, never left for Qt to find: when a picture resource comes back empty,
+// Qt's rich text opens the name it was given as a path of the file system. Refused or broken
+// pictures are one transparent pixel.
+QImage PictureFrom(const std::optional<std::string>& bytes) {
+  QImage picture;
+  if (bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() <= HelpWindow::kMaxPictureSide &&
+        size.height() <= HelpWindow::kMaxPictureSide)
+      picture = reader.read();
+  }
+  if (picture.isNull()) {
+    picture = QImage(1, 1, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+  }
+  return picture;
+}
+
 QString PlainText(const QString& html) {
   static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
   static const QRegularExpression head(
@@ -60,15 +84,30 @@ ChmBrowser::ChmBrowser(const ChmFile& file, QWidget* parent) : QTextBrowser(pare
   setOpenLinks(false);
 }
 
+// Every resource comes from the help file, within what is left of the page's share; anything
+// else (file:, network, a path outside the file) gets an empty answer, never an invalid one, for
+// on an invalid answer Qt reads the name from the file system itself.
 QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
-  QUrl url = name.isRelative() ? source().resolved(name) : name;
-  if (url.scheme() != QLatin1String("chm")) return {};
-  auto bytes = file_.Read(url.path(QUrl::FullyDecoded).toStdString());
-  if (!bytes) return {};
-  if (type == QTextDocument::HtmlResource) return DecodePage(*bytes);
-  if (type == QTextDocument::StyleSheetResource)
-    return QString::fromUtf8(bytes->data(), bytes->size());
-  return QByteArray(bytes->data(), static_cast<int>(bytes->size()));
+  const QUrl url = name.isRelative() ? source().resolved(name) : name;
+  const bool inFile = url.scheme() == QLatin1String("chm");
+  if (type == QTextDocument::HtmlResource) pageBytes_ = 0;
+  std::optional<std::string> bytes;
+  if (inFile && pageBytes_ < HelpWindow::kMaxPageShare)
+    bytes = file_.Read(url.path(QUrl::FullyDecoded).toStdString(),
+                       HelpWindow::kMaxPageShare - pageBytes_);
+  if (bytes) pageBytes_ += bytes->size();
+  switch (type) {
+    case QTextDocument::HtmlResource:
+      return bytes ? DecodePage(BoundedPage(*bytes)) : QString(QLatin1String(""));
+    case QTextDocument::StyleSheetResource:
+      return bytes ? QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()))
+                   : QString(QLatin1String(""));
+    case QTextDocument::ImageResource:
+      return PictureFrom(bytes);
+    default:
+      return bytes ? QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()))
+                   : QByteArray("");
+  }
 }
 
 QUrl HelpWindow::UrlOf(const std::string& page) {
@@ -195,15 +234,22 @@ void HelpWindow::ShowPage(const std::string& page) { browser_->setSource(UrlOf(p
 void HelpWindow::FillContents() {
   auto text = file_->ContentsFile().empty() ? std::nullopt : file_->Read(file_->ContentsFile());
   if (!text) return;
+  // Built apart from the tree and handed over at once: the tree would announce each item.
+  QList<QTreeWidgetItem*> top;
   std::vector<QTreeWidgetItem*> parents;
   for (const auto& entry : ParseSitemap(*text)) {
     parents.resize(std::min<std::size_t>(parents.size(), entry.depth));
-    QTreeWidgetItem* item =
-        parents.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.back());
+    auto* item = new QTreeWidgetItem;
+    if (parents.empty()) {
+      top.append(item);
+    } else {
+      parents.back()->addChild(item);
+    }
     item->setText(0, QString::fromStdString(entry.name));
     item->setData(0, kPageRole, QString::fromStdString(entry.local));
     parents.push_back(item);
   }
+  contents_->addTopLevelItems(top);
   contents_->expandAll();
 }
 

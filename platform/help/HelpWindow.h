@@ -15,6 +15,7 @@ class QTreeWidget;
 namespace platform {
 
 // Pages live at "chm:/path/in/file.htm", so relative links and pictures resolve as in a folder.
+// Nothing is read from anywhere but the help file.
 class ChmBrowser : public QTextBrowser {
   Q_OBJECT
  public:
@@ -23,11 +24,17 @@ class ChmBrowser : public QTextBrowser {
 
  private:
   const ChmFile& file_;
+  std::size_t pageBytes_ = 0; // read for the page shown, itself included
 };
 
 class HelpWindow : public QWidget {
   Q_OBJECT
  public:
+  // Bytes one page may pull in from the file, its style sheets and pictures included.
+  static constexpr std::size_t kMaxPageShare = std::size_t{8} << 20;
+  // Pictures wider or taller than this are not decoded.
+  static constexpr int kMaxPictureSide = 4096;
+
   // Takes the opened file. The window deletes itself when closed.
   HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner);
 

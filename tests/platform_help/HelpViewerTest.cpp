@@ -1,19 +1,27 @@
 #include "platform/help/ChmFile.h"
 #include "platform/help/Help.h"
 #include "platform/help/HelpWindow.h"
+#include "platform/help/PageMarkup.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using platform::ChmFile;
 using platform::HelpWindow;
@@ -34,6 +42,85 @@ HelpWindow* OnlyWindow() {
 }
 
 QString PagePath(HelpWindow* window) { return window->Browser()->source().path(); }
+
+// What took minutes, crashed or hung before now takes well under a second; the bound leaves room
+// for a loaded machine or a sanitizer build.
+constexpr qint64 kHangBoundMs = 5000;
+
+std::string PngBytes(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 7 + y, y * 13 ^ x, x * y));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+// A help file compiled by chmcmd from files (name, bytes); the first is the default page. A
+// contents file is named when files hold "sommaire.hhc".
+std::string CompileHelp(const test_support::TempFolder& folder,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string project =
+      "[OPTIONS]\nCompiled file=aide.chm\nDefault topic=" + files.front().first + "\nTitle=Essai\n";
+  for (const auto& [name, bytes] : files)
+    if (name == "sommaire.hhc") project += "Contents file=sommaire.hhc\n";
+  project += "\n[FILES]\n";
+  for (const auto& [name, bytes] : files) {
+    folder.Write("projet/" + name, bytes);
+    project += name + "\n";
+  }
+  folder.Write("projet/aide.hhp", project);
+  QProcess chmcmd;
+  chmcmd.setWorkingDirectory(QString::fromStdString(folder.File("projet")));
+  chmcmd.start(CHMCMD, {"--verbosity", "1", "aide.hhp"});
+  if (!chmcmd.waitForFinished(60000) || chmcmd.exitCode() != 0) return {};
+  return folder.File("projet/aide.chm");
+}
+
+// The names of the files opened in one folder while it lives (inotify).
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+  }
+  ~OpenWatch() { ::close(fd_); }
+  std::set<std::string> Names() {
+    std::set<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        names.insert(event->len ? event->name : ".");
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// Runs in another working folder while it lives.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) : previous_(QDir::currentPath()) {
+    QDir::setCurrent(QString::fromStdString(folder));
+  }
+  ~WorkingFolder() { QDir::setCurrent(previous_); }
+
+ private:
+  QString previous_;
+};
+
+// Shows the viewer's page and has it laid out and painted, as a user would see it.
+void ShowAndPaint(HelpWindow* window) {
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  window->Browser()->viewport()->grab();
+}
 
 } // namespace
 
@@ -103,6 +190,11 @@ class HelpViewerTest : public QObject {
     QCOMPARE(entries[1].depth, 1);
     QCOMPARE(entries[2].local, std::string());
     QCOMPARE(entries[2].depth, 0);
+
+    std::string deep;
+    for (int i = 0; i < 40; ++i) deep += "<UL>";
+    deep += "<OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"bas\"></OBJECT>";
+    QCOMPARE(platform::ParseSitemap(deep).at(0).depth, platform::kMaxSitemapDepth);
   }
 
   void OpensAtDefaultPageWithContentsAndIndex() {
@@ -159,7 +251,7 @@ class HelpViewerTest : public QObject {
     HelpWindow* window = OnlyWindow();
     auto* browser = window->Browser();
     QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl("img/point.png"));
-    QCOMPARE(QImage::fromData(picture.toByteArray()).size(), QSize(4, 3));
+    QCOMPARE(picture.value<QImage>().size(), QSize(4, 3));
 
     emit browser->anchorClicked(QUrl("pages/autre.htm"));
     QCOMPARE(PagePath(window), QString("/pages/autre.htm"));
@@ -205,6 +297,164 @@ class HelpViewerTest : public QObject {
   }
 
   void AvailableWhenLibraryAndFileTypeAreThere() { QVERIFY(platform::HelpViewerAvailable()); }
+
+  // Pictures and style sheets a page named outside its help file were read by Qt itself: a page
+  // with <img src="file:///dev/zero"> grew the program to 2 GB, one naming a FIFO froze it, and
+  // /etc/passwd or ../../ paths were opened. Nothing outside the help file is opened now.
+  void PageResourcesOutsideTheHelpFileAreNeverOpened() {
+    test_support::TempFolder outside;
+    const std::string dir = outside.Path();
+    outside.Write("private/secret.png", PngBytes(4, 4));
+    outside.MakeFolder("a/b");
+    test_support::FifoWatch fifos(
+        {dir + "/fifo-url", dir + "/fifo-path", dir + "/fifo-rel", dir + "/fifo-css"});
+    const std::string page =
+        "<html><head><link rel=\"stylesheet\" href=\"file://" + dir +
+        "/fifo-css\"></head><body><p>Page</p><img src=\"file:///dev/zero\"><img src=\"file://" +
+        dir + "/fifo-url\"><img src=\"" + dir +
+        "/fifo-path\"><img src=\"../../fifo-rel\">"
+        "<img src=\"/etc/passwd\"><img src=\"../../private/secret.png\"><img src=\"file://" +
+        dir + "/private/secret.png\"><img src=\"" + dir +
+        "/private/secret.png\">"
+        "<img src=\"http://127.0.0.1:9/x.png\"></body></html>";
+    test_support::TempFolder folder;
+    const std::string chm = CompileHelp(folder, {{"page.htm", page}});
+    QVERIFY(!chm.empty());
+
+    OpenWatch opened(dir + "/private");
+    {
+      const WorkingFolder inside(dir + "/a/b");
+      platform::ChmHelpViewer viewer;
+      QVERIFY(viewer.Show(chm));
+      ShowAndPaint(OnlyWindow());
+    }
+    fifos.Stop();
+    QCOMPARE(fifos.Opened(), std::set<std::string>());
+    QCOMPARE(opened.Names(), std::set<std::string>());
+    QVERIFY(OnlyWindow()->Browser()->toPlainText().contains("Page"));
+  }
+
+  // What one page pulls in from the file is capped: pictures past its share are not read.
+  void PageSharePutsACapOnPictures() {
+    const std::string picture = PngBytes(700, 700);
+    const std::size_t fit = platform::HelpWindow::kMaxPageShare / picture.size();
+    std::string page = "<html><body>";
+    for (std::size_t i = 0; i < fit + 3; ++i)
+      page += "<img src=\"bruit.png?" + std::to_string(i) + "\">";
+    page += "</body></html>";
+    test_support::TempFolder folder;
+    const std::string chm = CompileHelp(folder, {{"page.htm", page}, {"bruit.png", picture}});
+    QVERIFY(!chm.empty());
+    platform::ChmHelpViewer viewer;
+    QVERIFY(viewer.Show(chm));
+    ShowAndPaint(OnlyWindow());
+    QTextDocument* document = OnlyWindow()->Browser()->document();
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < fit + 3; ++i) {
+      const QUrl name(QString::fromStdString("bruit.png?" + std::to_string(i)));
+      shown +=
+          document->resource(QTextDocument::ImageResource, name).value<QImage>().width() == 700;
+    }
+    QVERIFY2(shown >= 1 && shown < fit + 1, std::to_string(shown).c_str());
+  }
+
+  // 3 000 nested tables overflowed the stack in Qt's layout and 25 took over a minute; any
+  // element thousands deep went the same way. Pages are flattened past a bounded depth.
+  void DeeplyNestedPageOpensAtOnce() {
+    const auto nested = [](const std::string& open, const std::string& close, int depth) {
+      std::string page = "<html><body>";
+      for (int i = 0; i < depth; ++i) page += open;
+      page += "fond";
+      for (int i = 0; i < depth; ++i) page += close;
+      return page + "</body></html>";
+    };
+    const std::vector<std::pair<std::string, std::string>> pages{
+        {"tables.htm", nested("<table border=1><tr><td>", "</td></tr></table>", 3000)},
+        {"vingt-cinq.htm", nested("<table border=1><tr><td>x</td><td>", "</td></tr></table>", 25)},
+        {"blocs.htm", nested("<div><ul><li><blockquote>", "</blockquote></li></ul></div>", 3000)},
+        {"ouverts.htm", nested("<table><tr><td><font><b>", "", 3000)},
+        {"cellules.htm", nested("<table><tr><td>x</td><td>", "</td></tr></table>", 3) +
+                             nested("<table><tr><td>fond</td><td>y</td></tr>", "", 20000)}};
+    test_support::TempFolder folder;
+    const std::string chm = CompileHelp(folder, pages);
+    QVERIFY(!chm.empty());
+    platform::ChmHelpViewer viewer;
+    for (const auto& [name, bytes] : pages) {
+      QElapsedTimer clock;
+      clock.start();
+      QVERIFY(viewer.Show(chm, name));
+      ShowAndPaint(OnlyWindow());
+      QVERIFY2(OnlyWindow()->Browser()->toPlainText().contains("fond"), name.c_str());
+      QVERIFY2(clock.elapsed() < kHangBoundMs,
+               (name + ": " + std::to_string(clock.elapsed())).c_str());
+    }
+  }
+
+  // 100 000 nested lists in a contents file crashed the tree when it was filled or drawn.
+  void DeepContentsFileOpensAtOnce() {
+    QElapsedTimer clock;
+    clock.start();
+    {
+      platform::ChmHelpViewer viewer;
+      QVERIFY(viewer.Show(DEEP_CHM));
+      ShowAndPaint(OnlyWindow());
+      auto* tree = OnlyWindow()->findChild<QTreeWidget*>("HelpContents");
+      QCOMPARE(tree->topLevelItemCount(), 1);
+      tree->viewport()->grab();
+      OnlyWindow()->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY2(clock.elapsed() < kHangBoundMs, std::to_string(clock.elapsed()).c_str());
+  }
+
+  // A help file that is a FIFO held the program in open() for good; it is refused at once.
+  void HelpFileThatIsAFifoIsRefusedAtOnce() {
+    test_support::TempFolder folder;
+    test_support::FifoWatch fifo({folder.File("aide.chm")});
+    QElapsedTimer clock;
+    clock.start();
+    platform::ChmHelpViewer viewer;
+    QVERIFY(!viewer.Show(folder.File("aide.chm")));
+    QCOMPARE(platform::HelpFileProblem(folder.File("aide.chm")), EINVAL);
+    QCOMPARE(platform::HelpFileProblem(folder.Path()), EISDIR);
+    QCOMPARE(platform::HelpFileProblem(folder.File("absent.chm")), ENOENT);
+    QCOMPARE(platform::HelpFileProblem(TEST_CHM), 0);
+    QVERIFY(clock.elapsed() < kHangBoundMs);
+    fifo.Stop();
+    QCOMPARE(fifo.Opened(), std::set<std::string>());
+  }
+
+  void BoundedPageKeepsStructureWithinItsLimits() {
+    const auto count = [](const std::string& text, const std::string& what) {
+      int n = 0;
+      for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    std::string tables, blocks, paragraphs;
+    for (int i = 0; i < 50; ++i) tables += "<TABLE><tr><td>";
+    for (int i = 0; i < 50; ++i) blocks += "<div class=x>";
+    for (int i = 0; i < 50; ++i) paragraphs += "<p>un";
+    QCOMPARE(count(platform::BoundedPage(tables), "<table>"), platform::kMaxPageTables);
+    QCOMPARE(count(platform::BoundedPage(tables), "</table>"), platform::kMaxPageTables);
+    QCOMPARE(count(platform::BoundedPage(blocks), "<div class=\"x\">"), platform::kMaxPageNesting);
+    QCOMPARE(count(platform::BoundedPage(paragraphs + "<b>gras</b>"), "<b>gras</b>"), 1);
+
+    const struct {
+      const char* in;
+      const char* out;
+    } cases[] = {
+        {"a < b <!-- <table> --> c", "a &lt; b  c"},
+        {"<td>x</td><tr>y", "xy"},
+        {"<img src='a\"b.png' alt=c><br/>", "<img src=\"a&quot;b.png\" alt=\"c\" /><br />"},
+        {"<div/>x<P ALIGN=center>y", "<div></div>x<p align=\"center\">y</p>"},
+        {"<b><i>x</b>y</i>", "<b><i>x</i></b>y"},
+        {"<style>td > p { x: '<' }</style>", "<style>td > p { x: '&lt;' }</style>"},
+        {"<!DOCTYPE html><?xml?></ p>z", "z"},
+        {"<table><tr><td>1<td>2<tr><td>3</table>",
+         "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table>"},
+    };
+    for (const auto& c : cases) QCOMPARE(platform::BoundedPage(c.in), std::string(c.out));
+  }
 };
 
 QTEST_MAIN(HelpViewerTest)

@@ -8,8 +8,6 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/QtText.h"
 
-#include <fstream>
-
 namespace colorohm {
 
 namespace {
@@ -97,7 +95,7 @@ bool HelpAvailable(CColorohmApp& app, QWidget* owner) {
   Services& services = app.Outside();
   if (!services.helpLibraryLoads || !services.helpLibraryLoads()) return false;
   const bool registered = services.helpTypeRegistered && services.helpTypeRegistered();
-  const bool readable = std::ifstream(HelpFilePath(app), std::ios::binary).is_open();
+  const bool readable = platform::HelpFileProblem(HelpFilePath(app)) == 0;
   if (readable && registered) return true;
   ShowMessage(app,
               app.Resources().String(kStringNoHelp) +

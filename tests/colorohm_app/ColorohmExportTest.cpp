@@ -16,6 +16,7 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/PrintQueue.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 using namespace colorohm;
 
@@ -397,6 +399,20 @@ class ColorohmExportTest : public QObject {
     QCOMPARE(program.help.calls.size(), std::size_t(1));
     QCOMPARE(program.help.calls[0].chmPath, program.Path("Colorohm.chm"));
     QCOMPARE(program.help.calls[0].topic, std::string());
+  }
+
+  // The check for the help file opened it with a blocking stream: a FIFO in its place held the
+  // calculator for good. It is looked at without being opened, and refused at once.
+  void HelpFileThatIsAFifoAnswersAtOnce() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    test_support::FifoWatch fifo({program.Path("Colorohm.chm")});
+    QVERIFY(window->OnCommand(kCmdHelp));
+    fifo.Stop();
+    QCOMPARE(fifo.Opened(), std::set<std::string>());
+    QCOMPARE(program.messages.shown.size(), std::size_t(1));
+    QVERIFY(program.messages.shown[0].text.rfind(Builtin(40203), 0) == 0);
+    QVERIFY(program.help.calls.empty());
   }
 
   void FirstStartYesOpensTheHelp() {

@@ -24,11 +24,8 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 
 namespace tallyra {
 namespace {
@@ -149,9 +146,9 @@ std::string Principale::HelpFilePath() const {
 
 void Principale::ShowHelp(std::string_view topic) {
   const std::string path = HelpFilePath();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const std::string why = std::strerror(errno);
+  // Looked at without being opened: a FIFO in the help file's place must not hold the window.
+  if (const int problem = platform::HelpFileProblem(path); problem != 0) {
+    const std::string why = std::strerror(problem);
     QApplication::beep();
     platform::Message message;
     message.text = Cp(texts::kHelpMissing) + Cp(texts::kProductName) + Cp(texts::kHelpMissingEnd);
@@ -160,7 +157,6 @@ void Principale::ShowHelp(std::string_view topic) {
     services_.messages.Show(message, this);
     return;
   }
-  ::close(fd);
   if (HelpService().Show(path, std::string(texts::kHelpFolder) + std::string(topic), this)) return;
   QApplication::beep();
   platform::Message message;

@@ -15,6 +15,7 @@
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/PrintQueue.h"
 #include "tests/tallyra_app/Results.h"
 
@@ -39,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace tallyra;
 
@@ -509,6 +511,19 @@ class WindowsTest : public QObject {
     QCOMPARE(messages_.shown.size(), std::size_t{2});
     QVERIFY(messages_.shown[1].text.starts_with(
         Cp("Mentiva ne peut afficher le sommaire de l'aide.\r\nVérifiez que :")));
+  }
+
+  // The help file was opened with a blocking open(): a FIFO in its place froze the window.
+  void helpFileThatIsAFifoAnswersAtOnce() {
+    auto w = Open();
+    QVERIFY(w);
+    test_support::FifoWatch fifo({Path("mentiva.chm")});
+    w->Commands().sommaire->trigger();
+    fifo.Stop();
+    QCOMPARE(fifo.Opened(), std::set<std::string>());
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(messages_.shown[0].caption, std::string("Aide - Invalid argument"));
+    QVERIFY(help_.calls.empty());
   }
 
   void shippedHelpFileHoldsTallyrasPage() {

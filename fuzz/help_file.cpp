@@ -1,9 +1,10 @@
 // Whole help files, opened with chmlib as the help viewer opens them: the #SYSTEM object, the
-// pages, the default topic and the contents and index lists. chmlib itself is not instrumented;
-// what this reaches is the reading around it.
+// pages, the default topic (rewritten as the viewer shows it) and the contents and index lists.
+// chmlib itself is not instrumented; what this reaches is the reading around it.
 
 #include "fuzz/FuzzFolder.h"
 #include "platform/help/ChmFile.h"
+#include "platform/help/PageMarkup.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::ChmFile help;
   if (help.Open(path)) {
     help.Pages();
-    help.Read(help.DefaultTopic());
+    if (const auto page = help.Read(help.DefaultTopic())) platform::BoundedPage(*page);
     for (const std::string& list : {help.ContentsFile(), help.IndexFile()}) {
       if (const auto text = help.Read(list)) platform::ParseSitemap(*text);
     }

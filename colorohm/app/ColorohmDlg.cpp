@@ -140,8 +140,10 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
   auto iconPending = std::make_shared<QMetaObject::Connection>();
   *iconPending = connect(this, &CColorohmDlg::Painted, this, [this, iconPending] {
     disconnect(*iconPending);
-    QTimer::singleShot(0, this,
-                       [this] { setWindowIcon(LoadIcon(app_.Resources(), kIconProgram)); });
+    // For the whole program: message boxes and help windows carry it too.
+    QTimer::singleShot(0, this, [this] {
+      QGuiApplication::setWindowIcon(LoadIcon(app_.Resources(), kIconProgram));
+    });
   });
   RegisterCommands();
   InstallAccelerators();
@@ -178,7 +180,11 @@ void CColorohmDlg::AskFirstStart() {
   question.buttons = platform::MessageButtons::YesNo;
   question.icon = platform::MessageIcon::Question;
   question.topmost = true;
-  if (app_.Messages().Show(question) == platform::MessageAnswer::Yes) ShowHelp(app_, {}, nullptr);
+  // The question comes before the window is drawn, and with it the icon every window without
+  // one of its own shows; only a first start pays for decoding it this early.
+  QGuiApplication::setWindowIcon(LoadIcon(app_.Resources(), kIconProgram));
+  // Owned by this window, the help takes input once the window runs modally.
+  if (app_.Messages().Show(question) == platform::MessageAnswer::Yes) ShowHelpIndex(app_, this);
 }
 
 void CColorohmDlg::BuildControls(int templateId) {
@@ -278,7 +284,7 @@ void CColorohmDlg::RegisterCommands() {
   commands_[kCmdUpdate] = [this] { StartUpdateTool(app_, kRegistrationName, this); };
   commands_[kCmdWebSite] = [this] { OpenWebLink(app_, HomePageLink(), this); };
   commands_[kCmdAbout] = [this] { ShowAboutBox(app_, this); };
-  commands_[kCmdHelp] = [this] { ShowHelp(app_, {}, this); };
+  commands_[kCmdHelp] = [this] { ShowHelpIndex(app_, this); };
   for (int series = 0; series < kSeriesCount; ++series)
     commands_[kFirstSeriesItemId + series] = [this, series] { OnStandardValue(series); };
   for (const OhmsLawItem& item : OhmsLawItems())
@@ -286,6 +292,9 @@ void CColorohmDlg::RegisterCommands() {
 }
 
 void CColorohmDlg::InstallAccelerators() {
+  // F1 is a help request like "Aide et assistance".
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { OnCommand(kCmdHelp); });
   const platform::AcceleratorTable* table = app_.Resources().FindAccelerators(kAcceleratorTable);
   if (!table) return;
   for (const platform::Accelerator& entry : table->entries) {

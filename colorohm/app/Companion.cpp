@@ -110,6 +110,11 @@ void ShowHelp(CColorohmApp& app, const std::string& topic, QWidget* owner) {
   app.Outside().help->Show(HelpFilePath(app), topic, owner);
 }
 
+void ShowHelpIndex(CColorohmApp& app, QWidget* owner) {
+  if (!HelpAvailable(app, owner)) return;
+  app.Outside().help->ShowIndex(HelpFilePath(app), owner);
+}
+
 void StartRepairTool(CColorohmApp& app, const std::string& name, QWidget* owner) {
   StartTool(app, "Software\\Apps Kavel\\KavelRepair", "/CONFIG:", name, kStringNoRepairTool, owner);
 }

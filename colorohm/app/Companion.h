@@ -35,6 +35,9 @@ void OpenWebLink(CColorohmApp& app, const std::string& link, QWidget* owner);
 bool HelpAvailable(CColorohmApp& app, QWidget* owner);
 // The help file at its default page (topic empty) or at topic, when HelpAvailable says yes.
 void ShowHelp(CColorohmApp& app, const std::string& topic, QWidget* owner);
+// The help file with its index in front, when HelpAvailable says yes: what the calculator
+// window's help requests open.
+void ShowHelpIndex(CColorohmApp& app, QWidget* owner);
 std::string HelpFilePath(const CColorohmApp& app);
 
 void StartRepairTool(CColorohmApp& app, const std::string& name, QWidget* owner);

@@ -41,28 +41,56 @@ std::string PageToShow(const ChmFile& file, const std::string& topic) {
 
 } // namespace
 
-bool ChmHelpViewer::Show(const std::string& chmPath, const std::string& topic, QWidget* owner) {
+namespace {
+
+// The window for chmPath at page (the default page when empty), belonging to owner's window;
+// nullptr, with nothing shown, when the file or the page cannot be read.
+HelpWindow* WindowAt(const std::string& chmPath, const std::string& topic, QWidget* owner) {
+  QWidget* ownerWindow = owner ? owner->window() : nullptr;
   QPointer<HelpWindow>& window = OpenWindows()[KeyOf(chmPath)];
   if (!window) {
     auto file = std::make_unique<ChmFile>();
-    if (!file->Open(chmPath)) return false;
+    if (!file->Open(chmPath)) return nullptr;
     std::string page = PageToShow(*file, topic);
-    if (page.empty()) return false;
-    window = new HelpWindow(std::move(file), owner);
+    if (page.empty()) return nullptr;
+    window = new HelpWindow(std::move(file), ownerWindow);
     window->ShowPage(page);
   } else {
     std::string page = PageToShow(window->File(), topic);
-    if (page.empty()) return false;
+    if (page.empty()) return nullptr;
     window->ShowPage(page);
+  }
+  if (ownerWindow && window->parentWidget() != ownerWindow) {
+    // A modal window blocks every window but its own: the help moves to the one asking.
+    const QRect frame = window->geometry();
+    window->setParent(ownerWindow, window->windowFlags());
+    window->setGeometry(frame);
   }
   window->show();
   window->raise();
   window->activateWindow();
-  return true;
+  return window;
+}
+
+} // namespace
+
+bool ChmHelpViewer::Show(const std::string& chmPath, const std::string& topic, QWidget* owner) {
+  return WindowAt(chmPath, topic, owner) != nullptr;
+}
+
+bool ChmHelpViewer::ShowIndex(const std::string& chmPath, QWidget* owner) {
+  HelpWindow* window = WindowAt(chmPath, {}, owner);
+  if (window) window->ShowIndex();
+  return window != nullptr;
 }
 
 bool RecordingHelpViewer::Show(const std::string& chmPath, const std::string& topic, QWidget*) {
   calls.push_back({chmPath, topic});
+  return answer;
+}
+
+bool RecordingHelpViewer::ShowIndex(const std::string& chmPath, QWidget*) {
+  calls.push_back({chmPath, {}, true});
   return answer;
 }
 

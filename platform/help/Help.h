@@ -19,13 +19,21 @@ class HelpViewer {
   // as '/'). False when the file cannot be read or holds no such page; nothing is shown then.
   virtual bool Show(const std::string& chmPath, const std::string& topic = {},
                     QWidget* owner = nullptr) = 0;
+  // Shows chmPath at its default page with its index in front, ready for a keyword. False, as
+  // Show, when the file cannot be read.
+  virtual bool ShowIndex(const std::string& chmPath, QWidget* owner = nullptr) {
+    return Show(chmPath, {}, owner);
+  }
 };
 
-// Shows the page in the viewer window, reusing the one already open for the same file.
+// Shows the page in the viewer window, reusing the one already open for the same file. The
+// window belongs to the owner's window (it takes input while that one is modal, and closes with
+// it); a window shown again for another owner moves to it.
 class ChmHelpViewer : public HelpViewer {
  public:
   bool Show(const std::string& chmPath, const std::string& topic = {},
             QWidget* owner = nullptr) override;
+  bool ShowIndex(const std::string& chmPath, QWidget* owner = nullptr) override;
 };
 
 class RecordingHelpViewer : public HelpViewer {
@@ -33,9 +41,11 @@ class RecordingHelpViewer : public HelpViewer {
   struct Call {
     std::string chmPath;
     std::string topic;
+    bool index = false; // asked through ShowIndex
   };
   bool Show(const std::string& chmPath, const std::string& topic = {},
             QWidget* owner = nullptr) override;
+  bool ShowIndex(const std::string& chmPath, QWidget* owner = nullptr) override;
 
   std::vector<Call> calls;
   bool answer = true;

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -166,14 +167,14 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner)
   connect(contents_, &QTreeWidget::itemClicked, contents_, &QTreeWidget::itemActivated);
   tabs_->addTab(contents_, tr("Sommaire"));
 
-  auto* indexPane = new QWidget(tabs_);
-  indexFilter_ = new QLineEdit(indexPane);
+  indexPane_ = new QWidget(tabs_);
+  indexFilter_ = new QLineEdit(indexPane_);
   indexFilter_->setObjectName(QStringLiteral("HelpIndexFilter"));
-  index_ = new QListWidget(indexPane);
+  index_ = new QListWidget(indexPane_);
   index_->setObjectName(QStringLiteral("HelpIndex"));
-  auto* indexLayout = new QVBoxLayout(indexPane);
+  auto* indexLayout = new QVBoxLayout(indexPane_);
   indexLayout->setContentsMargins(4, 4, 4, 4);
-  indexLayout->addWidget(new QLabel(tr("Mot clé à rechercher :"), indexPane));
+  indexLayout->addWidget(new QLabel(tr("Mot clé à rechercher :"), indexPane_));
   indexLayout->addWidget(indexFilter_);
   indexLayout->addWidget(index_);
   connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::FilterIndex);
@@ -186,7 +187,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner)
   };
   connect(index_, &QListWidget::itemActivated, this, openListed);
   connect(index_, &QListWidget::itemClicked, this, openListed);
-  tabs_->addTab(indexPane, tr("Index"));
+  tabs_->addTab(indexPane_, tr("Index"));
 
   auto* searchPane = new QWidget(tabs_);
   searchText_ = new QLineEdit(searchPane);
@@ -223,13 +224,20 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner)
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(buttons);
   layout->addWidget(splitter, 1);
-  resize(900, 600);
+  const QRect area = screen()->availableGeometry();
+  resize(std::min(900, area.width()), std::min(600, area.height()));
+  move(area.center() - rect().center());
 
   FillContents();
   FillIndex();
 }
 
 void HelpWindow::ShowPage(const std::string& page) { browser_->setSource(UrlOf(page)); }
+
+void HelpWindow::ShowIndex() {
+  tabs_->setCurrentWidget(indexPane_);
+  indexFilter_->setFocus();
+}
 
 void HelpWindow::FillContents() {
   auto text = file_->ContentsFile().empty() ? std::nullopt : file_->Read(file_->ContentsFile());

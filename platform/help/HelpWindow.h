@@ -35,11 +35,14 @@ class HelpWindow : public QWidget {
   // Pictures wider or taller than this are not decoded.
   static constexpr int kMaxPictureSide = 4096;
 
-  // Takes the opened file. The window deletes itself when closed.
+  // Takes the opened file. The window deletes itself when closed. It opens centred on the
+  // owner's screen, wherever the window manager would have put it.
   HelpWindow(std::unique_ptr<ChmFile> file, QWidget* owner);
 
   // page is a path inside the file; its fragment, if any, is kept.
   void ShowPage(const std::string& page);
+  // Brings the index to the front, its keyword field ready.
+  void ShowIndex();
   ChmBrowser* Browser() const { return browser_; }
   const ChmFile& File() const { return *file_; }
 
@@ -56,6 +59,7 @@ class HelpWindow : public QWidget {
   ChmBrowser* browser_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QTreeWidget* contents_ = nullptr;
+  QWidget* indexPane_ = nullptr;
   QLineEdit* indexFilter_ = nullptr;
   QListWidget* index_ = nullptr;
   QLineEdit* searchText_ = nullptr;

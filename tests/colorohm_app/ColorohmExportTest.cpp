@@ -8,6 +8,7 @@
 #include "colorohm/render/BandGeometry.h"
 #include "maintenance/common/ui/TextLabel.h"
 #include "platform/help/Help.h"
+#include "platform/help/HelpWindow.h"
 #include "platform/shell/RecordingShell.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
@@ -25,8 +26,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,18 @@ const std::string kDefaut =
     "faut";
 
 std::string Builtin(int id) { return ColorohmResources().String(id); }
+
+platform::HelpWindow* OnlyHelpWindow() {
+  platform::HelpWindow* found = nullptr;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* window = qobject_cast<platform::HelpWindow*>(widget);
+    if (window && window->isVisible()) {
+      if (found) return nullptr;
+      found = window;
+    }
+  }
+  return found;
+}
 
 // One run of the program on its own store and folder, every outside service recorded.
 class Program {
@@ -399,6 +414,7 @@ class ColorohmExportTest : public QObject {
     QCOMPARE(program.help.calls.size(), std::size_t(1));
     QCOMPARE(program.help.calls[0].chmPath, program.Path("Colorohm.chm"));
     QCOMPARE(program.help.calls[0].topic, std::string());
+    QVERIFY(program.help.calls[0].index);
   }
 
   // The check for the help file opened it with a blocking stream: a FIFO in its place held the
@@ -416,12 +432,55 @@ class ColorohmExportTest : public QObject {
   }
 
   void FirstStartYesOpensTheHelp() {
+    QGuiApplication::setWindowIcon(QIcon());
     Program program(true);
     program.WriteHelpFile();
     program.messages.answers = {platform::MessageAnswer::Yes};
     auto window = program.App().CreateCalculatorWindow();
     QCOMPARE(program.help.calls.size(), std::size_t(1));
     QCOMPARE(program.help.calls[0].topic, std::string());
+    QVERIFY(program.help.calls[0].index);
+    // The question (a box without owner) and the help carry the program's icon.
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+  }
+
+  // The first-start help opened without an owner: once the calculator ran modally, the help
+  // window behind it took no click, not even on its close button, until Colorohm ended.
+  void HelpFromTheFirstStartTakesInputWhileTheCalculatorRuns() {
+    Program program(true);
+    QFile::copy(COLOROHM_CHM, program.Folder() + "/Colorohm.chm");
+    platform::ChmHelpViewer viewer;
+    program.App().Outside().help = &viewer;
+    program.messages.answers = {platform::MessageAnswer::Yes};
+    auto window = program.App().CreateCalculatorWindow();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    auto* help = OnlyHelpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    auto* tabs = help->findChild<QTabWidget*>();
+    QWidget* const first = tabs->currentWidget();
+    // Through the window, as the window system delivers it: a modal window may block it there.
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                      tabs->tabBar()->mapTo(help, tabs->tabBar()->tabRect(2).center()));
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(first, help->findChild<QListWidget*>("HelpIndex")->parentWidget());
+    help->close();
+    QTRY_VERIFY(OnlyHelpWindow() == nullptr);
+  }
+
+  // F1 in the calculator did nothing; it is one of the window's help requests.
+  void F1InTheCalculatorOpensTheHelpIndex() {
+    Program program;
+    program.WriteHelpFile();
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QCOMPARE(program.help.calls.size(), std::size_t(1));
+    QVERIFY(program.help.calls[0].index);
   }
 
   void OptionsOkAtOnceKeepsValuesAndReappliesAll() {

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -127,10 +129,13 @@ void ShowAndPaint(HelpWindow* window) {
 class HelpViewerTest : public QObject {
   Q_OBJECT
  private slots:
+  // Help windows outlive the call that shows them; each test's are closed here, and nothing else
+  // may be left, nor a closed help window that was not deleted.
   void cleanup() {
     for (auto* window : HelpWindows()) window->close();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
   }
 
   void FileNamesItsPagesAndReadsThem() {
@@ -234,6 +239,38 @@ class HelpViewerTest : public QObject {
     QVERIFY(HelpWindows().empty());
   }
 
+  // The window opened where the window manager put it: at the screen's top-left corner once,
+  // centred over its owner another time. It opens centred on the screen every time.
+  void HelpWindowOpensCentredEveryTime() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(screen.left() + 10, screen.top() + 10, 200, 100);
+    owner.show();
+    for (QWidget* asking : {static_cast<QWidget*>(nullptr), &owner}) {
+      platform::ChmHelpViewer viewer;
+      QVERIFY(viewer.Show(TEST_CHM, {}, asking));
+      HelpWindow* window = OnlyWindow();
+      QVERIFY(window);
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      // Within the frame the window system adds around it.
+      const QPoint off = window->geometry().center() - screen.center();
+      QVERIFY2(std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4,
+               qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
+      window->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  void ShowIndexPutsTheIndexInFront() {
+    platform::ChmHelpViewer viewer;
+    QVERIFY(viewer.ShowIndex(TEST_CHM));
+    HelpWindow* window = OnlyWindow();
+    QVERIFY(window);
+    QCOMPARE(PagePath(window), QString("/index.htm"));
+    auto* tabs = window->findChild<QTabWidget*>();
+    QCOMPARE(tabs->currentWidget(), window->findChild<QListWidget*>("HelpIndex")->parentWidget());
+  }
+
   void ReusesTheWindowOfTheSameFile() {
     platform::ChmHelpViewer viewer;
     QVERIFY(viewer.Show(TEST_CHM));
@@ -293,6 +330,9 @@ class HelpViewerTest : public QObject {
     QCOMPARE(viewer.calls.size(), std::size_t(1));
     QCOMPARE(viewer.calls[0].chmPath, std::string("a.chm"));
     QCOMPARE(viewer.calls[0].topic, std::string("b.htm"));
+    QVERIFY(!viewer.calls[0].index);
+    QVERIFY(!viewer.ShowIndex("a.chm"));
+    QVERIFY(viewer.calls[1].index);
     QVERIFY(HelpWindows().empty());
   }
 

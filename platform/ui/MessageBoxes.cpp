@@ -2,6 +2,7 @@
 
 #include "platform/ui/QtText.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,6 +64,10 @@ MessageAnswer DefaultAnswerOf(const Message& message) {
 
 MessageAnswer QtMessageBoxes::Show(const Message& message, QWidget* owner) {
   QMessageBox box(owner);
+  // A box with an owner shows the owner's icon; one without shows the program's, else that of
+  // the program's window in front, rather than a generic one.
+  if (!owner && QApplication::windowIcon().isNull() && QApplication::activeWindow())
+    box.setWindowIcon(QApplication::activeWindow()->windowIcon());
   box.setWindowTitle(ToQt(message.caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQt(message.text));

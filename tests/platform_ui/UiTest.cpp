@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -325,6 +326,25 @@ class UiTest : public QObject {
     const Message message{"V\xe9rifiez <b>ceci</b>", "Tallyra", MessageButtons::YesNoCancel,
                           MessageIcon::Exclamation, 1};
     QCOMPARE(boxes.Show(message), MessageAnswer::Cancel);
+  }
+
+  // A box without owner carried a generic icon while the program's window in front had its own.
+  void qtMessageBoxWithoutOwnerCarriesTheProgramsIcon() {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    QWidget program;
+    program.setWindowIcon(QIcon(picture));
+    program.show();
+    program.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program));
+    QImage shown;
+    OnNextModal([&](QWidget* modal) {
+      shown = modal->windowIcon().pixmap(16, 16).toImage();
+      static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    QtMessageBoxes boxes;
+    QCOMPARE(boxes.Show({"Texte", "Colorohm"}), MessageAnswer::Ok);
+    QCOMPARE(shown.pixelColor(8, 8), QColor(Qt::red));
   }
 
   void qtSaveDialogAppliesTheRequest() {

@@ -91,28 +91,38 @@ std::string HelpFilePath(const CColorohmApp& app) {
   return app.ProgramFolder() + "/" + app.ApplicationName() + ".chm";
 }
 
+namespace {
+
+void ShowNoHelp(CColorohmApp& app, QWidget* owner) {
+  ShowMessage(app,
+              app.Resources().String(kStringNoHelp) +
+                  platform::FromQt(maintenance::MakerWebAddress()) + "/routines.php" +
+                  app.Resources().String(kStringMoreInformation),
+              owner);
+}
+
+} // namespace
+
 bool HelpAvailable(CColorohmApp& app, QWidget* owner) {
   Services& services = app.Outside();
   if (!services.helpLibraryLoads || !services.helpLibraryLoads()) return false;
   const bool registered = services.helpTypeRegistered && services.helpTypeRegistered();
   const bool readable = platform::HelpFileProblem(HelpFilePath(app)) == 0;
   if (readable && registered) return true;
-  ShowMessage(app,
-              app.Resources().String(kStringNoHelp) +
-                  platform::FromQt(maintenance::MakerWebAddress()) + "/routines.php" +
-                  app.Resources().String(kStringMoreInformation),
-              owner);
+  ShowNoHelp(app, owner);
   return false;
 }
 
+// A help file that is there but cannot be shown (damaged, or without the page) is as good as
+// none: the same message says where to get it again.
 void ShowHelp(CColorohmApp& app, const std::string& topic, QWidget* owner) {
   if (!HelpAvailable(app, owner)) return;
-  app.Outside().help->Show(HelpFilePath(app), topic, owner);
+  if (!app.Outside().help->Show(HelpFilePath(app), topic, owner)) ShowNoHelp(app, owner);
 }
 
 void ShowHelpIndex(CColorohmApp& app, QWidget* owner) {
   if (!HelpAvailable(app, owner)) return;
-  app.Outside().help->ShowIndex(HelpFilePath(app), owner);
+  if (!app.Outside().help->ShowIndex(HelpFilePath(app), owner)) ShowNoHelp(app, owner);
 }
 
 void StartRepairTool(CColorohmApp& app, const std::string& name, QWidget* owner) {

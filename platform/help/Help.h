@@ -17,11 +17,11 @@ class HelpViewer {
   // Shows chmPath (a file-system path, UTF-8) at its default page when topic is empty, else at
   // the topic, a path inside the file ("options.htm", "Fichiers HTML/tallyra.htm"; '\' is taken
   // as '/'). False when the file cannot be read or holds no such page; nothing is shown then.
-  virtual bool Show(const std::string& chmPath, const std::string& topic = {},
-                    QWidget* owner = nullptr) = 0;
+  [[nodiscard]] virtual bool Show(const std::string& chmPath, const std::string& topic = {},
+                                  QWidget* owner = nullptr) = 0;
   // Shows chmPath at its default page with its index in front, ready for a keyword. False, as
   // Show, when the file cannot be read.
-  virtual bool ShowIndex(const std::string& chmPath, QWidget* owner = nullptr) {
+  [[nodiscard]] virtual bool ShowIndex(const std::string& chmPath, QWidget* owner = nullptr) {
     return Show(chmPath, {}, owner);
   }
 };

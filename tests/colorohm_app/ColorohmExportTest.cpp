@@ -471,6 +471,21 @@ class ColorohmExportTest : public QObject {
     QTRY_VERIFY(OnlyHelpWindow() == nullptr);
   }
 
+  // A help file the viewer could not show (damaged, or without the page asked) showed nothing.
+  void HelpFileThatCannotBeShownIsReported() {
+    Program program;
+    program.WriteHelpFile();
+    program.help.answer = false;
+    auto window = program.App().CreateCalculatorWindow();
+    QVERIFY(window->OnCommand(kCmdHelp));
+    COptionsDlg sheet(program.App(), {}, window.get());
+    sheet.Buttons()->button(QDialogButtonBox::Help)->click();
+    QCOMPARE(program.help.calls.size(), std::size_t(2));
+    QCOMPARE(program.messages.shown.size(), std::size_t(2));
+    for (const auto& message : program.messages.shown)
+      QVERIFY(message.text.rfind(Builtin(40203), 0) == 0);
+  }
+
   // F1 in the calculator did nothing; it is one of the window's help requests.
   void F1InTheCalculatorOpensTheHelpIndex() {
     Program program;

@@ -173,6 +173,13 @@ class ColorohmExportTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // No window of a test may outlive it (help windows close with the calculator they belong to).
+  void cleanup() {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+  }
+
   void BitmapFileReadsBackAt32And24Bits() {
     for (int depth : {32, 24}) {
       Program program;

@@ -28,27 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Report(const char* what, const char* unit, std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  const double median = samples[samples.size() / 2];
-  std::printf("%-28s median %9.3f %s   min %9.3f   max %9.3f   (%zu runs)\n", what, median, unit,
-              samples.front(), samples.back(), samples.size());
-}
-
-// One start of the first-frame program: its elapsed ms and resident kB, or false.
-bool TimeOneStart(const std::string& program, const std::vector<std::string>& args, double& ms,
-                  double& kb) {
-  std::string out;
-  long long startNs = 0;
-  if (!bench::RunFromStart(program, args, out, startNs)) return false;
-  long long paintedNs = 0;
-  long residentKb = 0;
-  if (std::sscanf(out.c_str(), "%lld %ld", &paintedNs, &residentKb) != 2) return false;
-  ms = static_cast<double>(paintedNs - startNs) / 1e6;
-  kb = static_cast<double>(residentKb);
-  return true;
-}
-
 std::vector<double> TimeEach(int runs, const std::function<void()>& step) {
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
@@ -91,24 +70,18 @@ int main(int argc, char** argv) {
   const std::vector<std::string> bareArgs{folder.path().toStdString(), "bare",
                                           std::to_string(size.width()),
                                           std::to_string(size.height())};
-  std::vector<double> startMs, residentMb, bareMs, bareMb;
-  for (int i = 0; i < runs; ++i) {
-    double ms = 0, kb = 0, bms = 0, bkb = 0;
-    if (!TimeOneStart(firstFrame, bareArgs, bms, bkb) ||
-        !TimeOneStart(firstFrame, calculatorArgs, ms, kb)) {
-      std::fprintf(stderr, "bench_colorohm: %s did not report its first frame\n",
-                   firstFrame.c_str());
-      return 1;
-    }
-    startMs.push_back(ms);
-    residentMb.push_back(kb / 1024.0);
-    bareMs.push_back(bms);
-    bareMb.push_back(bkb / 1024.0);
-  }
-  Report("start to first frame", "ms", startMs);
-  Report("bare dialog: first frame", "ms", bareMs);
-  Report("resident memory", "MB", residentMb);
-  Report("bare dialog: memory", "MB", bareMb);
+  std::vector<std::vector<bench::StartSample>> samples;
+  if (!bench::AlternateStarts({{firstFrame, bareArgs}, {firstFrame, calculatorArgs}}, runs,
+                              samples))
+    return 1;
+  const std::vector<double> bareMs = bench::Milliseconds(samples[0]);
+  const std::vector<double> bareMb = bench::Megabytes(samples[0]);
+  const std::vector<double> startMs = bench::Milliseconds(samples[1]);
+  const std::vector<double> residentMb = bench::Megabytes(samples[1]);
+  bench::Report("start to first frame", "ms", startMs);
+  bench::Report("bare dialog: first frame", "ms", bareMs);
+  bench::Report("resident memory", "MB", residentMb);
+  bench::Report("bare dialog: memory", "MB", bareMb);
   std::printf("first frame against bare dialog: %.2f (goal: at most 1.5)\n",
               bench::Median(startMs) / bench::Median(bareMs));
   std::printf("memory against bare dialog:      %.2f (goal: at most 1.3)\n",
@@ -116,18 +89,18 @@ int main(int argc, char** argv) {
 
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return 1;
-  Report("full paint", "ms", TimeEach(runs * 10, [&] {
-           window->InvalidateAll();
-           window->repaint();
-         }));
+  bench::Report("full paint", "ms", TimeEach(runs * 10, [&] {
+                  window->InvalidateAll();
+                  window->repaint();
+                }));
   window->repaint();
   int position = 1;
-  Report("band redraw", "ms", TimeEach(runs * 50, [&] {
-           position = position % 10 + 1;
-           window->BandSlider(1)->blockSignals(true);
-           window->BandSlider(1)->setValue(position);
-           window->BandSlider(1)->blockSignals(false);
-           window->RedrawBand(1);
-         }));
+  bench::Report("band redraw", "ms", TimeEach(runs * 50, [&] {
+                  position = position % 10 + 1;
+                  window->BandSlider(1)->blockSignals(true);
+                  window->BandSlider(1)->setValue(position);
+                  window->BandSlider(1)->blockSignals(false);
+                  window->RedrawBand(1);
+                }));
   return 0;
 }

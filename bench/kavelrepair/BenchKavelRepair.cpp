@@ -15,28 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-void Report(const char* what, const std::vector<double>& samples) {
-  std::printf("%-34s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what,
-              bench::Median(samples), *std::min_element(samples.begin(), samples.end()),
-              *std::max_element(samples.begin(), samples.end()), samples.size());
-}
-
-// One start of the first-page program in mode: the ms from spawn to its first paint, or false.
-bool TimeOneStart(const std::string& program, const char* mode, double& ms) {
-  std::string out;
-  long long startNs = 0;
-  long long paintedNs = 0;
-  if (!bench::RunFromStart(program, {mode}, out, startNs) ||
-      std::sscanf(out.c_str(), "%lld", &paintedNs) != 1)
-    return false;
-  ms = static_cast<double>(paintedNs - startNs) / 1e6;
-  return true;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   QTemporaryDir folder;
@@ -55,20 +33,13 @@ int main(int argc, char** argv) {
   }
   const std::string program =
       (std::filesystem::path(argv[0]).parent_path() / "bench_kavelrepair_first_page").string();
-  std::vector<double> wizard, bare;
-  for (int i = 0; i < runs; ++i) {
-    double ms = 0;
-    for (const char* mode : {"bare", "wizard"}) {
-      if (!TimeOneStart(program, mode, ms)) {
-        std::fprintf(stderr, "bench_kavelrepair: %s %s did not report its first paint\n",
-                     program.c_str(), mode);
-        return 1;
-      }
-      (mode[0] == 'b' ? bare : wizard).push_back(ms);
-    }
-  }
-  Report("bare dialog: start to first paint", bare);
-  Report("wizard: start to first page", wizard);
+  std::vector<std::vector<bench::StartSample>> samples;
+  if (!bench::AlternateStarts({{program, {"bare"}}, {program, {"wizard"}}}, runs, samples))
+    return 1;
+  const std::vector<double> bare = bench::Milliseconds(samples[0]);
+  const std::vector<double> wizard = bench::Milliseconds(samples[1]);
+  bench::Report("bare dialog: start to first paint", "ms", bare);
+  bench::Report("wizard: start to first page", "ms", wizard);
   std::printf("ratio of medians %.2f (goal: at most 1.5)\n",
               bench::Median(wizard) / bench::Median(bare));
   return 0;

@@ -1,11 +1,12 @@
 // Opens KavelRepair's wizard as the program does, on the store given by $SOLVANE_REGISTRY, and
-// at the first paint of its first page prints the monotonic clock (ns), then quits. With "bare"
-// it opens a plain dialog with one text and one button instead, the floor any window pays.
-// With "stay <page>" it goes on to that page (welcome, list, analysis, errors, end, about) and
-// stays open, for looking at the pages.
+// at the first paint of its first page reports the frame (bench/support/FirstFrame.h), then quits.
+// With "bare" it opens a plain dialog with one text and one button instead, the floor any window
+// pays. With "stay <page>" it goes on to that page (welcome, list, analysis, errors, end, about)
+// and stays open, for looking at the pages.
 //   bench_kavelrepair_first_page wizard|bare
 //   bench_kavelrepair_first_page stay <page>
 
+#include "bench/support/FirstFrame.h"
 #include "maintenance/common/LinuxProbes.h"
 #include "maintenance/common/ui/ScreenDepth.h"
 #include "maintenance/repair/wizard/KavelRepairDlg.h"
@@ -27,25 +28,18 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 namespace {
 
-// Prints the clock and quits at the first paint of the watched widget.
+// Reports the frame and quits at the first paint of the watched widget.
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-      std::fflush(stdout);
-      std::_Exit(0);
-    }
+    if (event->type() == QEvent::Paint && watched->isWidgetType())
+      bench::ReportFirstFrame(static_cast<QWidget*>(watched)->window());
     return QObject::eventFilter(watched, event);
   }
 };

@@ -46,9 +46,13 @@ QImage PictureFrom(const std::optional<std::string>& bytes) {
     QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
     QBuffer buffer(&data);
     QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // Bitmap formats only: a picture format that names other files (SVG, where its plugin is
+    // installed) would have them read from the file system.
+    static const QByteArrayList kFormats{"bmp", "gif", "ico", "jpeg", "jpg", "png"};
     const QSize size = reader.size();
-    if (size.isValid() && size.width() <= HelpWindow::kMaxPictureSide &&
-        size.height() <= HelpWindow::kMaxPictureSide)
+    if (kFormats.contains(reader.format().toLower()) && size.isValid() &&
+        size.width() <= HelpWindow::kMaxPictureSide && size.height() <= HelpWindow::kMaxPictureSide)
       picture = reader.read();
   }
   if (picture.isNull()) {

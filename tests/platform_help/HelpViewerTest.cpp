@@ -374,16 +374,20 @@ class HelpViewerTest : public QObject {
     QVERIFY(OnlyWindow()->Browser()->toPlainText().contains("Page"));
   }
 
-  // What one page pulls in from the file is capped: pictures past its share are not read.
+  // What one page pulls in from the file is capped: pictures past its share are not read, nor
+  // pictures larger than the viewer decodes.
   void PageSharePutsACapOnPictures() {
     const std::string picture = PngBytes(700, 700);
     const std::size_t fit = platform::HelpWindow::kMaxPageShare / picture.size();
-    std::string page = "<html><body>";
+    std::string page = "<html><body><img src=\"large.png\">";
     for (std::size_t i = 0; i < fit + 3; ++i)
       page += "<img src=\"bruit.png?" + std::to_string(i) + "\">";
     page += "</body></html>";
     test_support::TempFolder folder;
-    const std::string chm = CompileHelp(folder, {{"page.htm", page}, {"bruit.png", picture}});
+    const std::string chm = CompileHelp(
+        folder, {{"page.htm", page},
+                 {"bruit.png", picture},
+                 {"large.png", PngBytes(platform::HelpWindow::kMaxPictureSide + 1, 2)}});
     QVERIFY(!chm.empty());
     platform::ChmHelpViewer viewer;
     QVERIFY(viewer.Show(chm));
@@ -396,6 +400,9 @@ class HelpViewerTest : public QObject {
           document->resource(QTextDocument::ImageResource, name).value<QImage>().width() == 700;
     }
     QVERIFY2(shown >= 1 && shown < fit + 1, std::to_string(shown).c_str());
+    QCOMPARE(
+        document->resource(QTextDocument::ImageResource, QUrl("large.png")).value<QImage>().size(),
+        QSize(1, 1));
   }
 
   // 3 000 nested tables overflowed the stack in Qt's layout and 25 took over a minute; any

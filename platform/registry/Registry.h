@@ -72,7 +72,8 @@ class RegistryStore {
   // for HKEY_LOCAL_MACHINE as a user sees it: a key exists when either has it; values and
   // subkeys are their union, the per-user layer winning by name; writes go to the per-user
   // store, which gets the key path as needed; deleting what the machine layer holds answers
-  // AccessDenied. A missing, unreadable or foreign machine store, or an empty path, is no layer.
+  // AccessDenied. A missing, unreadable or foreign machine store, an empty path, or a store that
+  // a user other than root and the current one could have written, is no layer.
   RegistryStore(std::string path, std::string machinePath);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
@@ -90,6 +91,11 @@ class RegistryStore {
   bool IsReadOnly() const;
   // Human-readable reason of the last StoreError (for kavelreg's messages).
   const std::string& LastError() const;
+  // Why the machine-wide store named beneath this one is not read (for kavelreg's messages):
+  // it is not a regular file, is owned or writable by another user than root and the current
+  // one, cannot be read, is no store, or is this store itself. Empty when it is read, and when
+  // none is named or nothing is at its path.
+  const std::string& IgnoredMachineLayer() const;
   // SQLite virtual-machine steps run so far: the store's work, by which benchmarks and tests see
   // how the cost of an operation grows with its input.
   std::uint64_t Work() const;

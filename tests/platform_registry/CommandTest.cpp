@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Hive;
 using platform::KeyAccess;
@@ -219,6 +223,27 @@ TEST_F(CommandTest, DeleteOfWhatTheMachineStoreHoldsIsRefusedWithItsReason) {
       runPerUser({"query", "HKLM\\Software\\Apps Kavel\\Colorohm", "--value", "Chemin"});
   EXPECT_EQ(query.code, 0);
   EXPECT_EQ(query.out, "/usr/lib/solvane\n");
+}
+
+// kavelreg says why the machine's settings are missing when it ignores a store others could write.
+TEST_F(CommandTest, GroupWritableMachineStoreIsIgnoredWithItsReason) {
+  ASSERT_EQ(Run({"add", "HKLM\\Software\\Apps Kavel\\KavelUpdate", "--value", "Chemin", "--data",
+                 "/usr/lib/solvane/KavelUpdate"})
+                .code,
+            0);
+  ASSERT_EQ(chmod(store_.c_str(), 0664), 0);
+  test_support::EnvironmentValue chosen("SOLVANE_REGISTRY");
+  unsetenv("SOLVANE_REGISTRY");
+  test_support::EnvironmentValue data("XDG_DATA_HOME", folder_.File("data"));
+  test_support::EnvironmentValue machine("SOLVANE_SYSTEM_REGISTRY", store_);
+  std::ostringstream out, err;
+  const int code = kavelreg::RunCommand(
+      {"query", "HKLM\\Software\\Apps Kavel\\KavelUpdate", "--value", "Chemin"}, out, err);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "kavelreg: ignoring the machine-wide store " + store_ +
+                           ": the file is writable by group or others (mode 0664)\n"
+                           "kavelreg: key HKLM\\Software\\Apps Kavel\\KavelUpdate: not found\n");
 }
 
 } // namespace

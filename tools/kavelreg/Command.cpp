@@ -283,6 +283,12 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         << Utf8(store.LastError()) << '\n';
     return kExitFailed;
   }
+  // Not an error: the command works on the per-user store alone, but its user should know why
+  // the machine's settings are missing from it.
+  if (const std::string& ignored = store.IgnoredMachineLayer(); !ignored.empty()) {
+    err << "kavelreg: ignoring the machine-wide store "
+        << platform::RegistryStore::SystemDefaultPath() << ": " << ignored << '\n';
+  }
   const int code = Runner(store, options, out, err).Run(hasKey ? &key : nullptr);
   if (work) *work = store.Work();
   return code;

@@ -7,10 +7,13 @@
 #include "platform/registry/ResultText.h"
 #include "platform/text/Text.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kavelreg {
 namespace {
@@ -137,6 +140,45 @@ std::string Shown(std::string_view data, ValueType type) {
   return hex;
 }
 
+// Far more than any setup's .reg file; what is larger is not one, and is not held in memory.
+constexpr std::size_t kMaxRegFileBytes = std::size_t{64} << 20;
+
+// A regular file only (a folder, a device such as /dev/zero or a FIFO is refused without being
+// read or waited on), of at most kMaxRegFileBytes, however long it claims to be.
+bool ReadRegFileBytes(const std::string& path, std::string& bytes, std::string& problem) {
+  int fd = -1;
+  switch (platform::OpenRegularFile(path, O_RDONLY, fd)) {
+    case platform::OpenStatus::Ok:
+      break;
+    case platform::OpenStatus::Missing:
+      problem = "no such file";
+      return false;
+    case platform::OpenStatus::NotRegular:
+      problem = "not a regular file";
+      return false;
+    case platform::OpenStatus::Failed:
+      problem = std::strerror(errno);
+      return false;
+  }
+  bytes.clear();
+  char buffer[65536];
+  ssize_t got = 0;
+  while (bytes.size() <= kMaxRegFileBytes &&
+         ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+    if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  const int readError = got < 0 ? errno : 0;
+  ::close(fd);
+  if (bytes.size() > kMaxRegFileBytes) {
+    problem = "larger than " + std::to_string(kMaxRegFileBytes >> 20) + " MiB";
+  } else if (readError != 0) {
+    problem = std::strerror(readError);
+  }
+  if (problem.empty()) return true;
+  bytes.clear();
+  return false;
+}
+
 class Runner {
  public:
   Runner(platform::RegistryStore& store, const Options& options, std::ostream& out,
@@ -212,11 +254,9 @@ class Runner {
   }
 
   int Import(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-      err_ << "kavelreg: cannot read " << file << '\n';
+    std::string bytes, problem;
+    if (!ReadRegFileBytes(file, bytes, problem)) {
+      err_ << "kavelreg: cannot read " << file << ": " << problem << '\n';
       return kExitFailed;
     }
     RegFileError error;

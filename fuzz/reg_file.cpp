@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const platform::Hive hive : kHives) {
     for (const std::string& name : TopKeys(hive)) {
+      // What was just imported exports.
       std::string exported;
-      platform::ExportRegFile(store, hive, name, exported, error);
+      if (!platform::ExportRegFile(store, hive, name, exported, error)) std::abort();
       if (store.DeleteTree(hive, name) != platform::RegResult::Ok) std::abort();
     }
     platform::RegKey root;

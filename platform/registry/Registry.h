@@ -36,13 +36,13 @@ enum class ValueType : std::uint32_t {
   MultiString = 7,
 };
 
-enum class RegResult {
-  Ok,
-  NotFound,     // key or value missing, or an index past the end of an enumeration
-  AccessDenied, // write through a read handle, or full access on a read-only store
-  HasSubkeys,   // delete of a key that still has subkeys
-  InvalidName,  // empty path component, or a name the registry would refuse
-  StoreError,   // store file missing, unreadable, not a database, or an SQLite failure
+enum class [[nodiscard]] RegResult{
+    Ok,
+    NotFound,     // key or value missing, or an index past the end of an enumeration
+    AccessDenied, // write through a read handle, or full access on a read-only store
+    HasSubkeys,   // delete of a key that still has subkeys
+    InvalidName,  // empty path component, or a name the registry would refuse
+    StoreError,   // store file missing, unreadable, not a database, or an SQLite failure
 };
 
 class RegKey;
@@ -131,7 +131,6 @@ class RegKey {
 
   bool IsOpen() const { return store_ != nullptr; }
   void Close() { store_ = nullptr; }
-  Hive GetHive() const { return hive_; }
   // Full path with each component in its stored case.
   const std::string& Path() const { return path_; }
 

@@ -388,14 +388,15 @@ TEST_F(LayerTest, MachineStoreLeftHalfWrittenByAKilledWriterIsNoLayer) {
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     RegistryStore store(machine_);
-    store.InTransaction([&] {
+    // Killed inside: the transaction never ends.
+    static_cast<void>(store.InTransaction([&] {
       RegKey key;
       RegResult result = store.CreateKey(Hive::LocalMachine, kApp, key);
       for (int i = 0; i < written && result == RegResult::Ok; ++i)
         result = key.SetValue("v" + std::to_string(i), std::string(2000, 'x'));
       raise(SIGKILL);
       return result;
-    });
+    }));
     _exit(1);
   }
   int status = 0;

@@ -42,7 +42,8 @@ struct Options {
   bool help = false;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem) {
+[[nodiscard]] bool ParseOptions(const std::vector<std::string>& args, Options& options,
+                                std::string& problem) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::optional<std::string>* target = nullptr;
@@ -74,7 +75,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 // The operands and options each command accepts.
-bool CheckShape(const Options& options, std::string& problem) {
+[[nodiscard]] bool CheckShape(const Options& options, std::string& problem) {
   if (options.words.empty()) {
     problem = "no command given";
     return false;
@@ -145,7 +146,8 @@ constexpr std::size_t kMaxRegFileBytes = std::size_t{64} << 20;
 
 // A regular file only (a folder, a device such as /dev/zero or a FIFO is refused without being
 // read or waited on), of at most kMaxRegFileBytes, however long it claims to be.
-bool ReadRegFileBytes(const std::string& path, std::string& bytes, std::string& problem) {
+[[nodiscard]] bool ReadRegFileBytes(const std::string& path, std::string& bytes,
+                                    std::string& problem) {
   int fd = -1;
   switch (platform::OpenRegularFile(path, O_RDONLY, fd)) {
     case platform::OpenStatus::Ok:

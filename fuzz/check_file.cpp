@@ -30,11 +30,15 @@ platform::RegistryStore& Store() {
   static platform::RegistryStore store(fuzz::Folder().File("registry.db"));
   static const platform::RegResult filled = [] {
     platform::RegKey key;
-    store.CreateKey(platform::Hive::LocalMachine, kAppKey, key);
-    key.SetValue("", "Colorohm 2.0");
-    key.SetValue("Chemin", fuzz::Folder().MakeFolder("Colorohm"));
-    key.SetValue("FichierConfig", fuzz::Folder().File("check.chk"));
-    return key.SetValue(std::string(maintenance::kUninstallerValue), "/opt/Colorohm/desinstaller");
+    platform::RegResult result = store.CreateKey(platform::Hive::LocalMachine, kAppKey, key);
+    for (const auto& [name, data] :
+         {std::pair<std::string, std::string>{"", "Colorohm 2.0"},
+          {"Chemin", fuzz::Folder().MakeFolder("Colorohm")},
+          {"FichierConfig", fuzz::Folder().File("check.chk")},
+          {std::string(maintenance::kUninstallerValue), "/opt/Colorohm/desinstaller"}}) {
+      if (result == platform::RegResult::Ok) result = key.SetValue(name, data);
+    }
+    return result;
   }();
   if (filled != platform::RegResult::Ok) std::abort();
   return store;

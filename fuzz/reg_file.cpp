@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const platform::Hive hive : kHives) {
     for (const std::string& name : TopKeys(hive)) {
+      // Run for its own faults: a name holding a line break is rightly refused.
       std::string exported;
-      platform::ExportRegFile(store, hive, name, exported, error);
+      static_cast<void>(platform::ExportRegFile(store, hive, name, exported, error));
       if (store.DeleteTree(hive, name) != platform::RegResult::Ok) std::abort();
     }
     platform::RegKey root;

@@ -22,9 +22,10 @@ platform::RegistryStore& Store() {
     for (const auto& [name, version] :
          {std::pair{"Colorohm", "2.0"}, {"Tallyra", "1.4"}, {"Mentiva", "-1"}, {"Vide", ""}}) {
       platform::RegKey key;
-      store.CreateKey(platform::Hive::LocalMachine,
-                      std::string(maintenance::kUpdateRootKey) + "\\" + name, key);
-      if (key.SetValue("Version", version) != platform::RegResult::Ok)
+      if (store.CreateKey(platform::Hive::LocalMachine,
+                          std::string(maintenance::kUpdateRootKey) + "\\" + name,
+                          key) != platform::RegResult::Ok ||
+          key.SetValue("Version", version) != platform::RegResult::Ok)
         result = platform::RegResult::StoreError;
     }
     return result;

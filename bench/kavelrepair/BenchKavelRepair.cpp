@@ -25,10 +25,14 @@ int main(int argc, char** argv) {
     platform::RegistryStore seeded(store);
     for (const char* name : {"Colorohm", "Tallyra", "Mentiva"}) {
       platform::RegKey key;
-      seeded.CreateKey(platform::Hive::LocalMachine,
-                       std::string("Software\\Apps Kavel\\KavelRepair\\") + name, key);
-      key.SetValue("", std::string(name) + " 2.0");
-      key.SetValue("Chemin", folder.path().toStdString());
+      if (seeded.CreateKey(platform::Hive::LocalMachine,
+                           std::string("Software\\Apps Kavel\\KavelRepair\\") + name,
+                           key) != platform::RegResult::Ok ||
+          key.SetValue("", std::string(name) + " 2.0") != platform::RegResult::Ok ||
+          key.SetValue("Chemin", folder.path().toStdString()) != platform::RegResult::Ok) {
+        std::fprintf(stderr, "bench_kavelrepair: cannot write %s\n", store.c_str());
+        return 1;
+      }
     }
   }
   const std::string program =

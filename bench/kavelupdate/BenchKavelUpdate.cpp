@@ -112,11 +112,15 @@ int main(int argc, char** argv) {
     platform::RegistryStore registry(store);
     for (int i = 0; i < kInstalled; ++i) {
       platform::RegKey key;
-      registry.CreateKey(platform::Hive::LocalMachine,
-                         std::string(maintenance::kUpdateRootKey) + "\\App" + std::to_string(i),
-                         key);
-      key.SetValue("", "App" + std::to_string(i) + " 1.0");
-      key.SetValue("Version", "5");
+      if (registry.CreateKey(platform::Hive::LocalMachine,
+                             std::string(maintenance::kUpdateRootKey) + "\\App" + std::to_string(i),
+                             key) != platform::RegResult::Ok ||
+          key.SetValue("", "App" + std::to_string(i) + " 1.0") != platform::RegResult::Ok ||
+          key.SetValue("Version", "5") != platform::RegResult::Ok) {
+        std::fprintf(stderr, "bench_kavelupdate: cannot write %s\n", store.c_str());
+        fs::remove_all(folder);
+        return 1;
+      }
     }
   }
   ::setenv("SOLVANE_REGISTRY", store.c_str(), 1);

@@ -3,6 +3,7 @@
 
 #include "colorohm/app/ColorohmApp.h"
 #include "platform/files/Files.h"
+#include "platform/ui/DesktopEntry.h"
 #include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+  platform::MatchDesktopEntry("Colorohm");
   QApplication application(argc, argv);
   colorohm::UseProgramFont();
   platform::UseQtLanguage("fr");

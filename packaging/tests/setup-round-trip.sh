@@ -53,4 +53,12 @@ after=$(reg --store "$machine" export 'HKLM\Software' "$work/after.reg" && cat "
 [ "$before" = "$after" ] || fail "the machine-wide store changed"
 [ "$(reg --store "$work/data/solvane/registry.db" query 'HKLM\Software' 2>/dev/null | wc -l)" -le 1 ] ||
   fail "registration left in the user's own store"
+
+# A machine-wide store that others could write is ignored by the users' stores: the system step
+# leaves it 0644, and root's when it runs as root.
+chmod 0666 "$machine"
+if [ "$(id -u)" -eq 0 ]; then chown 65534:65534 "$machine"; fi
+(export SOLVANE_REGISTRY= SOLVANE_SYSTEM_REGISTRY="$machine"; "$bin/solvane-setup" install --system)
+[ "$(stat -c %a "$machine")" = 644 ] || fail "machine-wide store mode $(stat -c %a "$machine")"
+[ "$(stat -c %u "$machine")" = "$(id -u)" ] || fail "machine-wide store owner $(stat -c %u "$machine")"
 echo "ok"

@@ -15,7 +15,7 @@ struct KeyName {
 
 // "HKEY_LOCAL_MACHINE\Software\X" or "HKLM\Software\X" (also HKEY_CLASSES_ROOT / HKCR), the
 // hive's name in any case. False for any other root.
-bool ParseKeyName(std::string_view text, KeyName& out);
+[[nodiscard]] bool ParseKeyName(std::string_view text, KeyName& out);
 
 // "HKEY_LOCAL_MACHINE" or "HKEY_CLASSES_ROOT".
 std::string_view HiveName(Hive hive);

@@ -29,15 +29,16 @@ struct RegFileError {
 };
 
 // Reads a whole file into entries, in file order. False, with the first error, when malformed.
-bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries, RegFileError& error);
+[[nodiscard]] bool ParseRegFile(std::string_view bytes, std::vector<RegFileEntry>& entries,
+                                RegFileError& error);
 
 // Parses and applies a file in one transaction: on any error the store is left unchanged.
-bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& error);
+[[nodiscard]] bool ImportRegFile(RegistryStore& store, std::string_view bytes, RegFileError& error);
 
 // The file for the key at `path` and everything below it, keys depth-first in enumeration order.
 // A key below `path` that holds no value but has subkeys gets no section of its own: the sections
 // of its subkeys, which name it in their paths, recreate it on import.
-bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path, std::string& bytes,
-                   RegFileError& error);
+[[nodiscard]] bool ExportRegFile(RegistryStore& store, Hive hive, std::string_view path,
+                                 std::string& bytes, RegFileError& error);
 
 } // namespace platform

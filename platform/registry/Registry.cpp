@@ -59,6 +59,7 @@ const std::string& RegistryStore::Path() const { return impl_->path; }
 bool RegistryStore::IsUsable() const { return impl_->usable; }
 bool RegistryStore::IsReadOnly() const { return impl_->readOnly; }
 const std::string& RegistryStore::LastError() const { return impl_->lastError; }
+const std::string& RegistryStore::IgnoredMachineLayer() const { return impl_->machineIgnored; }
 std::uint64_t RegistryStore::Work() const { return impl_->work; }
 
 RegResult RegistryStore::OpenKey(Hive hive, std::string_view path, KeyAccess access, RegKey& out) {

@@ -36,13 +36,13 @@ enum class ValueType : std::uint32_t {
   MultiString = 7,
 };
 
-enum class RegResult {
-  Ok,
-  NotFound,     // key or value missing, or an index past the end of an enumeration
-  AccessDenied, // write through a read handle, or full access on a read-only store
-  HasSubkeys,   // delete of a key that still has subkeys
-  InvalidName,  // empty path component, or a name the registry would refuse
-  StoreError,   // store file missing, unreadable, not a database, or an SQLite failure
+enum class [[nodiscard]] RegResult{
+    Ok,
+    NotFound,     // key or value missing, or an index past the end of an enumeration
+    AccessDenied, // write through a read handle, or full access on a read-only store
+    HasSubkeys,   // delete of a key that still has subkeys
+    InvalidName,  // empty path component, or a name the registry would refuse
+    StoreError,   // store file missing, unreadable, not a database, or an SQLite failure
 };
 
 class RegKey;
@@ -72,7 +72,8 @@ class RegistryStore {
   // for HKEY_LOCAL_MACHINE as a user sees it: a key exists when either has it; values and
   // subkeys are their union, the per-user layer winning by name; writes go to the per-user
   // store, which gets the key path as needed; deleting what the machine layer holds answers
-  // AccessDenied. A missing, unreadable or foreign machine store, or an empty path, is no layer.
+  // AccessDenied. A missing, unreadable or foreign machine store, an empty path, or a store that
+  // a user other than root and the current one could have written, is no layer.
   RegistryStore(std::string path, std::string machinePath);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
@@ -90,6 +91,11 @@ class RegistryStore {
   bool IsReadOnly() const;
   // Human-readable reason of the last StoreError (for kavelreg's messages).
   const std::string& LastError() const;
+  // Why the machine-wide store named beneath this one is not read (for kavelreg's messages):
+  // it is not a regular file, is owned or writable by another user than root and the current
+  // one, cannot be read, is no store, or is this store itself. Empty when it is read, and when
+  // none is named or nothing is at its path.
+  const std::string& IgnoredMachineLayer() const;
   // SQLite virtual-machine steps run so far: the store's work, by which benchmarks and tests see
   // how the cost of an operation grows with its input.
   std::uint64_t Work() const;
@@ -125,7 +131,6 @@ class RegKey {
 
   bool IsOpen() const { return store_ != nullptr; }
   void Close() { store_ = nullptr; }
-  Hive GetHive() const { return hive_; }
   // Full path with each component in its stored case.
   const std::string& Path() const { return path_; }
 

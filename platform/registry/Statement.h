@@ -23,7 +23,7 @@ class Statement {
   void BindInt(int index, std::int64_t value);
   void BindBytes(int index, std::string_view bytes);
   // SQLITE_ROW, SQLITE_DONE or an error code.
-  int Step();
+  [[nodiscard]] int Step();
   // Ready to run again with new bindings.
   void Reset();
   std::int64_t Int(int column) const;

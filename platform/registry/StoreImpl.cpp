@@ -1,6 +1,7 @@
 #include "platform/registry/StoreImpl.h"
 
 #include "platform/registry/KeyPath.h"
+#include "platform/registry/OwnedFile.h"
 #include "platform/registry/Statement.h"
 #include "platform/text/Text.h"
 
@@ -105,15 +106,21 @@ void RegistryStore::Impl::Open() {
 }
 
 void RegistryStore::Impl::AttachMachine() {
+  // Another user able to write the machine store (or to replace it) could set what every user's
+  // programs run, such as a wizard's "Chemin".
+  std::string resolved;
+  if (CheckOwnedFile(machinePath, geteuid(), resolved, machineIgnored) != FileTrust::Trusted)
+    return;
   struct stat machine {};
   struct stat user {};
   // The same file twice would only shadow itself and lock twice.
-  if (stat(machinePath.c_str(), &machine) != 0 || !S_ISREG(machine.st_mode) ||
-      (stat(path.c_str(), &user) == 0 && user.st_dev == machine.st_dev &&
-       user.st_ino == machine.st_ino))
+  if (stat(resolved.c_str(), &machine) == 0 && stat(path.c_str(), &user) == 0 &&
+      user.st_dev == machine.st_dev && user.st_ino == machine.st_ino) {
+    machineIgnored = "is the per-user store itself";
     return;
+  }
   std::string uri = "file:";
-  for (const unsigned char c : machinePath) {
+  for (const unsigned char c : resolved) {
     if (std::isalnum(c) || std::strchr("/._-~", c)) {
       uri += static_cast<char>(c);
     } else {
@@ -126,25 +133,33 @@ void RegistryStore::Impl::AttachMachine() {
   uri += "?mode=ro";
   Statement attach(db, work, "ATTACH ?1 AS machine");
   attach.BindBytes(1, uri);
-  if (attach.Step() != SQLITE_DONE) return;
+  if (attach.Step() != SQLITE_DONE) {
+    machineIgnored = std::string("cannot be opened: ") + sqlite3_errmsg(db);
+    return;
+  }
   // A machine store that cannot be read or is no store is no layer; its failure is not the
   // per-user store's, so the error text is left as it was.
   std::int64_t version = 0;
   std::int64_t roots = 0;
-  Read([&] {
+  std::string unread;
+  const RegResult read = Read([&] {
     Statement check(db, work,
                     "SELECT (SELECT value FROM machine.meta WHERE name = 'schema_version'),"
                     " (SELECT count(*) FROM machine.keys WHERE id IN (1, 2) AND parent IS NULL)");
-    if (check.Step() == SQLITE_ROW) {
-      version = check.Int(0);
-      roots = check.Int(1);
+    if (const int code = check.Step(); code != SQLITE_ROW) {
+      unread = sqlite3_errmsg(db);
+      return RegResult::StoreError;
     }
+    version = check.Int(0);
+    roots = check.Int(1);
     return RegResult::Ok;
   });
-  if (version == kSchemaVersion && roots == 2)
+  if (read == RegResult::Ok && version == kSchemaVersion && roots == 2) {
     layered = true;
-  else
-    Execute(db, "DETACH machine");
+    return;
+  }
+  machineIgnored = read == RegResult::Ok ? "is not a settings store" : "cannot be read: " + unread;
+  Execute(db, "DETACH machine");
 }
 
 void RegistryStore::Impl::Close() {
@@ -220,15 +235,19 @@ RegResult RegistryStore::Impl::AtKey(Hive hive, std::string_view path, bool writ
 }
 
 void RegistryStore::Impl::CheckMachine() {
+  std::string reason;
   {
     Statement probe(db, work, "SELECT id FROM machine.keys WHERE id = 1");
     const int code = probe.Step();
     // A busy machine store is waited for at its turn, as the per-user store is.
     if (code == SQLITE_ROW || (code & 0xff) == SQLITE_BUSY) return;
+    reason = std::string("cannot be read: ") + sqlite3_errmsg(db);
   }
   // Typically a hot journal that only root may roll back: the layer is gone for this store's
   // life rather than failing every call on the user's own keys.
-  if (Execute(db, "DETACH machine") == SQLITE_OK) layered = false;
+  if (Execute(db, "DETACH machine") != SQLITE_OK) return;
+  layered = false;
+  machineIgnored = reason;
 }
 
 RegResult RegistryStore::Impl::Read(const std::function<RegResult()>& body) {

@@ -29,7 +29,8 @@ struct RegistryStore::Impl {
   sqlite3* db = nullptr;
   bool usable = false;
   bool readOnly = false;
-  bool layered = false; // the machine store is attached
+  bool layered = false;       // the machine store is attached
+  std::string machineIgnored; // why the machine store named is not (or no longer) attached
   std::string lastError;
   int depth = 0;          // > 0 while a transaction is open
   bool writing = false;   // the open transaction may write

@@ -11,7 +11,8 @@ namespace platform {
 
 // Reads one value (the default value when name is empty) into out, which is emptied first.
 // False when the value does not exist; the text ends at its first NUL; the value's type is
-// ignored.
+// ignored. Not [[nodiscard]]: false tells a missing value from an empty one, and a caller to
+// whom both mean "no text" may drop it.
 bool ReadStringValue(const RegKey& key, std::string_view name, std::string& out);
 
 enum class Exchange { Load, Save };

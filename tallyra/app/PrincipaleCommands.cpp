@@ -68,7 +68,7 @@ platform::ShellActions& Principale::ShellService() {
 
 QIcon Principale::ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 48, 64}) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

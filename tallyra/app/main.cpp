@@ -1,5 +1,6 @@
 #include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/DesktopEntry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  platform::MatchDesktopEntry("Tallyra");
   QApplication app(argc, argv);
   platform::UseQtLanguage("fr");
   QApplication::setWindowIcon(tallyra::Principale::ProgramIcon());

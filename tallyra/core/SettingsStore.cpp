@@ -104,7 +104,8 @@ bool RegWriteString(platform::RegistryStore& store, std::string_view name, std::
 
 Settings ReadSettings(platform::RegistryStore& store) {
   Settings settings;
-  store.InReadTransaction([&] {
+  // A store that cannot be read gives the defaults.
+  static_cast<void>(store.InReadTransaction([&] {
     settings.dataPath = HomeExpanded(PathFromStore(RegReadString(store, Name(kChemin))));
     if (RegReadString(store, Name(kPremierDemarrage)).empty()) {
       return RegResult::Ok;
@@ -117,13 +118,14 @@ Settings ReadSettings(platform::RegistryStore& store) {
     settings.toolbarCaptions = ReadNumber(store, kTextesBarre);
     settings.windowState = ReadNumber(store, kPleinEcran);
     return RegResult::Ok;
-  });
+  }));
   return settings;
 }
 
 void SaveSettings(platform::RegistryStore& store, const Settings& settings,
                   const std::string& exePath) {
-  store.InTransaction([&] {
+  // A save that fails leaves the previous one whole, which is all there is to do on the way out.
+  static_cast<void>(store.InTransaction([&] {
     SettingsWriter writer(store);
     writer.Text(kPremierDemarrage, "non");
     writer.Text(kChemin, StoredPath(settings.dataPath));
@@ -137,7 +139,7 @@ void SaveSettings(platform::RegistryStore& store, const Settings& settings,
     writer.Text(kCheminExe, StoredPath(exePath));
     // A failed write undoes the whole save: the store keeps the previous one whole.
     return writer.Result();
-  });
+  }));
 }
 
 bool IsInstallCommand(std::string_view commandLine) {

@@ -104,9 +104,10 @@ class Program {
 
   void RegisterTool(const char* tool, const std::string& path) {
     platform::RegKey key;
-    store_->CreateKey(platform::Hive::LocalMachine, std::string("Software\\Apps Kavel\\") + tool,
-                      key);
-    key.SetValue("Chemin", path);
+    QCOMPARE(store_->CreateKey(platform::Hive::LocalMachine,
+                               std::string("Software\\Apps Kavel\\") + tool, key),
+             platform::RegResult::Ok);
+    QCOMPARE(key.SetValue("Chemin", path), platform::RegResult::Ok);
   }
 
   void WriteHelpFile() {

@@ -38,8 +38,9 @@ class SettingsTest : public ::testing::Test {
     platform::RegKey key;
     std::string data = "<missing>";
     if (store_->OpenKey(platform::Hive::LocalMachine, std::string(kSettingsKey) + "\\" + section,
-                        platform::KeyAccess::Read, key) == platform::RegResult::Ok)
-      key.QueryValue(name, data);
+                        platform::KeyAccess::Read, key) == platform::RegResult::Ok &&
+        key.QueryValue(name, data) != platform::RegResult::Ok)
+      data = "<missing>";
     return data;
   }
   // From now on the store refuses to write the value `name` (Windows-1252), as a full disk or a

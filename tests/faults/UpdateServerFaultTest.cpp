@@ -79,8 +79,10 @@ struct Maker {
 struct Machine {
   Machine() : store(folder.File("registry.db")) {
     platform::RegKey key;
-    store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\Demo", key);
-    key.SetValue("Version", "12");
+    EXPECT_EQ(
+        store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\Demo", key),
+        platform::RegResult::Ok);
+    EXPECT_EQ(key.SetValue("Version", "12"), platform::RegResult::Ok);
   }
   test_support::TempFolder folder;
   platform::RegistryStore store;

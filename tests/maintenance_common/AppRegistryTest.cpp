@@ -40,9 +40,9 @@ class AppRegistryTest : public ::testing::Test {
 TEST_F(AppRegistryTest, ReadStringValueDistinguishesMissingEmptyAndNulTerminated) {
   RegKey key;
   ASSERT_EQ(store.CreateKey(Hive::LocalMachine, "Software\\Apps Kavel\\Essai", key), RegResult::Ok);
-  key.SetValue("Vide", "");
-  key.SetValue("Chemin", std::string("/opt/outil\0reste", 16));
-  key.SetValue("Nombre", "12", platform::ValueType::Dword);
+  ASSERT_EQ(key.SetValue("Vide", ""), RegResult::Ok);
+  ASSERT_EQ(key.SetValue("Chemin", std::string("/opt/outil\0reste", 16)), RegResult::Ok);
+  ASSERT_EQ(key.SetValue("Nombre", "12", platform::ValueType::Dword), RegResult::Ok);
 
   std::string out = "stale";
   EXPECT_FALSE(ReadStringValue(key, "Absent", out));
@@ -65,8 +65,9 @@ TEST_F(AppRegistryTest, EnumeratesAcceptedApplicationsInOrder) {
   Register("Gamma", "Gamma 1.0", folder.File("absent")); // folder does not exist
   Register("Delta", "Delta 1.0", "");                    // no "Chemin"
   RegKey noName;
-  store.CreateKey(Hive::LocalMachine, std::string(kRepairRootKey) + "\\Epsilon", noName);
-  noName.SetValue("Chemin", first); // no default value
+  ASSERT_EQ(store.CreateKey(Hive::LocalMachine, std::string(kRepairRootKey) + "\\Epsilon", noName),
+            RegResult::Ok);
+  ASSERT_EQ(noName.SetValue("Chemin", first), RegResult::Ok); // no default value
 
   AppTable table;
   EnumerateApps(store, table, kRepairRootKey, true);
@@ -127,8 +128,8 @@ TEST_F(AppRegistryTest, ApplicationsPastFiftyAreIgnored) {
     RegKey app;
     ASSERT_EQ(store.CreateKey(Hive::LocalMachine, std::string(kRepairRootKey) + "\\" + key, app),
               RegResult::Ok);
-    app.SetValue("", key);
-    app.SetValue("Chemin", appFolder);
+    ASSERT_EQ(app.SetValue("", key), RegResult::Ok);
+    ASSERT_EQ(app.SetValue("Chemin", appFolder), RegResult::Ok);
   }
   AppTable table;
   EnumerateApps(store, table, kRepairRootKey, true);

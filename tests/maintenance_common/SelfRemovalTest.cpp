@@ -53,7 +53,8 @@ TEST_F(SelfRemovalTest, RemovesOnlyWhenNoApplicationIsLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store.DeleteTree(Hive::LocalMachine, "Software");
+    const RegResult cleared = store.DeleteTree(Hive::LocalMachine, "Software");
+    ASSERT_TRUE(cleared == RegResult::Ok || cleared == RegResult::NotFound);
     AddKey(kRepairKey);
     for (const std::string& name : c.subkeys) AddKey(std::string(kRepairKey) + "\\" + name);
     folder.Write("prog/KavelRepair", "program");

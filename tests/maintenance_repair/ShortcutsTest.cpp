@@ -221,7 +221,8 @@ TEST_F(ShortcutsTest, MissingConfigurationCreatesNothing) {
     EXPECT_TRUE(written.empty());
     EXPECT_THAT(FilesBelow(caseHome.Path()), testing::IsEmpty());
     EXPECT_FALSE(fs::exists(caseHome.File("Bureau")));
-    store.DeleteTree(Hive::LocalMachine, "Software");
+    const RegResult cleared = store.DeleteTree(Hive::LocalMachine, "Software");
+    ASSERT_TRUE(cleared == RegResult::Ok || cleared == RegResult::NotFound);
   }
 }
 

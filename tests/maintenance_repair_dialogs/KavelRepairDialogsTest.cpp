@@ -219,7 +219,8 @@ class KavelRepairDialogsTest : public QObject {
       machine.Set(Machine::AppKey(), "Installation", "/opt/i");
       machine.Set(std::string(kUpdateRootKey), "Chemin", "/opt/k");
     } else if (option == 1025) {
-      machine.store.DeleteTree(platform::Hive::LocalMachine, Machine::AppKey());
+      QCOMPARE(machine.store.DeleteTree(platform::Hive::LocalMachine, Machine::AppKey()),
+               platform::RegResult::Ok);
     }
     if (startFails) machine.shell.results.push_back(platform::kShellFileNotFound);
     CUninstDlg dlg(machine.services, "Colorohm", "Maintenance", nullptr);
@@ -294,9 +295,10 @@ class KavelRepairDialogsTest : public QObject {
     QDir(home).removeRecursively();
     machine.messages.shown.clear();
     platform::RegKey key;
-    machine.store.OpenKey(platform::Hive::LocalMachine, Machine::AppKey(),
-                          platform::KeyAccess::Full, key);
-    key.DeleteValue("FichierConfig");
+    QCOMPARE(machine.store.OpenKey(platform::Hive::LocalMachine, Machine::AppKey(),
+                                   platform::KeyAccess::Full, key),
+             platform::RegResult::Ok);
+    QCOMPARE(key.DeleteValue("FichierConfig"), platform::RegResult::Ok);
     CRaccourcisDlg missing(machine.services, "Colorohm", "KavelRepair");
     QCOMPARE(missing.DoModal(), int(QDialog::Rejected));
     QCOMPARE(machine.messages.shown.size(), size_t(1));

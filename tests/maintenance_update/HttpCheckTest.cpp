@@ -40,9 +40,11 @@ class Machine {
 
   void Install(const std::string& key, const std::string& version) {
     platform::RegKey appKey;
-    store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + key, appKey);
-    appKey.SetValue("", key);
-    appKey.SetValue("Version", version);
+    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
+                              std::string(kUpdateRootKey) + "\\" + key, appKey),
+              platform::RegResult::Ok);
+    ASSERT_EQ(appKey.SetValue("", key), platform::RegResult::Ok);
+    ASSERT_EQ(appKey.SetValue("Version", version), platform::RegResult::Ok);
   }
 
   CheckResult Check(const UpdateServers& servers, CheckScope scope = {},

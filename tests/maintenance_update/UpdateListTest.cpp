@@ -93,8 +93,10 @@ class AddUpdateTest : public testing::Test {
     ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
                               std::string(kUpdateRootKey) + "\\" + key, appKey),
               platform::RegResult::Ok);
-    appKey.SetValue("", key + " 1.0");
-    if (version) appKey.SetValue("Version", *version);
+    ASSERT_EQ(appKey.SetValue("", key + " 1.0"), platform::RegResult::Ok);
+    if (version) {
+      ASSERT_EQ(appKey.SetValue("Version", *version), platform::RegResult::Ok);
+    }
   }
   void Install(const std::string& key, const std::string& version) { Install(key, &version); }
 

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Hive;
 using platform::KeyAccess;
@@ -192,6 +196,39 @@ TEST_F(CommandTest, ProgramReportsExitCodes) {
   EXPECT_EQ(status(program + store + " nonsense"), 2);
 }
 
+// Import once read any path with a stream: a folder threw an uncaught std::ios_failure, /dev/zero
+// grew until memory ran out and a FIFO blocked for ever. The program itself runs here, limited in
+// memory and time, so that the fault shows as a failure rather than as a hung or dead test.
+TEST_F(CommandTest, ImportRefusesFoldersFifosDevicesAndHugeFilesAtOnce) {
+  ASSERT_EQ(Run({"add", "HKLM\\Software\\Kept", "--data", "yes"}).code, 0);
+  const std::string fifo = folder_.File("tube.reg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder_.File("huge.reg");
+  std::ofstream(huge) << "REGEDIT4\r\n";
+  ASSERT_EQ(truncate(huge.c_str(), (std::int64_t{64} << 20) + 1), 0); // sparse: nothing written
+  const std::string err = folder_.File("err");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {folder_.MakeFolder("folder.reg"), "not a regular file"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {huge, "larger than 64 MiB"},
+  };
+  for (const auto& [file, problem] : cases) {
+    const std::string command = "ulimit -v 2000000; exec timeout -s KILL 5 '" +
+                                std::string(KAVELREG_PROGRAM) + "' --store '" + store_ +
+                                "' import '" + file + "' 2>'" + err + "'";
+    const auto start = std::chrono::steady_clock::now();
+    const int raw = std::system(command.c_str());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << file << ": status " << raw;
+    EXPECT_LT(took, std::chrono::seconds(1)) << file;
+    std::ifstream in(err);
+    const std::string message(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(message, "kavelreg: cannot read " + file + ": " + problem + "\n") << file;
+  }
+  EXPECT_EQ(Run({"query", "HKLM\\Software\\Kept", "--value", ""}).out, "yes\n");
+}
+
 TEST_F(CommandTest, DeleteOfWhatTheMachineStoreHoldsIsRefusedWithItsReason) {
   ASSERT_EQ(Run({"add", "HKLM\\Software\\Apps Kavel\\Colorohm", "--value", "Chemin", "--data",
                  "/usr/lib/solvane"})
@@ -219,6 +256,27 @@ TEST_F(CommandTest, DeleteOfWhatTheMachineStoreHoldsIsRefusedWithItsReason) {
       runPerUser({"query", "HKLM\\Software\\Apps Kavel\\Colorohm", "--value", "Chemin"});
   EXPECT_EQ(query.code, 0);
   EXPECT_EQ(query.out, "/usr/lib/solvane\n");
+}
+
+// kavelreg says why the machine's settings are missing when it ignores a store others could write.
+TEST_F(CommandTest, GroupWritableMachineStoreIsIgnoredWithItsReason) {
+  ASSERT_EQ(Run({"add", "HKLM\\Software\\Apps Kavel\\KavelUpdate", "--value", "Chemin", "--data",
+                 "/usr/lib/solvane/KavelUpdate"})
+                .code,
+            0);
+  ASSERT_EQ(chmod(store_.c_str(), 0664), 0);
+  test_support::EnvironmentValue chosen("SOLVANE_REGISTRY");
+  unsetenv("SOLVANE_REGISTRY");
+  test_support::EnvironmentValue data("XDG_DATA_HOME", folder_.File("data"));
+  test_support::EnvironmentValue machine("SOLVANE_SYSTEM_REGISTRY", store_);
+  std::ostringstream out, err;
+  const int code = kavelreg::RunCommand(
+      {"query", "HKLM\\Software\\Apps Kavel\\KavelUpdate", "--value", "Chemin"}, out, err);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "kavelreg: ignoring the machine-wide store " + store_ +
+                           ": the file is writable by group or others (mode 0664)\n"
+                           "kavelreg: key HKLM\\Software\\Apps Kavel\\KavelUpdate: not found\n");
 }
 
 } // namespace

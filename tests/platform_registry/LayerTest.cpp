@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -217,14 +218,16 @@ TEST_F(LayerTest, AnUnusableMachineStoreIsNoLayer) {
   sqlite3_close(db);
   PutValue(folder_.File("unreadable.db"), kApp, "Chemin", "/secret");
   ASSERT_EQ(chmod(folder_.File("unreadable.db").c_str(), 0), 0);
-  std::vector<std::string> machines = {
-      folder_.File("absent.db"), garbage, foreign, folder_.Path(), "", user_};
+  const std::string absent = folder_.File("absent.db");
+  std::vector<std::string> machines = {absent, garbage, foreign, folder_.Path(), "", user_};
   if (geteuid() != 0) machines.push_back(folder_.File("unreadable.db"));
 
   for (const std::string& machine : machines) {
     RegistryStore store(user_, machine);
     ASSERT_TRUE(store.IsUsable()) << machine << ": " << store.LastError();
     EXPECT_TRUE(store.LastError().empty()) << machine << ": " << store.LastError();
+    EXPECT_EQ(store.IgnoredMachineLayer().empty(), machine.empty() || machine == absent)
+        << machine << ": " << store.IgnoredMachineLayer();
     EXPECT_EQ(GetValue(store, kApp, "Langue"), "fr") << machine;
     EXPECT_EQ(GetValue(store, kApp, "Chemin"), "<missing>") << machine;
     RegKey key;
@@ -233,7 +236,91 @@ TEST_F(LayerTest, AnUnusableMachineStoreIsNoLayer) {
     EXPECT_EQ(key.DeleteValue("Langue"), RegResult::Ok) << machine;
     EXPECT_EQ(key.SetValue("Langue", "fr"), RegResult::Ok) << machine;
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("absent.db")));
+  EXPECT_FALSE(std::filesystem::exists(absent));
+}
+
+// Another user who can write the machine store, or replace it, would choose what every user's
+// programs run (a wizard's "Chemin"): such a store is no layer, and the store says why.
+TEST_F(LayerTest, MachineStoreThatOthersCouldWriteIsIgnored) {
+  PutValue(user_, kApp, "Langue", "fr");
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& folder)> make; // gives the machine path
+    const char* problem;                                        // nullptr: the layer is read
+  };
+  const uid_t other = 65534; // nobody
+  const bool root = geteuid() == 0;
+  const auto mode = [](const std::string& path, mode_t bits) {
+    EXPECT_EQ(chmod(path.c_str(), bits), 0) << path;
+  };
+  const auto owner = [&](const std::string& path) {
+    if (root) {
+      EXPECT_EQ(chown(path.c_str(), other, other), 0) << path;
+    }
+  };
+  const std::vector<Case> cases = {
+      {"0644", [](const std::string& f) { return f + "/registry.db"; }, nullptr},
+      {"group-writable",
+       [&](const std::string& f) {
+         mode(f + "/registry.db", 0664);
+         return f + "/registry.db";
+       },
+       "the file is writable by group or others (mode 0664)"},
+      {"world-writable",
+       [&](const std::string& f) {
+         mode(f + "/registry.db", 0646);
+         return f + "/registry.db";
+       },
+       "the file is writable by group or others (mode 0646)"},
+      {"folder writable by others",
+       [&](const std::string& f) {
+         mode(f, 0777);
+         return f + "/registry.db";
+       },
+       "is writable by group or others (mode 0777)"},
+      {"sticky shared folder",
+       [&](const std::string& f) {
+         mode(f, 01777);
+         return f + "/registry.db";
+       },
+       nullptr},
+      {"link to a group-writable store",
+       [&](const std::string& f) {
+         mode(f + "/registry.db", 0660);
+         EXPECT_EQ(symlink((f + "/registry.db").c_str(), (f + "/link.db").c_str()), 0);
+         return f + "/link.db";
+       },
+       "the file is writable by group or others (mode 0660)"},
+      {"another user's store",
+       [&](const std::string& f) {
+         owner(f + "/registry.db");
+         return f + "/registry.db";
+       },
+       root ? "the file is owned by user 65534, neither root nor the current user" : nullptr},
+      {"another user's folder",
+       [&](const std::string& f) {
+         owner(f);
+         return f + "/registry.db";
+       },
+       root ? "is owned by user 65534, neither root nor the current user" : nullptr},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string folder = folder_.MakeFolder("case" + std::to_string(i));
+    PutValue(folder + "/registry.db", kApp, "Chemin", "/usr/lib/solvane");
+    const std::string machine = cases[i].make(folder);
+    RegistryStore store(user_, machine);
+    ASSERT_TRUE(store.IsUsable()) << cases[i].name;
+    EXPECT_EQ(GetValue(store, kApp, "Langue"), "fr") << cases[i].name;
+    if (!cases[i].problem) {
+      EXPECT_EQ(GetValue(store, kApp, "Chemin"), "/usr/lib/solvane") << cases[i].name;
+      EXPECT_EQ(store.IgnoredMachineLayer(), "") << cases[i].name;
+      continue;
+    }
+    EXPECT_EQ(GetValue(store, kApp, "Chemin"), "<missing>") << cases[i].name;
+    EXPECT_NE(store.IgnoredMachineLayer().find(cases[i].problem), std::string::npos)
+        << cases[i].name << ": " << store.IgnoredMachineLayer();
+    EXPECT_TRUE(store.LastError().empty()) << cases[i].name;
+  }
 }
 
 TEST_F(LayerTest, PerUserStoreKeepsItsOwnRules) {
@@ -301,14 +388,15 @@ TEST_F(LayerTest, MachineStoreLeftHalfWrittenByAKilledWriterIsNoLayer) {
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     RegistryStore store(machine_);
-    store.InTransaction([&] {
+    // Killed inside: the transaction never ends.
+    static_cast<void>(store.InTransaction([&] {
       RegKey key;
       RegResult result = store.CreateKey(Hive::LocalMachine, kApp, key);
       for (int i = 0; i < written && result == RegResult::Ok; ++i)
         result = key.SetValue("v" + std::to_string(i), std::string(2000, 'x'));
       raise(SIGKILL);
       return result;
-    });
+    }));
     _exit(1);
   }
   int status = 0;
@@ -321,6 +409,7 @@ TEST_F(LayerTest, MachineStoreLeftHalfWrittenByAKilledWriterIsNoLayer) {
     ASSERT_TRUE(store->IsUsable()) << store->LastError();
     EXPECT_EQ(GetValue(*store, kApp, "Langue"), "fr") << "seed " << seed;
     EXPECT_EQ(GetValue(*store, kApp, "Chemin"), "<missing>") << "seed " << seed;
+    EXPECT_FALSE(store->IgnoredMachineLayer().empty()) << "seed " << seed;
     RegKey key;
     ASSERT_EQ(store->CreateKey(Hive::LocalMachine, kApp, key), RegResult::Ok);
     EXPECT_EQ(key.SetValue("Langue", "fr"), RegResult::Ok) << "seed " << seed;

@@ -296,9 +296,9 @@ TEST_F(RegistryTest, TransactionKeepsAllOrNothing) {
   RegKey key;
   ASSERT_EQ(store.CreateKey(Hive::LocalMachine, "Software\\T", key), RegResult::Ok);
   EXPECT_EQ(store.InTransaction([&] {
-    key.SetValue("a", "1");
+    EXPECT_EQ(key.SetValue("a", "1"), RegResult::Ok);
     RegKey sub;
-    key.CreateSubKey("Sub", sub);
+    EXPECT_EQ(key.CreateSubKey("Sub", sub), RegResult::Ok);
     return RegResult::InvalidName;
   }),
             RegResult::InvalidName);

@@ -107,8 +107,9 @@ class KavelRepairProgram : public ::testing::Test {
     platform::RegistryStore store(folder.File("registry.db"));
     RegKey key;
     std::string value;
-    store.OpenKey(Hive::LocalMachine, kRepairKey, KeyAccess::Read, key);
-    key.QueryValue("Chemin", value);
+    if (store.OpenKey(Hive::LocalMachine, kRepairKey, KeyAccess::Read, key) != RegResult::Ok ||
+        key.QueryValue("Chemin", value) != RegResult::Ok)
+      value.clear();
     return value;
   }
 
@@ -219,8 +220,8 @@ TEST_F(KavelRepairProgram, RaccourcisSwitchRestoresTheShortcuts) {
     RegKey key;
     ASSERT_EQ(store.CreateKey(Hive::LocalMachine, std::string(kRepairKey) + "\\Colorohm", key),
               RegResult::Ok);
-    key.SetValue("Chemin", "/opt/Colorohm");
-    key.SetValue("FichierConfig", check);
+    ASSERT_EQ(key.SetValue("Chemin", "/opt/Colorohm"), RegResult::Ok);
+    ASSERT_EQ(key.SetValue("FichierConfig", check), RegResult::Ok);
   }
   EXPECT_EQ(Run(KAVELREPAIR_PATH, {"/RACCOURCIS:Colorohm"}), 0);
   EXPECT_EQ(ReadFile(messages),

@@ -37,10 +37,11 @@ class KavelupdateCheck : public ::testing::Test {
     platform::RegistryStore store(folder_.File("registry.db"));
     for (const char* key : {"Demo", "Autre"}) {
       platform::RegKey appKey;
-      store.CreateKey(platform::Hive::LocalMachine,
-                      std::string(maintenance::kUpdateRootKey) + "\\" + key, appKey);
-      appKey.SetValue("", key);
-      appKey.SetValue("Version", "3");
+      ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
+                                std::string(maintenance::kUpdateRootKey) + "\\" + key, appKey),
+                platform::RegResult::Ok);
+      ASSERT_EQ(appKey.SetValue("", key), platform::RegResult::Ok);
+      ASSERT_EQ(appKey.SetValue("Version", "3"), platform::RegResult::Ok);
     }
   }
 

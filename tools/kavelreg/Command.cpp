@@ -7,10 +7,13 @@
 #include "platform/registry/ResultText.h"
 #include "platform/text/Text.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kavelreg {
 namespace {
@@ -39,7 +42,8 @@ struct Options {
   bool help = false;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem) {
+[[nodiscard]] bool ParseOptions(const std::vector<std::string>& args, Options& options,
+                                std::string& problem) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::optional<std::string>* target = nullptr;
@@ -71,7 +75,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 // The operands and options each command accepts.
-bool CheckShape(const Options& options, std::string& problem) {
+[[nodiscard]] bool CheckShape(const Options& options, std::string& problem) {
   if (options.words.empty()) {
     problem = "no command given";
     return false;
@@ -135,6 +139,46 @@ std::string Shown(std::string_view data, ValueType type) {
     hex += byte;
   }
   return hex;
+}
+
+// Far more than any setup's .reg file; what is larger is not one, and is not held in memory.
+constexpr std::size_t kMaxRegFileBytes = std::size_t{64} << 20;
+
+// A regular file only (a folder, a device such as /dev/zero or a FIFO is refused without being
+// read or waited on), of at most kMaxRegFileBytes, however long it claims to be.
+[[nodiscard]] bool ReadRegFileBytes(const std::string& path, std::string& bytes,
+                                    std::string& problem) {
+  int fd = -1;
+  switch (platform::OpenRegularFile(path, O_RDONLY, fd)) {
+    case platform::OpenStatus::Ok:
+      break;
+    case platform::OpenStatus::Missing:
+      problem = "no such file";
+      return false;
+    case platform::OpenStatus::NotRegular:
+      problem = "not a regular file";
+      return false;
+    case platform::OpenStatus::Failed:
+      problem = std::strerror(errno);
+      return false;
+  }
+  bytes.clear();
+  char buffer[65536];
+  ssize_t got = 0;
+  while (bytes.size() <= kMaxRegFileBytes &&
+         ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+    if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  const int readError = got < 0 ? errno : 0;
+  ::close(fd);
+  if (bytes.size() > kMaxRegFileBytes) {
+    problem = "larger than " + std::to_string(kMaxRegFileBytes >> 20) + " MiB";
+  } else if (readError != 0) {
+    problem = std::strerror(readError);
+  }
+  if (problem.empty()) return true;
+  bytes.clear();
+  return false;
 }
 
 class Runner {
@@ -212,11 +256,9 @@ class Runner {
   }
 
   int Import(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-      err_ << "kavelreg: cannot read " << file << '\n';
+    std::string bytes, problem;
+    if (!ReadRegFileBytes(file, bytes, problem)) {
+      err_ << "kavelreg: cannot read " << file << ": " << problem << '\n';
       return kExitFailed;
     }
     RegFileError error;
@@ -282,6 +324,12 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "kavelreg: cannot use the settings store " << store.Path() << ": "
         << Utf8(store.LastError()) << '\n';
     return kExitFailed;
+  }
+  // Not an error: the command works on the per-user store alone, but its user should know why
+  // the machine's settings are missing from it.
+  if (const std::string& ignored = store.IgnoredMachineLayer(); !ignored.empty()) {
+    err << "kavelreg: ignoring the machine-wide store "
+        << platform::RegistryStore::SystemDefaultPath() << ": " << ignored << '\n';
   }
   const int code = Runner(store, options, out, err).Run(hasKey ? &key : nullptr);
   if (work) *work = store.Work();

@@ -12,7 +12,7 @@ enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
 // `args` are the UTF-8 arguments after the program's name; what is printed is UTF-8. `work`, when
 // given, receives the store's work for the command (RegistryStore::Work), for measuring.
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               std::uint64_t* work = nullptr);
+[[nodiscard]] int RunCommand(const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err, std::uint64_t* work = nullptr);
 
 } // namespace kavelreg

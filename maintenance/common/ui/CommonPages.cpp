@@ -88,10 +88,10 @@ bool CPageBienvenue::OnWizardNext() {
   if (hideBox_->isChecked()) {
     if (store_.CreateKey(platform::Hive::LocalMachine, setup_.rootKey, key) ==
         platform::RegResult::Ok)
-      key.SetValue(kHideWelcomeValue, {}, platform::ValueType::String);
+      static_cast<void>(key.SetValue(kHideWelcomeValue, {}, platform::ValueType::String));
   } else if (store_.OpenKey(platform::Hive::LocalMachine, setup_.rootKey, platform::KeyAccess::Full,
                             key) == platform::RegResult::Ok) {
-    key.DeleteValue(kHideWelcomeValue);
+    static_cast<void>(key.DeleteValue(kHideWelcomeValue));
   }
   return true;
 }

@@ -2,8 +2,10 @@
 
 #include "maintenance/update/app/ProgramMain.h"
 #include "maintenance/update/wizard/KavelUpdateDlg.h"
+#include "platform/ui/DesktopEntry.h"
 
 int main(int argc, char** argv) {
+  platform::MatchDesktopEntry("KavelUpdate");
   return maintenance::RunKavelUpdate(
       argc, argv,
       [](maintenance::UpdateServices& services, const maintenance::UpdateCommandLine& line,

@@ -67,6 +67,16 @@ enum class AppendResult {
 // AppendResult. At most 2 GiB - 4 KiB in one call (the kernel's limit for one write).
 AppendResult AppendInOneWrite(int fd, std::string_view bytes, std::string* error = nullptr);
 
+// The folder part of path: the text before its last '/', "/" when that is the first character,
+// "." when path holds no '/'.
+std::string FolderOfPath(std::string_view path);
+// The text after the last '/' of path, the whole path when it holds none.
+std::string FileNameOfPath(std::string_view path);
+
+// Writes all of bytes to fd, again after EINTR and after a short write. False (errno set) on an
+// error, and on a write that makes no progress (ENOSPC), which would otherwise repeat for ever.
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
+
 // The full path of the running program's executable (/proc/self/exe), or empty when unknown.
 std::string RunningExecutablePath();
 

@@ -9,6 +9,7 @@
 // Message boxes and file dialogs come in through the platform interfaces so that tests can
 // record them.
 
+#include "tallyra/app/Dialogs.h"
 #include "tallyra/core/Export.h"
 #include "tallyra/core/ResultTree.h"
 #include "tallyra/core/Results.h"
@@ -128,8 +129,6 @@ class Principale : public QMainWindow {
   void MenuEnregistrerHtml_Click();
   void MenuEnregistrerCsv_Click();
   void MenuImprimer_Click();
-  // The HTML page of the results list as printed: the export, rendered by Qt's rich text.
-  std::string ResultsPage() const;
   // The help file: mentiva.chm in the program's folder.
   std::string HelpFilePath() const;
 
@@ -164,7 +163,11 @@ class Principale : public QMainWindow {
   void EnableDetails(bool enabled);
   void ListClick(QTreeWidgetItem* row);
   void ApplyWindowState();
-  void Export(ExportFormat format, std::string_view title, std::string_view filter);
+  // The save dialog of one export: it opens where it was last left (else in the data file's
+  // folder) and gives a typed name without extension the filter's. "" when cancelled.
+  std::string ExportPath(std::string_view title, std::string_view filter,
+                         std::string_view extension);
+  void Export(ExportFormat format, const std::string& path);
   std::string DataFolder() const;
   platform::Clipboard& ClipboardService();
   platform::Printer& PrinterService();
@@ -186,6 +189,7 @@ class Principale : public QMainWindow {
   ResultTree results_;          // the tree of the last load; item data index into it
   std::vector<ResultRow> rows_; // the rows of the list, as the core gave them
   Selection selection_;
+  DialogFolders folders_; // by the dialog's title
   bool saved_ = false;
   QSize layoutFrame_; // the frame's share of the outer size when the layout was last made
   // The real services, made when first needed if none was given.

@@ -1,5 +1,6 @@
 // Principale's commands that open the other windows, the exports, printing and help.
 
+#include "platform/files/Files.h"
 #include "platform/help/Help.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Text.h"
@@ -13,15 +14,16 @@
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/ResultsPrint.h"
 #include "tallyra/app/Texts.h"
 #include "tallyra/core/Version.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -43,7 +45,7 @@ double NextRandom() {
 
 } // namespace
 
-std::string Principale::DataFolder() const { return FolderOf(settings_.dataPath); }
+std::string Principale::DataFolder() const { return platform::FolderOfPath(settings_.dataPath); }
 
 platform::Clipboard& Principale::ClipboardService() {
   if (services_.clipboard != nullptr) return *services_.clipboard;
@@ -106,7 +108,7 @@ void Principale::MenuGraphique_Click() {
   }
   Graphique graph(input,
                   {services_.messages, services_.files, ClipboardService(), PrinterService(),
-                   NextRandom, DataFolder()},
+                   NextRandom, DataFolder(), folders_},
                   this);
   graph.exec();
 }
@@ -142,7 +144,7 @@ void Principale::MenuAPropos_Click() {
 void Principale::MenuSommaire_Click() { ShowHelp(texts::kHelpTopic); }
 
 std::string Principale::HelpFilePath() const {
-  std::string folder = FolderOf(services_.exePath);
+  std::string folder = platform::FolderOfPath(services_.exePath);
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + std::string(texts::kHelpFile);
 }
@@ -172,60 +174,50 @@ void Principale::ShowHelp(std::string_view topic) {
   services_.messages.Show(message, this);
 }
 
-void Principale::Export(ExportFormat format, std::string_view title, std::string_view filter) {
+std::string Principale::ExportPath(std::string_view title, std::string_view filter,
+                                   std::string_view extension) {
   const std::string path =
-      SaveFileDialog(services_.files, this, Cp(filter), Cp(title), DataFolder(), false, {});
-  if (path.empty()) return;
+      SaveFileDialog(services_.files, this, Cp(filter), Cp(title),
+                     folders_.Folder(title, DataFolder()), false, {}, extension);
+  folders_.Chosen(title, path);
+  return path;
+}
+
+void Principale::Export(ExportFormat format, const std::string& path) {
   // A failed export leaves no half file and, as the menus always did, no message.
-  ExportResultsTo(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit, format, path,
-                  nullptr);
+  [[maybe_unused]] const bool written = ExportResultsTo(settings_.dataPath, settings_.sortOrder,
+                                                        settings_.scoreUnit, format, path, nullptr);
   // The walk ends on the node that was selected, which shows its rows again.
   if (QTreeWidgetItem* current = tree_->currentItem()) TreeEleves_NodeClick(current);
 }
 
+// The layout question comes once a name is chosen: a cancelled dialog asks nothing.
 void Principale::MenuEnregistrerTxt_Click() {
-  platform::Message question;
-  question.text = Cp(texts::kTxtQuestion);
-  question.caption = Cp(texts::kExportTitle);
-  question.buttons = platform::MessageButtons::YesNo;
-  question.icon = platform::MessageIcon::Question;
-  const bool tabbed = services_.messages.Show(question, this) == platform::MessageAnswer::Yes;
-  Export(tabbed ? ExportFormat::TxtTabbed : ExportFormat::TxtAligned, texts::kTxtDialogTitle,
-         texts::kTxtFilter);
+  const std::string path = ExportPath(texts::kTxtDialogTitle, texts::kTxtFilter, "txt");
+  if (path.empty()) return;
+  const bool tabbed = services_.messages.Show({.text = Cp(texts::kTxtQuestion),
+                                               .caption = Cp(texts::kExportTitle),
+                                               .buttons = platform::MessageButtons::YesNo,
+                                               .icon = platform::MessageIcon::Question},
+                                              this) == platform::MessageAnswer::Yes;
+  Export(tabbed ? ExportFormat::TxtTabbed : ExportFormat::TxtAligned, path);
 }
 
 void Principale::MenuEnregistrerHtml_Click() {
-  Export(ExportFormat::Html, texts::kHtmlDialogTitle, texts::kHtmlFilter);
+  const std::string path = ExportPath(texts::kHtmlDialogTitle, texts::kHtmlFilter, "htm");
+  if (!path.empty()) Export(ExportFormat::Html, path);
 }
 
 void Principale::MenuEnregistrerCsv_Click() {
-  Export(ExportFormat::Csv, texts::kCsvDialogTitle, texts::kCsvFilter);
-}
-
-std::string Principale::ResultsPage() const {
-  return ExportResults(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit,
-                       ExportFormat::Html);
+  const std::string path = ExportPath(texts::kCsvDialogTitle, texts::kCsvFilter, "csv");
+  if (!path.empty()) Export(ExportFormat::Csv, path);
 }
 
 void Principale::MenuImprimer_Click() {
-  QTextDocument document;
-  document.setHtml(platform::ToQt(ResultsPage()));
-  // Pages are counted on the printable area of an A4 sheet at 96 dpi; each page is then laid out
-  // on the printer's real area, drawn at 96 dpi scaled to the printer's resolution.
-  document.setPageSize(QSizeF(794 - 2 * 48, 1123 - 2 * 48));
-  const int pages = std::max(1, document.pageCount());
-  const bool printed = PrinterService().Print(
-      "R\xE9sultats", pages, [&document](QPainter& painter, int page, const QRect& area) {
-        const double scale = painter.device()->logicalDpiX() / 96.0;
-        const QSizeF size(area.width() / scale, area.height() / scale);
-        document.setPageSize(size);
-        painter.save();
-        painter.translate(area.topLeft());
-        painter.scale(scale, scale);
-        painter.translate(0, -page * size.height());
-        document.drawContents(&painter, QRectF(QPointF(0, page * size.height()), size));
-        painter.restore();
-      });
+  const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
+  const bool printed = PrinterService().PrintDocument(
+      "R\xE9sultats",
+      [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); });
   if (printed) return;
   platform::Message message;
   message.text = Cp(texts::kNoPrinter);

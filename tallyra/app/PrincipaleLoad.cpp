@@ -155,11 +155,13 @@ void Principale::ListClick(QTreeWidgetItem* row) {
 }
 
 void Principale::MenuFichierImporter_Click() {
-  const std::string source = OpenFileDialog(services_.files, this, Cp(texts::kImportFilter),
-                                            Cp(texts::kImportDialogTitle), DataFolder());
+  const std::string source =
+      OpenFileDialog(services_.files, this, Cp(texts::kImportFilter), Cp(texts::kImportDialogTitle),
+                     folders_.Folder(texts::kImportDialogTitle, DataFolder()));
   if (source.empty()) {
     return;
   }
+  folders_.Chosen(texts::kImportDialogTitle, source);
   const ImportResult result = ImportDataFile(settings_.dataPath, source);
   switch (result) {
     case ImportResult::Ok:
@@ -185,8 +187,10 @@ void Principale::MenuFichierImporter_Click() {
 }
 
 void Principale::MenuFichierExporter_Click() {
-  const std::string target = SaveFileDialog(services_.files, this, Cp(texts::kExportFilter),
-                                            Cp(texts::kExportTitle), DataFolder(), false, {});
+  const std::string target =
+      SaveFileDialog(services_.files, this, Cp(texts::kExportFilter), Cp(texts::kExportTitle),
+                     folders_.Folder(texts::kExportTitle, DataFolder()), false, {}, "dat");
+  folders_.Chosen(texts::kExportTitle, target);
   if (target.empty() || CopyDataFile(settings_.dataPath, target) == CopyResult::Ok) {
     return;
   }

@@ -17,6 +17,7 @@
 #include "tallyra/core/ResultTree.h"
 #include "tallyra/core/Results.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,24 @@ std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportR
 
 // "&", "<", ">" and '"' as entities; everything else unchanged.
 std::string EscapeHtml(std::string_view text);
+
+// The rows of a data file's export, in the export's order and by index, for a reader that lays
+// them out itself (printing): the load's compact rows and their order, nothing more.
+class ExportTable {
+ public:
+  ExportTable(const std::string& dataPath, int sortOrder, ScoreUnit unit);
+  std::size_t Size() const { return order_.size(); }
+  // The four texts of row i (Windows-1252): the node's parent, the node, the list's two columns.
+  std::array<std::string_view, 4> Row(std::size_t i) const;
+  // "Nom", "Questionnaire", "Date", "Note" in the arrangement's order.
+  const std::vector<std::string>& ColumnNames() const { return names_; }
+
+ private:
+  LoadedRows loaded_; // filled by the load, so before it
+  LoadOutcome load_;
+  std::vector<std::size_t> order_;
+  std::vector<std::string> names_;
+};
 
 // The whole export of a data file in one format, as the main window's writers make it.
 std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,

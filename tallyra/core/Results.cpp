@@ -64,8 +64,18 @@ LoadStatus OpenForLoad(const std::string& dataPath, RecordReader& reader) {
   return IsTooNew(reader.Version()) ? LoadStatus::TooNew : LoadStatus::Ok;
 }
 
-// The one pass of a load: the tree and the counts, and each listed record handed to onRow with
-// its second-level node.
+// A record whose first-level value is empty makes no node, yet a click on the blank first-level
+// node that a later record may create (" ", the same value once trimmed) lists it: such a record
+// is handed on with the value number of its second level, coded as a node below -1, and placed
+// once the whole tree is known (NodeOfPending).
+int PendingNode(int secondId) { return -2 - secondId; }
+
+int NodeOfPending(const ResultTree& tree, int pending) {
+  return tree.FindSecondLevel(tree.FindFirstLevel(""), -2 - pending);
+}
+
+// The one pass of a load: the tree and the counts, and each record handed to onRow with its
+// second-level node, or PendingNode.
 template <typename OnRow>
 LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnRow&& onRow) {
   LoadOutcome outcome;
@@ -99,11 +109,10 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
       auto idOf = [&](Field field, std::string_view value) {
         return field == Field::Name ? nameId : field == Field::Quiz ? quizId : tree.Intern(value);
       };
+      const int secondId = idOf(arrangement->level2, values.level2);
       const int node = tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
-                                        idOf(arrangement->level2, values.level2), values.level2);
-      if (node >= 0) {
-        onRow(node, values, *arrangement, record);
-      }
+                                        secondId, values.level2);
+      onRow(node >= 0 ? node : PendingNode(secondId), values, *arrangement, record);
     }
   }
   if (status == ReadStatus::Damaged) {
@@ -125,6 +134,7 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
   LoadOutcome outcome =
       Load(dataPath, sortOrder, unit,
            [&](int node, const Values& values, const Arrangement& a, const ResultRecord& record) {
+             if (node < 0) return;
              if (rowsByNode->size() <= static_cast<std::size_t>(node)) {
                rowsByNode->resize(static_cast<std::size_t>(node) + 1);
              }
@@ -144,9 +154,11 @@ LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, Sco
                                  LoadedRows& rows) {
   rows.texts.clear();
   rows.rows.clear();
+  bool pending = false;
   LoadOutcome outcome =
       Load(dataPath, sortOrder, unit,
            [&](int node, const Values& values, const Arrangement&, const ResultRecord& record) {
+             pending = pending || node < 0;
              LoadedRows::Row row;
              row.node = node;
              row.scorePercent = record.ScorePercent;
@@ -160,6 +172,12 @@ LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, Sco
   if (outcome.status == LoadStatus::Damaged) {
     rows.texts.clear();
     rows.rows.clear();
+  }
+  if (pending) {
+    for (LoadedRows::Row& row : rows.rows) {
+      if (row.node < 0) row.node = NodeOfPending(outcome.tree, row.node);
+    }
+    std::erase_if(rows.rows, [](const LoadedRows::Row& row) { return row.node < 0; });
   }
   return outcome;
 }

@@ -50,7 +50,9 @@ LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit un
 
 // The rows of a load as the exports need them, without an allocation per row: the two column
 // texts of every listed record, one after the other in texts, in file order, each with the
-// second-level node it falls under.
+// second-level node it falls under. A record whose first-level value is empty falls under the
+// blank first-level node (" ") when the tree has one, with its second-level value, as a click on
+// that node lists it; else it is not listed.
 struct LoadedRows {
   struct Row {
     int node = 0;

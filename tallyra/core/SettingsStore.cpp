@@ -1,5 +1,6 @@
 #include "tallyra/core/SettingsStore.h"
 
+#include "platform/files/Files.h"
 #include "platform/registry/Values.h"
 #include "platform/text/Text.h"
 #include "tallyra/core/RecordWriter.h"
@@ -76,7 +77,7 @@ bool IsMultibyteUtf8(std::string_view text) {
 }
 
 std::string FolderPrefixOf(const std::string& exePath) {
-  std::string folder = FolderOf(exePath);
+  std::string folder = platform::FolderOfPath(exePath);
   if (folder.empty() || folder.back() != '/') {
     folder += '/';
   }

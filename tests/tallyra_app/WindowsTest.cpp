@@ -23,11 +23,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -118,7 +120,19 @@ class WindowsTest : public QObject {
   platform::RecordingPrinter printer_;
   platform::RecordingShell shell_;
   TestHelpViewer help_;
+  DialogFolders folders_;
   Settings settings_;
+
+  // One scheduler for the whole run: the CUPS library keeps to the first server it meets.
+  std::unique_ptr<testing_support::PrintQueue> queue_;
+  std::string queueError_;
+  testing_support::PrintQueue* Queue() {
+    if (!queue_ && queueError_.empty()) {
+      queue_ = std::make_unique<testing_support::PrintQueue>();
+      if (!queue_->Start(&queueError_)) queue_.reset();
+    }
+    return queue_.get();
+  }
 
   std::string Path(const QString& name) const { return dir_->filePath(name).toStdString(); }
   void WriteFile(const std::string& path, const std::string& bytes) {
@@ -138,7 +152,7 @@ class WindowsTest : public QObject {
     return w;
   }
   GraphServices Graph() {
-    return {messages_, files_, clipboard_, printer_, Half, dir_->path().toStdString()};
+    return {messages_, files_, clipboard_, printer_, Half, dir_->path().toStdString(), folders_};
   }
   static GraphInput OneRow(double value, ScoreUnit unit = ScoreUnit::OutOf20) {
     GraphInput input;
@@ -160,6 +174,7 @@ class WindowsTest : public QObject {
     printer_ = {};
     shell_ = {};
     help_ = {};
+    folders_ = {};
     settings_ = Settings{};
     settings_.dataPath = Path("mt.dat");
     WriteFile(settings_.dataPath,
@@ -257,6 +272,18 @@ class WindowsTest : public QObject {
         "Une erreur est survenue pendant l'impression.\r\rErreur : "));
   }
 
+  // With the window's own font the label's centre is nearer the axis than half its width.
+  void graphResultatsLabelTouchedTheLeftEdge() {
+    Graphique graph(OneRow(15), Graph());
+    const QImage& image = graph.Picture();
+    for (int y = 0; y < Px(1000); ++y) {
+      for (int x = 0; x < 2; ++x) {
+        QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white),
+                 qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+      }
+    }
+  }
+
   void graphMenuPopsUpOnRightRelease() {
     Graphique graph(OneRow(15), Graph());
     graph.show();
@@ -336,6 +363,39 @@ class WindowsTest : public QObject {
     DetailsWindow none(settings_.dataPath, 0, ScoreUnit::OutOf20, {"x", "y", "z", "1"});
     QVERIFY(!none.Found());
     QCOMPARE(none.LstQuestions()->topLevelItemCount(), 0);
+  }
+
+  // A questionnaire name holding markup was rendered as rich text: an image of the file system
+  // was read (and /dev/zero read until the program aborted).
+  void detailsRenderedMarkupFromTheDataFile() {
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(dir_->filePath("red.png")));
+    const QString image = "<img src=\"file://" + dir_->filePath("red.png") + "\">";
+    WriteFile(settings_.dataPath,
+              DataText({Record("Dupont", image.toStdString(), 75, "12/05/2004 14:30:00")}));
+    DetailsWindow details(settings_.dataPath, 0, ScoreUnit::OutOf20,
+                          {"Dupont", image.toStdString(), "12/05/2004 14:30:00", "15"});
+    QVERIFY(details.Found());
+    QLabel* name = details.Label("lblNomQuestionnaire");
+    QCOMPARE(name->text(), image);
+    const QImage shown = details.grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        QVERIFY2(shown.pixelColor(x, y) != QColor(Qt::red),
+                 qPrintable(QString("red at %1,%2").arg(x).arg(y)));
+      }
+    }
+    const std::string zero = "<img src=\"file:///dev/zero\">";
+    WriteFile(settings_.dataPath, DataText({Record("Dupont", zero, 75, "12/05/2004 14:30:00")}));
+    DetailsWindow second(settings_.dataPath, 0, ScoreUnit::OutOf20,
+                         {"Dupont", zero, "12/05/2004 14:30:00", "15"});
+    QVERIFY(second.Found());
+    second.grab();
+    for (QLabel* label : second.findChildren<QLabel*>()) {
+      QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(second.Label("lblNomQuestionnaire")->text(), QString::fromStdString(zero));
   }
 
   void detailsFromTheMainWindowAfterARowClick() {
@@ -550,6 +610,81 @@ class WindowsTest : public QObject {
     QVERIFY(ReadAll(txt).starts_with("R\xE9sultats\r\n\r\nNom    "));
   }
 
+  // The layout question came before the save dialog, so a cancelled dialog still asked it.
+  void txtQuestionCameBeforeTheNameWasChosen() {
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().enregistrerTxt->trigger(); // cancelled
+    QCOMPARE(files_.calls.size(), std::size_t{1});
+    QVERIFY(messages_.shown.empty());
+    const std::string txt = Path("r.txt");
+    files_.answers.push_back(txt);
+    messages_.answers.push_back(platform::MessageAnswer::No);
+    w->Commands().enregistrerTxt->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(messages_.shown[0].caption, std::string("Exporter"));
+    QVERIFY(ReadAll(txt).starts_with("R\xE9sultats\r\n"));
+  }
+
+  // A name typed without an extension was kept as typed: each save dialog now gives its filter's.
+  void savedNamesGotNoExtension() {
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().enregistrerTxt->trigger();
+    w->Commands().enregistrerHtml->trigger();
+    w->Commands().enregistrerCsv->trigger();
+    QCOMPARE(files_.calls.size(), std::size_t{3});
+    QCOMPARE(files_.calls[0].request.defaultExtension, std::string("txt"));
+    QCOMPARE(files_.calls[1].request.defaultExtension, std::string("htm"));
+    QCOMPARE(files_.calls[2].request.defaultExtension, std::string("csv"));
+    Graphique graph(OneRow(15), Graph());
+    graph.MenuBMP_Click();
+    QCOMPARE(files_.calls.back().request.defaultExtension, std::string("bmp"));
+    // Qt's own dialog adds it to the name typed.
+    platform::QtFileDialogs dialogs;
+    OnNextModal([](QWidget* modal) {
+      auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      name->setText("notes");
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::string chosen =
+        SaveFileDialog(dialogs, nullptr, "Fichiers CSV (tableur)|*.csv", "Exporter en CSV",
+                       dir_->path().toStdString(), false, {}, "csv");
+    QCOMPARE(chosen, Path("notes.csv"));
+  }
+
+  // Every dialog opened in the data file's folder, wherever the user had gone with it before.
+  void fileDialogsForgotTheLastFolder() {
+    QVERIFY(QDir(dir_->path()).mkpath("a"));
+    QVERIFY(QDir(dir_->path()).mkpath("b"));
+    auto w = Open();
+    QVERIFY(w);
+    files_.answers.push_back(Path("a/r.csv"));
+    w->Commands().enregistrerCsv->trigger();
+    files_.answers.push_back(Path("b/r.htm"));
+    w->Commands().enregistrerHtml->trigger();
+    w->Commands().enregistrerCsv->trigger();
+    w->Commands().enregistrerHtml->trigger();
+    w->Commands().enregistrerTxt->trigger();
+    QCOMPARE(files_.calls.size(), std::size_t{5});
+    QCOMPARE(files_.calls[2].request.folder, Path("a"));
+    QCOMPARE(files_.calls[3].request.folder, Path("b"));
+    QCOMPARE(files_.calls[4].request.folder, dir_->path().toStdString()); // never used yet
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    for (int i = 0; i < 2; ++i) {
+      OnNextModal([&](QWidget* modal) {
+        auto* graph = qobject_cast<Graphique*>(modal);
+        QVERIFY(graph != nullptr);
+        files_.answers.push_back(Path("b/g.bmp"));
+        graph->MenuBMP_Click();
+      });
+      w->Commands().graphique->trigger();
+    }
+    QCOMPARE(files_.calls[5].request.folder, dir_->path().toStdString());
+    QCOMPARE(files_.calls[6].request.folder, Path("b"));
+  }
+
   void csvFromTheMenu() {
     auto w = Open();
     QVERIFY(w);
@@ -611,15 +746,53 @@ class WindowsTest : public QObject {
     QCOMPARE(messages_.shown.size(), std::size_t{1});
   }
 
+  // Printing rendered the export's HTML page and sent the heading and two rows, whatever the
+  // number of results, with a warning about the page's colour "#1411111".
+  void printingHeldTheFirstTwoRowsOnly() {
+    testing_support::PrintQueue* queue = Queue();
+    if (queue == nullptr) QSKIP(("cupsd cannot run here: " + queueError_).c_str());
+    const std::size_t before = queue->WaitForJobs(0, 0).size();
+    std::vector<ResultRecord> records;
+    for (int i = 0; i < 150; ++i) {
+      records.push_back(
+          Record("Élève" + std::to_string(1000 + i), "Calcul", i % 101, "12/05/2004 14:30:00"));
+    }
+    WriteFile(settings_.dataPath, DataText(records));
+    auto w = Open(true);
+    QVERIFY(w);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    w->Commands().imprimer->trigger();
+    qInstallMessageHandler(previous);
+    QVERIFY(messages_.shown.empty());
+    QVERIFY2(warnings.filter("color").isEmpty(), qPrintable(warnings.join('\n')));
+    const std::vector<std::string> jobs = queue->WaitForJobs(before + 1, 20000);
+    QCOMPARE(jobs.size(), before + 1);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(jobs.back()), "-"});
+    QVERIFY(pdftotext.waitForFinished(20000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (int i = 0; i < 150; ++i) {
+      const QString name = "Élève" + QString::number(1000 + i);
+      QVERIFY2(text.count(name) == 1, qPrintable(name));
+    }
+    // Every page starts with the column names.
+    const qsizetype pages = text.count('\f');
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(text.count("Questionnaire"), pages);
+  }
+
   void printingThroughARealQueue() {
-    testing_support::PrintQueue queue;
-    std::string error;
-    if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
+    testing_support::PrintQueue* queue = Queue();
+    if (queue == nullptr) QSKIP(("cupsd cannot run here: " + queueError_).c_str());
+    const std::size_t before = queue->WaitForJobs(0, 0).size();
     auto w = Open(true);
     QVERIFY(w);
     w->Commands().imprimer->trigger();
     QVERIFY(messages_.shown.empty());
-    QCOMPARE(queue.WaitForJobs(1, 20000).size(), std::size_t{1});
+    QCOMPARE(queue->WaitForJobs(before + 1, 20000).size(), before + 1);
 
     w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
     OnNextModal([](QWidget* modal) {
@@ -629,8 +802,8 @@ class WindowsTest : public QObject {
     });
     w->Commands().graphique->trigger();
     QVERIFY(messages_.shown.empty());
-    const std::vector<std::string> jobs = queue.WaitForJobs(2, 20000);
-    QCOMPARE(jobs.size(), std::size_t{2});
+    const std::vector<std::string> jobs = queue->WaitForJobs(before + 2, 20000);
+    QCOMPARE(jobs.size(), before + 2);
     for (const std::string& job : jobs) QVERIFY(ReadAll(job).starts_with("%PDF"));
   }
 };

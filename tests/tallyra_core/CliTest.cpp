@@ -132,6 +132,25 @@ TEST_F(CliTest, ExportsAreTheWindowsExports) {
   EXPECT_EQ(Cli("export-html " + Quoted(dir_.File("absent.dat")) + " " + Quoted(out)).exitCode, 1);
 }
 
+// The layout was read only as the last argument: "--tabbed --sort 1" was bad usage.
+TEST_F(CliTest, ExportTxtRefusedTheLayoutBeforeOtherOptions) {
+  const std::string out = dir_.File("r.txt");
+  for (const char* options : {"--tabbed --sort 1", "--sort 1 --tabbed",
+                              "--aligned --unit 1 --sort 1", "--sort 1 --aligned --unit 1"}) {
+    const std::string arguments = "export-txt " + Quoted(data_) + " " + Quoted(out) + " " + options;
+    ASSERT_EQ(Cli(arguments).exitCode, 0) << options;
+    const bool aligned = std::string_view(options).find("--aligned") != std::string_view::npos;
+    EXPECT_EQ(test::ReadFile(out),
+              ExportResults(data_, 1, aligned ? ScoreUnit::Percent : ScoreUnit::OutOf20,
+                            aligned ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed))
+        << options;
+  }
+  for (const char* options : {"--tabbed --aligned", "--tabbed --tabbed", "--sort --tabbed 1"}) {
+    EXPECT_EQ(Cli("export-txt " + Quoted(data_) + " " + Quoted(out) + " " + options).exitCode, 2)
+        << options;
+  }
+}
+
 TEST_F(CliTest, Rtf2TxtPrintsThePlainTextInUtf8) {
   const CliRun run = Cli("rtf2txt " + Quoted(std::string(RTF_FIXTURES) + "/lo_accents_fr.rtf"));
   EXPECT_EQ(run.exitCode, 0);

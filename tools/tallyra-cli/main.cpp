@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,11 +63,18 @@ bool ParseInt(std::string_view text, int low, int high, int& out) {
 struct ViewOptions {
   int sortOrder = 0;
   ScoreUnit unit = ScoreUnit::OutOf20;
+  std::optional<ExportFormat> layout; // export-txt's --tabbed or --aligned
 };
 
-// Reads --sort and --unit from args; false on anything else.
-bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& options) {
-  for (std::size_t i = 0; i < args.size(); i += 2) {
+// Reads --sort N and --unit N, and one --tabbed or --aligned when withLayout, in any order; false
+// on anything else.
+bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& options,
+                      bool withLayout = false) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (withLayout && !options.layout && (args[i] == "--tabbed" || args[i] == "--aligned")) {
+      options.layout = args[i] == "--aligned" ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed;
+      continue;
+    }
     int value = 0;
     if (i + 1 >= args.size()) {
       return false;
@@ -78,6 +86,7 @@ bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& op
     } else {
       return false;
     }
+    ++i;
   }
   return true;
 }
@@ -244,16 +253,11 @@ int main(int argc, char** argv) {
   }
   if ((command == "export-txt" || command == "export-html" || command == "export-csv") &&
       args.size() >= 3) {
-    std::vector<std::string_view> rest(args.begin() + 3, args.end());
-    ExportFormat format = command == "export-html"  ? ExportFormat::Html
-                          : command == "export-csv" ? ExportFormat::Csv
-                                                    : ExportFormat::TxtTabbed;
-    if (command == "export-txt" && !rest.empty() &&
-        (rest.back() == "--tabbed" || rest.back() == "--aligned")) {
-      format = rest.back() == "--aligned" ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed;
-      rest.pop_back();
-    }
-    if (ParseViewOptions(rest, options)) {
+    const bool txt = command == "export-txt";
+    if (ParseViewOptions({args.begin() + 3, args.end()}, options, txt)) {
+      const ExportFormat format = txt ? options.layout.value_or(ExportFormat::TxtTabbed)
+                                  : command == "export-html" ? ExportFormat::Html
+                                                             : ExportFormat::Csv;
       return Export(std::string(args[1]), std::string(args[2]), format, options);
     }
   }

@@ -2,7 +2,7 @@
 // skipped, and line by line as the lower reader sees it.
 
 #include "fuzz/FuzzFolder.h"
-#include "tallyra/core/LineReader.h"
+#include "tallyra/core/FileLineReader.h"
 #include "tallyra/core/RecordReader.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.Close();
   }
 
-  tallyra::LineReader lines;
+  tallyra::FileLineReader lines;
   if (lines.Open(path)) {
     std::string line;
     long step = 1;

@@ -14,15 +14,13 @@ platform::MessageAnswer ShowTextMessage(platform::MessageBoxes& boxes, QWidget* 
                                         std::string_view text, platform::MessageButtons buttons,
                                         platform::MessageIcon icon, std::string_view title,
                                         int textId, int titleId) {
-  platform::Message message;
-  message.text = LookupText(text, textId);
-  message.caption = LookupText(title, titleId);
-  if (message.caption.empty()) {
-    message.caption = platform::Cp1252FromUtf8(texts::kProductName);
+  std::string caption = LookupText(title, titleId);
+  if (caption.empty()) {
+    caption = platform::Cp1252FromUtf8(texts::kProductName);
   }
-  message.buttons = buttons;
-  message.icon = icon;
-  return boxes.Show(message, owner);
+  return boxes.Show(
+      {.text = LookupText(text, textId), .caption = caption, .buttons = buttons, .icon = icon},
+      owner);
 }
 
 std::string SaveFileDialog(platform::FileDialogs& dialogs, QWidget* owner, std::string_view filter,

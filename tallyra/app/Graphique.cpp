@@ -226,11 +226,10 @@ void Graphique::MenuImprimer_Click() {
 
 void Graphique::ShowError(std::string_view what, const std::string& why) {
   QApplication::beep();
-  platform::Message message;
-  message.text = Cp(what) + "\r\rErreur : " + Cp(why);
-  message.caption = Cp("Mentiva");
-  message.icon = platform::MessageIcon::Exclamation;
-  services_.messages.Show(message, this);
+  services_.messages.Show({.text = Cp(what) + "\r\rErreur : " + Cp(why),
+                           .caption = Cp("Mentiva"),
+                           .icon = platform::MessageIcon::Exclamation},
+                          this);
 }
 
 } // namespace tallyra

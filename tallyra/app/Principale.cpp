@@ -176,6 +176,8 @@ void Principale::BuildMenus() {
                   QKeySequence(Qt::CTRL | Qt::Key_D));
   c.graphique = add(resultats, texts::kCreerGraphique, &Principale::MenuGraphique_Click,
                     QKeySequence(Qt::CTRL | Qt::Key_H));
+  c.statistiques = add(resultats, texts::kStatistiques, &Principale::MenuStatistiques_Click,
+                       QKeySequence(Qt::CTRL | Qt::Key_T));
   resultats->addSeparator();
   c.vider = add(resultats, texts::kVider, &Principale::MenuViderListe_Click);
 
@@ -402,7 +404,8 @@ void Principale::closeEvent(QCloseEvent* event) {
     SaveSettings(services_.store, settings_, services_.exePath);
     const std::string folder = platform::WindowsFolder();
     if (!folder.empty()) {
-      platform::RemoveFile(folder + "/results.htm");
+      // Best effort: a page left behind is only a stale copy.
+      static_cast<void>(platform::RemoveFile(folder + "/results.htm"));
     }
   }
   event->accept();

@@ -45,6 +45,8 @@ class ShellActions;
 
 namespace tallyra {
 
+class Statistiques;
+
 struct PrincipaleServices {
   PrincipaleServices(platform::RegistryStore& store, platform::MessageBoxes& messages,
                      platform::FileDialogs& files, std::string exePath)
@@ -81,6 +83,7 @@ struct PrincipaleCommands {
   QAction* options = nullptr;
   QAction* details = nullptr;
   QAction* graphique = nullptr;
+  QAction* statistiques = nullptr;
   QAction* vider = nullptr;
   QAction* sommaire = nullptr;
   QAction* aPropos = nullptr;
@@ -120,6 +123,9 @@ class Principale : public QMainWindow {
   void Toolbar1_ButtonClick(std::string_view key);
   void MenuGraphique_Click();
   void MenuDetails_Click();
+  // Opens the "Statistiques" window beside this one (or brings it up), on the selected node.
+  void MenuStatistiques_Click();
+  Statistiques* StatistiquesWindow() const { return statistiques_; }
   void MenuOptions_Click();
   void MenuAPropos_Click();
   void MenuSommaire_Click();
@@ -146,8 +152,6 @@ class Principale : public QMainWindow {
   QAction* ToolAction(std::string_view key) const;
   QMenu* AffichageDropDown() const { return dropDown_; }
   QString StatusText() const;
-  // Tallyra's program icon: a bar chart of its own.
-  static QIcon ProgramIcon();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -190,6 +194,9 @@ class Principale : public QMainWindow {
   std::vector<ResultRow> rows_; // the rows of the list, as the core gave them
   Selection selection_;
   DialogFolders folders_; // by the dialog's title
+  int selectedNode_ = -1; // in results_; -1 for the root
+  Statistiques* statistiques_ = nullptr;
+  void FollowStatistics();
   bool saved_ = false;
   QSize layoutFrame_; // the frame's share of the outer size when the layout was last made
   // The real services, made when first needed if none was given.

@@ -15,15 +15,13 @@
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/ResultsPrint.h"
+#include "tallyra/app/Statistiques.h"
 #include "tallyra/app/Texts.h"
 #include "tallyra/core/Version.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
 #include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPixmap>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -71,33 +69,6 @@ platform::ShellActions& Principale::ShellService() {
   return *ownShell_;
 }
 
-QIcon Principale::ProgramIcon() {
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xF4, 0xF7, 0xFF));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 8.0, size / 8.0);
-    const QColor colours[3] = {QColor(0xD9, 0x3A, 0x2B), QColor(0xF2, 0x9B, 0x1D),
-                               QColor(0x2E, 0x9E, 0x44)};
-    const double heights[3] = {0.35, 0.6, 0.85};
-    const double bar = size / 5.0;
-    for (int i = 0; i < 3; ++i) {
-      painter.setBrush(colours[i]);
-      const double h = heights[i] * (size - 2 * bar / 2);
-      painter.drawRect(QRectF(bar * (0.6 + 1.3 * i), size - bar / 2 - h, bar, h));
-    }
-    painter.setPen(QPen(QColor(0, 0, 0x80), std::max(1.0, size / 24.0)));
-    painter.drawLine(QPointF(bar / 3, size - bar / 2), QPointF(size - bar / 3, size - bar / 2));
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
-}
-
 void Principale::MenuGraphique_Click() {
   if (!commands_.graphique->isEnabled()) return;
   GraphInput input;
@@ -118,6 +89,33 @@ void Principale::MenuDetails_Click() {
   DetailsWindow details(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit, selection_,
                         this);
   details.exec();
+}
+
+void Principale::MenuStatistiques_Click() {
+  if (statistiques_ == nullptr) {
+    statistiques_ = new Statistiques(
+        {services_.messages, services_.files, ClipboardService(), PrinterService(), folders_},
+        this);
+  }
+  FollowStatistics();
+  statistiques_->show();
+  statistiques_->raise();
+  statistiques_->activateWindow();
+}
+
+void Principale::FollowStatistics() {
+  if (statistiques_ == nullptr) return;
+  const int node = selectedNode_ < static_cast<int>(results_.Nodes().size()) ? selectedNode_ : -1;
+  std::string title = Cp(texts::kStatisticsAll);
+  if (node >= 0) {
+    const TreeNode& chosen = results_.Nodes()[static_cast<std::size_t>(node)];
+    title = chosen.IsFirstLevel() ? chosen.text
+                                  : results_.Nodes()[static_cast<std::size_t>(chosen.parent)].text +
+                                        " - " + chosen.text;
+  }
+  statistiques_->Follow(settings_.dataPath,
+                        RequestForNode(results_, node, settings_.sortOrder, settings_.scoreUnit),
+                        title);
 }
 
 void Principale::MenuOptions_Click() {
@@ -219,11 +217,10 @@ void Principale::MenuImprimer_Click() {
       "R\xE9sultats",
       [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); });
   if (printed) return;
-  platform::Message message;
-  message.text = Cp(texts::kNoPrinter);
-  message.caption = Cp(texts::kPrintTitle);
-  message.icon = platform::MessageIcon::Stop;
-  services_.messages.Show(message, this);
+  services_.messages.Show({.text = Cp(texts::kNoPrinter),
+                           .caption = Cp(texts::kPrintTitle),
+                           .icon = platform::MessageIcon::Stop},
+                          this);
 }
 
 } // namespace tallyra

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/ProgramIcon.h"
 #include "tallyra/core/SettingsStore.h"
 
 #include <QApplication>
@@ -18,13 +19,12 @@ int main(int argc, char* argv[]) {
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
   const std::string exePath = platform::RunningExecutablePath();
   if (tallyra::IsInstallCommand(commandLine)) {
-    tallyra::RunInstallStep(store, exePath);
-    return 0;
+    return tallyra::RunInstallStep(store, exePath) ? 0 : 1;
   }
 
   QApplication app(argc, argv);
   platform::UseQtLanguage("fr");
-  QApplication::setWindowIcon(tallyra::Principale::ProgramIcon());
+  QApplication::setWindowIcon(tallyra::TallyraProgramIcon());
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

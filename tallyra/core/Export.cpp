@@ -383,12 +383,6 @@ std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportR
   return output.Take();
 }
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  AppendEscaped(out, text);
-  return out;
-}
-
 ExportTable::ExportTable(const std::string& dataPath, int sortOrder, ScoreUnit unit)
     : loaded_(),
       load_(LoadResultsForExport(dataPath, sortOrder, unit, loaded_)),

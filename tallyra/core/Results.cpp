@@ -74,10 +74,24 @@ int NodeOfPending(const ResultTree& tree, int pending) {
   return tree.FindSecondLevel(tree.FindFirstLevel(""), -2 - pending);
 }
 
+// One record, its question entries read only when wanted.
+template <typename Wants>
+ReadStatus NextRecord(RecordReader& reader, ResultRecord& record, const Wants& wants) {
+  const ReadStatus header = reader.ReadHeader(record);
+  if (!Shown(header)) {
+    return header;
+  }
+  record.Questions.clear();
+  return wants(record) ? reader.ReadQuestions(record) : reader.SkipQuestions(record);
+}
+
+constexpr auto kNoQuestions = [](const ResultRecord&) { return false; };
+
 // The one pass of a load: the tree and the counts, and each record handed to onRow with its
 // second-level node, or PendingNode.
-template <typename OnRow>
-LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnRow&& onRow) {
+template <typename OnRow, typename Wants = decltype(kNoQuestions)>
+LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnRow&& onRow,
+                 const Wants& wants = kNoQuestions) {
   LoadOutcome outcome;
   RecordReader reader;
   outcome.status = OpenForLoad(dataPath, reader);
@@ -99,7 +113,7 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
   ResultRecord record;
   Values values;
   ReadStatus status;
-  while (Shown(status = reader.Next(record, QuestionMode::Skip))) {
+  while (Shown(status = NextRecord(reader, record, wants))) {
     const int quizId = tree.Intern(record.QuizName);
     const int nameId = tree.Intern(record.StudentName);
     mark(isQuiz, quizId, outcome.quizzes);
@@ -124,30 +138,23 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
 
 } // namespace
 
-LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
-                        std::vector<std::vector<ResultRow>>* rowsByNode) {
-  if (rowsByNode == nullptr) {
-    return Load(dataPath, sortOrder, unit,
-                [](int, const Values&, const Arrangement&, const ResultRecord&) {});
-  }
-  rowsByNode->clear();
-  LoadOutcome outcome =
-      Load(dataPath, sortOrder, unit,
-           [&](int node, const Values& values, const Arrangement& a, const ResultRecord& record) {
-             if (node < 0) return;
-             if (rowsByNode->size() <= static_cast<std::size_t>(node)) {
-               rowsByNode->resize(static_cast<std::size_t>(node) + 1);
-             }
-             std::vector<ResultRow>& rows = (*rowsByNode)[static_cast<std::size_t>(node)];
-             rows.push_back(RowOf(values, a, unit));
-             rows.back().scorePercent = record.ScorePercent;
-           });
-  if (outcome.status == LoadStatus::Damaged) {
-    rowsByNode->clear();
-  } else {
-    rowsByNode->resize(outcome.tree.Nodes().size());
-  }
-  return outcome;
+LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit) {
+  return Load(dataPath, sortOrder, unit,
+              [](int, const Values&, const Arrangement&, const ResultRecord&) {});
+}
+
+LoadOutcome LoadResultsVisiting(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                                const QuestionFilter& wantsQuestions, const RecordVisitor& visit) {
+  return Load(
+      dataPath, sortOrder, unit,
+      [&](int node, const Values&, const Arrangement&, const ResultRecord& record) {
+        visit(node, record);
+      },
+      wantsQuestions);
+}
+
+int PlacedNode(const ResultTree& tree, int node) {
+  return node >= 0 ? node : NodeOfPending(tree, node);
 }
 
 LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, ScoreUnit unit,
@@ -175,7 +182,7 @@ LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, Sco
   }
   if (pending) {
     for (LoadedRows::Row& row : rows.rows) {
-      if (row.node < 0) row.node = NodeOfPending(outcome.tree, row.node);
+      row.node = PlacedNode(outcome.tree, row.node);
     }
     std::erase_if(rows.rows, [](const LoadedRows::Row& row) { return row.node < 0; });
   }

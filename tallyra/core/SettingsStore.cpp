@@ -146,11 +146,12 @@ bool IsInstallCommand(std::string_view commandLine) {
   return upper == "/INSTALL" || upper == "\\INSTALL";
 }
 
-void RunInstallStep(platform::RegistryStore& store, const std::string& exePath) {
-  RegWriteString(store, Name(kCheminExe), StoredPath(exePath));
-  if (RegReadString(store, Name(kChemin)).empty()) {
-    RegWriteString(store, Name(kChemin), StoredPath(FolderPrefixOf(exePath) + "mt.dat"));
+bool RunInstallStep(platform::RegistryStore& store, const std::string& exePath) {
+  if (!RegWriteString(store, Name(kCheminExe), StoredPath(exePath))) {
+    return false;
   }
+  return !RegReadString(store, Name(kChemin)).empty() ||
+         RegWriteString(store, Name(kChemin), StoredPath(FolderPrefixOf(exePath) + "mt.dat"));
 }
 
 std::string StoredPath(std::string_view path) {

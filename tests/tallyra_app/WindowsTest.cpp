@@ -10,11 +10,13 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Printer.h"
+#include "platform/ui/QtResources.h"
 #include "tallyra/app/About.h"
 #include "tallyra/app/Details.h"
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/Statistiques.h"
 #include "tests/support/PrintQueue.h"
 #include "tests/tallyra_app/Results.h"
 
@@ -25,6 +27,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -683,6 +686,112 @@ class WindowsTest : public QObject {
     }
     QCOMPARE(files_.calls[5].request.folder, dir_->path().toStdString());
     QCOMPARE(files_.calls[6].request.folder, Path("b"));
+  }
+
+  void statisticsFollowTheSelectionSortCopySaveAndPrint() {
+    auto entry = [](const char* theme, const char* title, int score, const char* started,
+                    const char* ended) {
+      QuestionEntry e;
+      e.Theme = Cp(theme);
+      e.QuestionTitle = title;
+      e.QuestionScore = score;
+      e.StartedAt = started;
+      e.EndedAt = ended;
+      return e;
+    };
+    ResultRecord dupont = Record("Dupont", "Calcul", 75, "12/05/2004 14:30:00");
+    dupont.Questions = {entry("Addition", "2+2", 1, "10:00:00", "10:00:10"),
+                        entry("Soustraction", "5-3", 0, "10:01:00", "10:01:40")};
+    dupont.LastQuestionIndex = 1;
+    ResultRecord martin = Record("Martin", "Calcul", 80, "13/05/2004 09:00:00");
+    martin.Questions = {entry("Soustraction", "5-3", 1, "09:00:00", "09:00:20"),
+                        entry("Addition", "2+2", 1, "09:01:00", "09:01:30")};
+    martin.LastQuestionIndex = 1;
+    ResultRecord lecture = Record("Dupont", "Lecture", 40, "14/05/2004 10:00:00");
+    WriteFile(settings_.dataPath, DataText({dupont, martin, lecture}));
+    auto w = Open();
+    QVERIFY(w);
+    QCOMPARE(w->Commands().statistiques->shortcut(), QKeySequence("Ctrl+T"));
+    w->Commands().statistiques->trigger();
+    Statistiques* stats = w->StatistiquesWindow();
+    QVERIFY(stats != nullptr && stats->isVisible());
+    QCOMPARE(stats->windowTitle(), QString("Statistiques"));
+    // All results: 75, 80 and 40 %, out of 20: mean 13, median 15, 8 to 16.
+    QCOMPARE(stats->SetTitle()->text(), QString("Tous les résultats"));
+    QCOMPARE(stats->Value(0)->text(), QString("3"));
+    QCOMPARE(stats->Value(1)->text(), QString("13"));
+    QCOMPARE(stats->Value(2)->text(), QString("15"));
+    QCOMPARE(stats->Value(3)->text(), QString("8"));
+    QCOMPARE(stats->Value(4)->text(), QString("16"));
+    QVERIFY(!stats->Questions()->isVisible());
+
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    QCOMPARE(stats->Value(0)->text(), QString("1"));
+    QCOMPARE(stats->Value(1)->text(), QString("16"));
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    QCOMPARE(stats->SetTitle()->text(), QString("Dupont - Calcul"));
+    QCOMPARE(stats->Value(1)->text(), QString("15"));
+    // The questionnaire's questions, the one failed once first.
+    QTreeWidget* questions = stats->Questions();
+    QVERIFY(questions->isVisible());
+    QCOMPARE(questions->topLevelItemCount(), 2);
+    QCOMPARE(questions->topLevelItem(0)->text(0), QString("Soustraction"));
+    QCOMPARE(questions->topLevelItem(0)->text(4), QString("50 %"));
+    QCOMPARE(questions->topLevelItem(0)->text(5), QString("30 s"));
+    // A click on "Taux de réussite" sorts by rate, a second the other way.
+    QHeaderView* header = questions->header();
+    const QPoint rate(header->sectionViewportPosition(4) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, rate);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, rate);
+    const QString top = questions->topLevelItem(0)->text(0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, rate);
+    QVERIFY(top != questions->topLevelItem(0)->text(0));
+    // One bar, the 14-16 bin's, in the row colour of its scores.
+    const QImage& chart = stats->Chart();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < chart.width(); ++x) {
+      const QColor c = chart.pixelColor(x, chart.height() - 40);
+      if (c == platform::ToQColor(RgbOf(ColourOfPercent(75)))) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    QVERIFY(first > chart.width() * 7 / 10 - 10 && last < chart.width() * 8 / 10 + 10);
+
+    stats->CmdCopier_Click();
+    QVERIFY(clipboard_.text.has_value());
+    const std::string& copied = *clipboard_.text;
+    const std::string values = "1\t15\t15\t15\t15\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n";
+    QVERIFY2(copied.find("Effectif\tMoyenne\tM\xE9"
+                                  "diane\t") == 0,
+             copied.c_str());
+    QVERIFY(copied.find(values) != std::string::npos);
+    QVERIFY(
+        copied.ends_with("Soustraction\t5-3\t2\t1\t50\t30\r\n"
+                                  "Addition\t2+2\t2\t2\t100\t20\r\n"));
+
+    const std::string csv = Path("stats");
+    files_.answers.push_back(csv);
+    stats->CmdCsv_Click();
+    QCOMPARE(files_.calls.back().request.defaultExtension, std::string("csv"));
+    QCOMPARE(ReadAll(csv),
+             std::string("\xEF\xBB\xBF\"Effectif\";\"Moyenne\";\"Médiane\";\"Minimum\";"
+                         "\"Maximum\";\"Écart type\";\"0-2\";\"2-4\";\"4-6\";\"6-8\";\"8-10\";"
+                         "\"10-12\";\"12-14\";\"14-16\";\"16-18\";\"18-20\"\r\n"
+                         "\"1\";\"15\";\"15\";\"15\";\"15\";\"0\";\"0\";\"0\";\"0\";\"0\";"
+                         "\"0\";\"0\";\"0\";\"1\";\"0\";\"0\"\r\n"
+                         "\r\n"
+                         "\"Thème\";\"Question\";\"Réponses\";\"Réussites\";"
+                         "\"Taux de réussite (%)\";\"Durée médiane (s)\"\r\n"
+                         "\"Soustraction\";\"5-3\";\"2\";\"1\";\"50\";\"30\"\r\n"
+                         "\"Addition\";\"2+2\";\"2\";\"2\";\"100\";\"20\"\r\n"));
+
+    stats->CmdImprimer_Click();
+    QCOMPARE(printer_.documents.size(), std::size_t{1});
+    QVERIFY(printer_.documents[0].pdf.starts_with("%PDF"));
+    QVERIFY(messages_.shown.empty());
+    stats->close();
   }
 
   void csvFromTheMenu() {

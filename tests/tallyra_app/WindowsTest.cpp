@@ -764,12 +764,12 @@ class WindowsTest : public QObject {
     const std::string& copied = *clipboard_.text;
     const std::string values = "1\t15\t15\t15\t15\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n";
     QVERIFY2(copied.find("Effectif\tMoyenne\tM\xE9"
-                                  "diane\t") == 0,
+                         "diane\t") == 0,
              copied.c_str());
     QVERIFY(copied.find(values) != std::string::npos);
     QVERIFY(
         copied.ends_with("Soustraction\t5-3\t2\t1\t50\t30\r\n"
-                                  "Addition\t2+2\t2\t2\t100\t20\r\n"));
+                         "Addition\t2+2\t2\t2\t100\t20\r\n"));
 
     const std::string csv = Path("stats");
     files_.answers.push_back(csv);

@@ -195,7 +195,9 @@ void Statistiques::Follow(const std::string& dataPath, const StatisticsRequest& 
   } else if (statistics_.questions.empty()) {
     note_->setText(QStringLiteral("Ce questionnaire n'a aucune question enregistrée."));
   } else {
-    note_->setText(QStringLiteral("Questions du questionnaire, les plus difficiles d'abord :"));
+    note_->setText(QStringLiteral("Questions de « %1 » (tous ses résultats), les plus difficiles "
+                                  "d'abord :")
+                       .arg(platform::ToQt(*request.quiz)));
   }
 }
 

@@ -50,7 +50,7 @@ struct ToolDesign {
   QStyle::StandardPixmap icon;
 };
 
-constexpr std::array<ToolDesign, 7> kToolbar{{
+constexpr std::array<ToolDesign, 8> kToolbar{{
     {"Importer", texts::kToolImporterDesign, texts::kToolImporter, texts::kTipImporter,
      QStyle::SP_DialogOpenButton},
     {"", "", "", "", QStyle::SP_CustomBase},
@@ -58,6 +58,8 @@ constexpr std::array<ToolDesign, 7> kToolbar{{
      QStyle::SP_FileDialogContentsView},
     {"Details", texts::kToolDetailsDesign, texts::kToolDetails, "",
      QStyle::SP_FileDialogDetailedView},
+    {"Statistiques", texts::kToolStatistiques, texts::kToolStatistiques, texts::kTipStatistiques,
+     QStyle::SP_FileDialogInfoView},
     {"Affichage", texts::kToolAffichage, texts::kToolAffichage, "", QStyle::SP_FileDialogListView},
     {"", "", "", "", QStyle::SP_CustomBase},
     {"Aide", texts::kToolAide, texts::kToolAide, texts::kTipAide, QStyle::SP_DialogHelpButton},
@@ -223,7 +225,7 @@ void Principale::BuildToolbar() {
       ToolButton(design.key)->installEventFilter(this);
     }
   }
-  QAction* affichage = toolActions_[4];
+  QAction* affichage = ToolAction("Affichage");
   affichage->setMenu(dropDown_);
   ToolButton("Affichage")->setPopupMode(QToolButton::MenuButtonPopup);
 }
@@ -250,6 +252,8 @@ void Principale::Toolbar1_ButtonClick(std::string_view key) {
     commands_.graphique->trigger();
   } else if (key == "Details") {
     commands_.details->trigger();
+  } else if (key == "Statistiques") {
+    commands_.statistiques->trigger();
   } else if (key == "Aide") {
     ShowHelp("tallyra.htm");
   }

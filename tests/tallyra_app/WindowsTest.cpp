@@ -712,7 +712,8 @@ class WindowsTest : public QObject {
     auto w = Open();
     QVERIFY(w);
     QCOMPARE(w->Commands().statistiques->shortcut(), QKeySequence("Ctrl+T"));
-    w->Commands().statistiques->trigger();
+    QVERIFY(w->ToolButton("Statistiques") != nullptr);
+    w->Toolbar1_ButtonClick("Statistiques"); // as its toolbar button does
     Statistiques* stats = w->StatistiquesWindow();
     QVERIFY(stats != nullptr && stats->isVisible());
     QCOMPARE(stats->windowTitle(), QString("Statistiques"));

@@ -97,14 +97,15 @@ void Principale::MenuStatistiques_Click() {
         {services_.messages, services_.files, ClipboardService(), PrinterService(), folders_},
         this);
   }
-  FollowStatistics();
   statistiques_->show();
   statistiques_->raise();
   statistiques_->activateWindow();
+  FollowStatistics();
 }
 
+// Each follow reads the data file once: only while the window is shown.
 void Principale::FollowStatistics() {
-  if (statistiques_ == nullptr) return;
+  if (statistiques_ == nullptr || !statistiques_->isVisible()) return;
   const int node = selectedNode_ < static_cast<int>(results_.Nodes().size()) ? selectedNode_ : -1;
   std::string title = Cp(texts::kStatisticsAll);
   if (node >= 0) {

@@ -792,6 +792,12 @@ class WindowsTest : public QObject {
     QCOMPARE(printer_.documents.size(), std::size_t{1});
     QVERIFY(printer_.documents[0].pdf.starts_with("%PDF"));
     QVERIFY(messages_.shown.empty());
+    // Closed, it reads nothing; opened again, it shows the node selected meanwhile.
+    stats->close();
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    QCOMPARE(stats->SetTitle()->text(), QString("Dupont - Calcul"));
+    w->Commands().statistiques->trigger();
+    QCOMPARE(stats->SetTitle()->text(), QString("Martin - Calcul"));
     stats->close();
   }
 

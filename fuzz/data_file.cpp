@@ -1,9 +1,12 @@
 // The results data file, read as Tallyra's loads read it: record after record, the entries read or
-// skipped, and line by line as the lower reader sees it.
+// skipped, and line by line as the lower reader sees it; then its statistics, with the questions
+// of the first record's questionnaire, whose figures must hold together.
 
 #include "fuzz/FuzzFolder.h"
-#include "tallyra/core/LineReader.h"
+#include "tallyra/core/FileLineReader.h"
 #include "tallyra/core/RecordReader.h"
+#include "tallyra/core/Statistics.h"
+#include "tallyra/core/Version.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t fileSize = size - 1;
 
   tallyra::RecordReader records;
+  int shown = 0;
+  std::string firstQuiz;
   if (records.Open(path)) {
     tallyra::ResultRecord record;
     std::uint64_t offset = records.Offset();
@@ -26,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (records.Offset() < offset || records.Offset() > fileSize) std::abort();
       offset = records.Offset();
       if (status != tallyra::ReadStatus::Ok && status != tallyra::ReadStatus::OutOfRange) break;
+      if (shown++ == 0) firstQuiz = record.QuizName;
       if (status == tallyra::ReadStatus::OutOfRange && !record.Questions.empty()) std::abort();
     }
     records.Close();
   }
 
-  tallyra::LineReader lines;
+  tallyra::FileLineReader lines;
   if (lines.Open(path)) {
     std::string line;
     long step = 1;
@@ -40,6 +46,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (step % 2 ? !lines.ReadLine(line) : lines.SkipLines(step) < step) break;
       if (lines.Offset() > fileSize) std::abort();
       ++step;
+    }
+  }
+
+  tallyra::StatisticsRequest request;
+  request.quiz = firstQuiz;
+  request.unit = data[0] & 2 ? tallyra::ScoreUnit::Percent : tallyra::ScoreUnit::OutOf20;
+  const tallyra::Statistics stats = tallyra::ComputeStatistics(path, request);
+  if (stats.status == tallyra::LoadStatus::Ok) {
+    const tallyra::ScoreFigures& s = stats.scores;
+    int binned = 0;
+    for (const int bin : s.bins) binned += bin;
+    // The load converts an old file on disk first (hence this comes last): the count is compared
+    // on current files only.
+    if (binned != s.count || (!tallyra::IsOldFormat(records.Version()) && s.count != shown)) {
+      std::abort();
+    }
+    if (s.count > 0 && !(s.lowest <= s.median && s.median <= s.highest && s.lowest <= s.mean &&
+                         s.mean <= s.highest && s.deviation >= 0)) {
+      std::abort();
+    }
+    for (const tallyra::QuestionFigures& q : stats.questions) {
+      if (q.attempts < 1 || q.successes < 0 || q.successes > q.attempts) std::abort();
+      if (q.medianSeconds && (*q.medianSeconds < 0 || *q.medianSeconds >= 86400)) std::abort();
     }
   }
   return 0;

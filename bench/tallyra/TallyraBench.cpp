@@ -10,6 +10,7 @@
 #include "bench/tallyra/DataGenerator.h"
 #include "tallyra/core/Export.h"
 #include "tallyra/core/Results.h"
+#include "tallyra/core/Statistics.h"
 
 #include <chrono>
 #include <cstdio>
@@ -104,11 +105,27 @@ int ChildLoad(const char* path) {
   return load.status == tallyra::LoadStatus::Ok ? 0 : 1;
 }
 
+// The statistics of all results, or with quiz those of its questions too.
+tallyra::StatisticsRequest StatsRequest(const char* quiz) {
+  tallyra::StatisticsRequest request;
+  if (quiz != nullptr) request.quiz = quiz;
+  return request;
+}
+
+int ChildStats(const char* path, const char* quiz) {
+  const tallyra::Statistics stats = tallyra::ComputeStatistics(path, StatsRequest(quiz));
+  std::printf("%ld\n", PeakKiB());
+  return stats.status == tallyra::LoadStatus::Ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--load") == 0) {
     return ChildLoad(argv[2]);
+  }
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--stats") == 0) {
+    return ChildStats(argv[2], argc == 4 ? argv[3] : nullptr);
   }
   if (argc == 2 && std::strcmp(argv[1], "--idle") == 0) {
     std::printf("%ld\n", PeakKiB());
@@ -148,6 +165,10 @@ int main(int argc, char** argv) {
     double txtTime = 1e9;
     double htmlTime = 1e9;
     const std::string out = path + ".export";
+    // One questionnaire: the first second-level node of the name-first arrangement.
+    const std::string quiz = load.tree.Nodes()[1].text;
+    double statsTime = 1e9;
+    double quizTime = 1e9;
     for (int i = 0; i < kRuns; ++i) {
       wc = std::min(wc, Spawn({"wc", "-l", path}));
       loadTime = std::min(loadTime, Seconds([&] {
@@ -159,22 +180,39 @@ int main(int argc, char** argv) {
                                                           load.tree, clicked);
                            }));
       txtTime = std::min(txtTime, Seconds([&] {
-                           tallyra::ExportResultsTo(path, 0, tallyra::ScoreUnit::OutOf20,
-                                                    tallyra::ExportFormat::TxtTabbed, out, nullptr);
+                           static_cast<void>(tallyra::ExportResultsTo(
+                               path, 0, tallyra::ScoreUnit::OutOf20,
+                               tallyra::ExportFormat::TxtTabbed, out, nullptr));
                          }));
-      htmlTime = std::min(htmlTime, Seconds([&] {
-                            tallyra::ExportResultsTo(path, 0, tallyra::ScoreUnit::OutOf20,
-                                                     tallyra::ExportFormat::Html, out, nullptr);
+      statsTime = std::min(statsTime, Seconds([&] {
+                             const tallyra::Statistics s =
+                                 tallyra::ComputeStatistics(path, StatsRequest(nullptr));
+                           }));
+      quizTime = std::min(quizTime, Seconds([&] {
+                            const tallyra::Statistics s =
+                                tallyra::ComputeStatistics(path, StatsRequest(quiz.c_str()));
                           }));
+      htmlTime = std::min(
+          htmlTime, Seconds([&] {
+            static_cast<void>(tallyra::ExportResultsTo(path, 0, tallyra::ScoreUnit::OutOf20,
+                                                       tallyra::ExportFormat::Html, out, nullptr));
+          }));
     }
     std::filesystem::remove(out);
     const long idleRss = ChildPeakKiB(self, {"--idle"});
     const long loadRss = ChildPeakKiB(self, {"--load", path});
+    const long statsRss = ChildPeakKiB(self, {"--stats", path});
+    const long quizRss = ChildPeakKiB(self, {"--stats", path, quiz});
     const double mib = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
     std::printf("%9d %8.1f %9.1f %9.1f %9.1f %7.2f %9.2f %7zu %9ld %9ld %8.1f %8.1f %7.2f %7.2f\n",
                 results, mib, wc * 1e3, loadTime * 1e3, clickTime * 1e3, loadTime / wc,
                 clickTime / wc, rows.rows.size(), idleRss, loadRss, txtTime * 1e3, htmlTime * 1e3,
                 txtTime / wc, htmlTime / wc);
+    std::printf(
+        "%9s stats ms %.1f (%.2f x load), one questionnaire ms %.1f (%.2f x load); peak "
+        "KiB stats %ld (%+.1f %% of the load's), questionnaire %ld (%+.1f %%)\n",
+        "", statsTime * 1e3, statsTime / loadTime, quizTime * 1e3, quizTime / loadTime, statsRss,
+        100.0 * (statsRss - loadRss) / loadRss, quizRss, 100.0 * (quizRss - loadRss) / loadRss);
     std::filesystem::remove(path);
   }
   return 0;

@@ -3,10 +3,10 @@
 // gives <output>/hicolor/<n>x<n>/apps/solvane-<program>.png. The three pictures are the programs'
 // icon 128 at 256 pixels, scaled down smoothly; Tallyra's icon is the one its window shows, drawn
 // at the sizes it is drawn for.
-#include "tallyra/app/Principale.h"
+#include "tallyra/app/ProgramIcon.h"
 
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -25,8 +25,8 @@ bool Save(const QString& root, const QString& name, const QImage& image) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const QStringList arguments = QApplication::arguments();
+  QGuiApplication app(argc, argv);
+  const QStringList arguments = QGuiApplication::arguments();
   if (arguments.size() != 5) {
     std::fputs("usage: solvane-icons OUTPUT Colorohm.png KavelRepair.png KavelUpdate.png\n",
                stderr);
@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
       if (!Save(root, names[i], scaled)) return 1;
     }
   }
-  const QIcon tallyra = tallyra::Principale::ProgramIcon();
+  const QIcon tallyra = tallyra::TallyraProgramIcon();
   for (const QSize& size : tallyra.availableSizes()) {
     if (!Save(root, "tallyra", tallyra.pixmap(size).toImage())) return 1;
   }

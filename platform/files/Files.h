@@ -28,14 +28,14 @@ std::string CreateScratchFile(std::string_view folder, std::string_view prefix,
 // permissions of the one it replaces (a new file gets 0666 less the umask); a link is followed
 // and kept. Only a regular file is replaced. On failure path is left as it was, the scratch file
 // is removed, and the reason goes to *error when given.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         std::string* error = nullptr);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                       std::string* error = nullptr);
 
-enum class OpenStatus {
-  Ok,
-  Missing,    // nothing at path (and no O_CREAT)
-  NotRegular, // a folder, device, FIFO or socket, or a link to one: never opened for I/O
-  Failed,     // any other error (errno tells)
+enum class [[nodiscard]] OpenStatus{
+    Ok,
+    Missing,    // nothing at path (and no O_CREAT)
+    NotRegular, // a folder, device, FIFO or socket, or a link to one: never opened for I/O
+    Failed,     // any other error (errno tells)
 };
 
 // Opens path with flags (O_RDONLY, or O_WRONLY or O_RDWR with O_APPEND, O_CREAT) only when it is
@@ -46,17 +46,17 @@ enum class OpenStatus {
 OpenStatus OpenRegularFile(const std::string& path, int flags, int& fd);
 
 // Removes the file at path (never a folder). True when it is gone, also when it was not there.
-bool RemoveFile(const std::string& path, std::string* error = nullptr);
+[[nodiscard]] bool RemoveFile(const std::string& path, std::string* error = nullptr);
 
 // A write beyond the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of ending the
 // process with SIGXFSZ. Called by every writer here; changes SIGXFSZ only while it has its default
 // action, so a handler of the program's own is kept.
 void IgnoreFileSizeSignal();
 
-enum class AppendResult {
-  Appended,
-  NotWritten,    // nothing reached the file
-  PartlyWritten, // a short write whose bytes others have already appended after: left in place
+enum class [[nodiscard]] AppendResult{
+    Appended,
+    NotWritten,    // nothing reached the file
+    PartlyWritten, // a short write whose bytes others have already appended after: left in place
 };
 
 // Appends bytes to fd (a regular file opened with O_APPEND) in one write, so that another
@@ -66,6 +66,16 @@ enum class AppendResult {
 // truncating to where the bytes began, but only when nothing was appended after them; see
 // AppendResult. At most 2 GiB - 4 KiB in one call (the kernel's limit for one write).
 AppendResult AppendInOneWrite(int fd, std::string_view bytes, std::string* error = nullptr);
+
+// The folder part of path: the text before its last '/', "/" when that is the first character,
+// "." when path holds no '/'.
+std::string FolderOfPath(std::string_view path);
+// The text after the last '/' of path, the whole path when it holds none.
+std::string FileNameOfPath(std::string_view path);
+
+// Writes all of bytes to fd, again after EINTR and after a short write. False (errno set) on an
+// error, and on a write that makes no progress (ENOSPC), which would otherwise repeat for ever.
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
 
 // The full path of the running program's executable (/proc/self/exe), or empty when unknown.
 std::string RunningExecutablePath();

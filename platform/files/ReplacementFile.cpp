@@ -23,34 +23,6 @@ constexpr std::size_t kFlushSize = 1 << 20;
 constexpr std::string_view kScratchMark = ".solvane-";
 constexpr std::string_view kScratchEnd = ".tmp";
 
-std::string FolderPart(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.size() < 12 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -116,7 +88,7 @@ std::string ResolvedPath(const std::string& target) {
     const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
     if (n > 0) {
       const std::string to(link, static_cast<std::size_t>(n));
-      return to[0] == '/' ? to : FolderPart(target) + "/" + to;
+      return to[0] == '/' ? to : FolderOfPath(target) + "/" + to;
     }
   }
   return target;
@@ -146,13 +118,13 @@ bool ReplacementFile::Create(const std::string& target, std::string* error) {
   Discard();
   IgnoreFileSizeSignal();
   target_ = ResolvedPath(target);
-  name_ = NamePart(target_);
+  name_ = FileNameOfPath(target_);
   failed_ = false;
   writeErrno_ = 0;
   if (name_.empty() || name_ == "." || name_ == "..") {
     return Fail(error, "no file name in", 0);
   }
-  folderFd_ = ::open(FolderPart(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folderFd_ = ::open(FolderOfPath(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd_ < 0) {
     return Fail(error, "cannot open the folder of", errno);
   }
@@ -189,7 +161,7 @@ bool ReplacementFile::Create(const std::string& target, std::string* error) {
 }
 
 bool ReplacementFile::WriteOut(std::string_view bytes) {
-  if (!failed_ && !bytes.empty() && !WriteAll(fd_, bytes.data(), bytes.size())) {
+  if (!failed_ && !bytes.empty() && !WriteAll(fd_, bytes)) {
     failed_ = true;
     writeErrno_ = errno;
   }
@@ -236,7 +208,7 @@ bool ReplacementFile::CopyRange(int fd, std::uint64_t from, std::uint64_t to) {
     if (n < 0 && errno == EINTR) {
       continue;
     }
-    if (n <= 0 || !WriteAll(fd_, buffer.data(), static_cast<std::size_t>(n))) {
+    if (n <= 0 || !WriteAll(fd_, {buffer.data(), static_cast<std::size_t>(n)})) {
       writeErrno_ = n <= 0 ? EIO : errno;
       failed_ = true;
       return false;

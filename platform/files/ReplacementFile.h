@@ -28,17 +28,17 @@ class ReplacementFile {
   // Creates the scratch file in target's folder (O_EXCL, so never an existing file) with the
   // permissions of target when it exists. A symbolic link is followed: the file it names is
   // replaced and the link kept. False when the target exists and is not a regular file.
-  bool Create(const std::string& target, std::string* error = nullptr);
+  [[nodiscard]] bool Create(const std::string& target, std::string* error = nullptr);
   // The resolved target.
   const std::string& Target() const { return target_; }
 
-  bool Write(std::string_view bytes);
+  [[nodiscard]] bool Write(std::string_view bytes);
   // Copies the bytes [from, to) of an open file; false when they cannot all be read.
-  bool CopyRange(int fd, std::uint64_t from, std::uint64_t to);
+  [[nodiscard]] bool CopyRange(int fd, std::uint64_t from, std::uint64_t to);
 
   // Flushes, syncs, renames over the target and syncs the folder. On failure the scratch file is
   // removed and the target left as it was.
-  bool Commit(std::string* error = nullptr);
+  [[nodiscard]] bool Commit(std::string* error = nullptr);
   void Discard();
 
  private:

@@ -2,7 +2,9 @@
 
 #include "platform/ui/QtText.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -29,10 +31,36 @@ bool QtPrinter::Print(const std::string& documentName, int pageCount, const Page
   return painter.end();
 }
 
+bool QtPrinter::PrintDocument(const std::string& documentName, const DocumentPainter& draw) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(ToQt(documentName));
+  if (draw(printer)) return true;
+  printer.abort();
+  return false;
+}
+
+bool RecordingPrinter::PrintDocument(const std::string& documentName, const DocumentPainter& draw) {
+  if (!available) return false;
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    drawn = draw(writer);
+  }
+  if (!drawn) return false;
+  documents.push_back({documentName, {}, buffer.data().toStdString()});
+  return true;
+}
+
 bool RecordingPrinter::Print(const std::string& documentName, int pageCount,
                              const PagePainter& paint) {
   if (!available || pageCount < 1) return false;
-  Document document{documentName, {}};
+  Document document{documentName, {}, {}};
   for (int page = 0; page < pageCount; ++page) {
     QImage image(pageSize, QImage::Format_RGB32);
     image.fill(Qt::white);

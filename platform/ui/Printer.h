@@ -1,6 +1,7 @@
 #pragma once
 // Printing on the default printer, without a print dialog. QtPrinter drives QPrinter;
-// RecordingPrinter (for tests) paints the pages into images and keeps them.
+// RecordingPrinter (for tests) paints the pages into images and keeps them, or a self-paged
+// document as a PDF.
 
 #include <QImage>
 #include <QRect>
@@ -10,12 +11,16 @@
 #include <vector>
 
 class QPainter;
+class QPagedPaintDevice;
 
 namespace platform {
 
 // Paints page number page (from 0) with painter; pageRect is the printable area in the
 // device's pixels (origin at its top-left corner, as the painter's).
 using PagePainter = std::function<void(QPainter& painter, int page, const QRect& pageRect)>;
+// Draws a whole document on device, starting each page after the first with newPage(), and ends
+// its painter; false when something could not be drawn.
+using DocumentPainter = std::function<bool(QPagedPaintDevice& device)>;
 
 class Printer {
  public:
@@ -24,11 +29,15 @@ class Printer {
   // nothing printed, when there is no default printer, pageCount is below 1, or the document
   // cannot start; false too when a later page cannot start (the document is then aborted).
   virtual bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) = 0;
+  // Prints a document that lays out its own pages (as many as it needs) on the default printer.
+  // False, with nothing printed, when there is no default printer or draw fails.
+  virtual bool PrintDocument(const std::string& documentName, const DocumentPainter& draw) = 0;
 };
 
 class QtPrinter : public Printer {
  public:
   bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
+  bool PrintDocument(const std::string& documentName, const DocumentPainter& draw) override;
 };
 
 class RecordingPrinter : public Printer {
@@ -36,8 +45,11 @@ class RecordingPrinter : public Printer {
   struct Document {
     std::string name;
     std::vector<QImage> pages;
+    std::string pdf; // PrintDocument's
   };
   bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
+  // Keeps the document as the PDF an A4 QPdfWriter makes of it (pages stays empty).
+  bool PrintDocument(const std::string& documentName, const DocumentPainter& draw) override;
 
   bool available = true;     // false: behaves as a machine without a printer
   QSize pageSize{794, 1123}; // A4 at 96 dpi, painted white before each page

@@ -29,6 +29,7 @@ DetailsWindow::DetailsWindow(const std::string& dataPath, int sortOrder, ScoreUn
 
   auto* hint =
       new QLabel(QStringLiteral("Cliquez sur une question pour avoir des détails :"), this);
+  hint->setTextFormat(Qt::PlainText);
   hint->setGeometry(Px(120), Px(120), Px(3360) + Px(1200), Px(255));
 
   questions_ = new QTreeWidget(this);
@@ -84,10 +85,13 @@ DetailsWindow::DetailsWindow(const std::string& dataPath, int sortOrder, ScoreUn
   const int below = std::max(0, frame->fontMetrics().height() + 2 - Px(240));
   for (const auto& row : rows) {
     auto* caption = new QLabel(QString::fromUtf8(row.caption), frame);
+    caption->setTextFormat(Qt::PlainText);
     caption->adjustSize();
     caption->setGeometry(Px(120), Px(row.y) + below, caption->width(), Px(255));
     auto* value = new QLabel(frame);
     value->setObjectName(QString::fromLatin1(row.name));
+    // Values come from the data file: never markup, which could make Qt read local files.
+    value->setTextFormat(Qt::PlainText);
     // A caption wider here than in its design pushes its value right rather than under it.
     const int left = std::max(Px(row.x), caption->x() + caption->width() + 4);
     value->setGeometry(left, Px(row.y) + below, Px(row.x + row.width) - left, Px(255));

@@ -1,5 +1,6 @@
 #include "tallyra/app/Dialogs.h"
 
+#include "platform/files/Files.h"
 #include "platform/text/Text.h"
 #include "tallyra/app/Texts.h"
 
@@ -13,36 +14,50 @@ platform::MessageAnswer ShowTextMessage(platform::MessageBoxes& boxes, QWidget* 
                                         std::string_view text, platform::MessageButtons buttons,
                                         platform::MessageIcon icon, std::string_view title,
                                         int textId, int titleId) {
-  platform::Message message;
-  message.text = LookupText(text, textId);
-  message.caption = LookupText(title, titleId);
-  if (message.caption.empty()) {
-    message.caption = platform::Cp1252FromUtf8(texts::kProductName);
+  std::string caption = LookupText(title, titleId);
+  if (caption.empty()) {
+    caption = platform::Cp1252FromUtf8(texts::kProductName);
   }
-  message.buttons = buttons;
-  message.icon = icon;
-  return boxes.Show(message, owner);
+  return boxes.Show(
+      {.text = LookupText(text, textId), .caption = caption, .buttons = buttons, .icon = icon},
+      owner);
 }
 
 std::string SaveFileDialog(platform::FileDialogs& dialogs, QWidget* owner, std::string_view filter,
                            std::string_view title, const std::string& folder, bool noQuestion,
-                           const std::string& defaultName) {
-  platform::FileDialogRequest request;
-  request.title = title;
-  request.filter = filter;
-  request.folder = folder;
-  request.fileName = defaultName;
-  request.confirmOverwrite = !noQuestion;
-  return dialogs.Save(request, owner);
+                           const std::string& defaultName, std::string_view extension) {
+  return dialogs.Save({.title = std::string(title),
+                       .filter = std::string(filter),
+                       .folder = folder,
+                       .fileName = defaultName,
+                       .defaultExtension = std::string(extension),
+                       .confirmOverwrite = !noQuestion},
+                      owner);
 }
 
 std::string OpenFileDialog(platform::FileDialogs& dialogs, QWidget* owner, std::string_view filter,
                            std::string_view title, const std::string& folder) {
-  platform::FileDialogRequest request;
-  request.title = title;
-  request.filter = filter;
-  request.folder = folder;
-  return dialogs.Open(request, owner);
+  return dialogs.Open({.title = std::string(title),
+                       .filter = std::string(filter),
+                       .folder = folder,
+                       .fileName = {},
+                       .defaultExtension = {}},
+                      owner);
+}
+
+std::string DialogFolders::Folder(std::string_view dialog, const std::string& first) const {
+  const auto found = folders_.find(dialog);
+  return found == folders_.end() ? first : found->second;
+}
+
+void DialogFolders::Chosen(std::string_view dialog, const std::string& path) {
+  if (path.empty()) return;
+  const auto found = folders_.find(dialog);
+  if (found == folders_.end()) {
+    folders_.emplace(std::string(dialog), platform::FolderOfPath(path));
+  } else {
+    found->second = platform::FolderOfPath(path);
+  }
 }
 
 } // namespace tallyra

@@ -23,6 +23,9 @@
 namespace tallyra {
 namespace {
 
+constexpr std::string_view kBitmapFilter = "Image bitmap|*.bmp";
+constexpr std::string_view kBitmapTitle = "Enregistrer le graphique dans une image";
+
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDotsPerMeter96 = 3780;
 
@@ -186,9 +189,10 @@ void Graphique::MenuCopier_Click() { services_.clipboard.SetImage(image_); }
 
 void Graphique::MenuBMP_Click() {
   const std::string path =
-      SaveFileDialog(services_.files, this, "Image bitmap|*.bmp",
-                     "Enregistrer le graphique dans une image", services_.folder, false, {});
+      SaveFileDialog(services_.files, this, kBitmapFilter, kBitmapTitle,
+                     services_.folders.Folder(kBitmapTitle, services_.folder), false, {}, "bmp");
   if (path.empty()) return;
+  services_.folders.Chosen(kBitmapTitle, path);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -222,11 +226,10 @@ void Graphique::MenuImprimer_Click() {
 
 void Graphique::ShowError(std::string_view what, const std::string& why) {
   QApplication::beep();
-  platform::Message message;
-  message.text = Cp(what) + "\r\rErreur : " + Cp(why);
-  message.caption = Cp("Mentiva");
-  message.icon = platform::MessageIcon::Exclamation;
-  services_.messages.Show(message, this);
+  services_.messages.Show({.text = Cp(what) + "\r\rErreur : " + Cp(why),
+                           .caption = Cp("Mentiva"),
+                           .icon = platform::MessageIcon::Exclamation},
+                          this);
 }
 
 } // namespace tallyra

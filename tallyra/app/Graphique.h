@@ -3,6 +3,7 @@
 // window is made, into an image that keeps it (GraphGeometry gives the positions in twips); the
 // window copies it to the clipboard, saves it as a bitmap file and prints it.
 
+#include "tallyra/app/Dialogs.h"
 #include "tallyra/core/GraphGeometry.h"
 
 #include <QDialog>
@@ -28,8 +29,9 @@ struct GraphServices {
   platform::FileDialogs& files;
   platform::Clipboard& clipboard;
   platform::Printer& printer;
-  RandomNumber random; // the bars' colours
-  std::string folder;  // where the save dialog opens
+  RandomNumber random;    // the bars' colours
+  std::string folder;     // where the save dialog first opens
+  DialogFolders& folders; // where it was last left
 };
 
 class Graphique : public QDialog {

@@ -1,5 +1,6 @@
 #include "tallyra/app/Options.h"
 
+#include "platform/files/Files.h"
 #include "platform/text/Text.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/FileDialogs.h"
@@ -120,9 +121,9 @@ bool OptionsWindow::event(QEvent* event) {
 
 void OptionsWindow::CmdParcourir_Click() {
   const std::string text = chemin_->text().toStdString();
-  const std::string path =
-      SaveFileDialog(files_, this, platform::Cp1252FromUtf8("Fichier de données|*.dat"),
-                     "Parcourir", FolderOf(text), true, FileNameOf(text));
+  const std::string path = SaveFileDialog(
+      files_, this, platform::Cp1252FromUtf8("Fichier de données|*.dat"), "Parcourir",
+      platform::FolderOfPath(text), true, platform::FileNameOfPath(text));
   if (!path.empty()) chemin_->setText(FromPath(path));
 }
 

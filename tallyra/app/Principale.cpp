@@ -50,7 +50,7 @@ struct ToolDesign {
   QStyle::StandardPixmap icon;
 };
 
-constexpr std::array<ToolDesign, 7> kToolbar{{
+constexpr std::array<ToolDesign, 8> kToolbar{{
     {"Importer", texts::kToolImporterDesign, texts::kToolImporter, texts::kTipImporter,
      QStyle::SP_DialogOpenButton},
     {"", "", "", "", QStyle::SP_CustomBase},
@@ -58,6 +58,8 @@ constexpr std::array<ToolDesign, 7> kToolbar{{
      QStyle::SP_FileDialogContentsView},
     {"Details", texts::kToolDetailsDesign, texts::kToolDetails, "",
      QStyle::SP_FileDialogDetailedView},
+    {"Statistiques", texts::kToolStatistiques, texts::kToolStatistiques, texts::kTipStatistiques,
+     QStyle::SP_FileDialogInfoView},
     {"Affichage", texts::kToolAffichage, texts::kToolAffichage, "", QStyle::SP_FileDialogListView},
     {"", "", "", "", QStyle::SP_CustomBase},
     {"Aide", texts::kToolAide, texts::kToolAide, texts::kTipAide, QStyle::SP_DialogHelpButton},
@@ -176,6 +178,8 @@ void Principale::BuildMenus() {
                   QKeySequence(Qt::CTRL | Qt::Key_D));
   c.graphique = add(resultats, texts::kCreerGraphique, &Principale::MenuGraphique_Click,
                     QKeySequence(Qt::CTRL | Qt::Key_H));
+  c.statistiques = add(resultats, texts::kStatistiques, &Principale::MenuStatistiques_Click,
+                       QKeySequence(Qt::CTRL | Qt::Key_T));
   resultats->addSeparator();
   c.vider = add(resultats, texts::kVider, &Principale::MenuViderListe_Click);
 
@@ -221,7 +225,7 @@ void Principale::BuildToolbar() {
       ToolButton(design.key)->installEventFilter(this);
     }
   }
-  QAction* affichage = toolActions_[4];
+  QAction* affichage = ToolAction("Affichage");
   affichage->setMenu(dropDown_);
   ToolButton("Affichage")->setPopupMode(QToolButton::MenuButtonPopup);
 }
@@ -248,6 +252,8 @@ void Principale::Toolbar1_ButtonClick(std::string_view key) {
     commands_.graphique->trigger();
   } else if (key == "Details") {
     commands_.details->trigger();
+  } else if (key == "Statistiques") {
+    commands_.statistiques->trigger();
   } else if (key == "Aide") {
     ShowHelp("tallyra.htm");
   }
@@ -402,7 +408,8 @@ void Principale::closeEvent(QCloseEvent* event) {
     SaveSettings(services_.store, settings_, services_.exePath);
     const std::string folder = platform::WindowsFolder();
     if (!folder.empty()) {
-      platform::RemoveFile(folder + "/results.htm");
+      // Best effort: a page left behind is only a stale copy.
+      static_cast<void>(platform::RemoveFile(folder + "/results.htm"));
     }
   }
   event->accept();

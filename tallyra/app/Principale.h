@@ -9,6 +9,7 @@
 // Message boxes and file dialogs come in through the platform interfaces so that tests can
 // record them.
 
+#include "tallyra/app/Dialogs.h"
 #include "tallyra/core/Export.h"
 #include "tallyra/core/ResultTree.h"
 #include "tallyra/core/Results.h"
@@ -43,6 +44,8 @@ class ShellActions;
 } // namespace platform
 
 namespace tallyra {
+
+class Statistiques;
 
 struct PrincipaleServices {
   PrincipaleServices(platform::RegistryStore& store, platform::MessageBoxes& messages,
@@ -80,6 +83,7 @@ struct PrincipaleCommands {
   QAction* options = nullptr;
   QAction* details = nullptr;
   QAction* graphique = nullptr;
+  QAction* statistiques = nullptr;
   QAction* vider = nullptr;
   QAction* sommaire = nullptr;
   QAction* aPropos = nullptr;
@@ -119,6 +123,9 @@ class Principale : public QMainWindow {
   void Toolbar1_ButtonClick(std::string_view key);
   void MenuGraphique_Click();
   void MenuDetails_Click();
+  // Opens the "Statistiques" window beside this one (or brings it up), on the selected node.
+  void MenuStatistiques_Click();
+  Statistiques* StatistiquesWindow() const { return statistiques_; }
   void MenuOptions_Click();
   void MenuAPropos_Click();
   void MenuSommaire_Click();
@@ -128,8 +135,6 @@ class Principale : public QMainWindow {
   void MenuEnregistrerHtml_Click();
   void MenuEnregistrerCsv_Click();
   void MenuImprimer_Click();
-  // The HTML page of the results list as printed: the export, rendered by Qt's rich text.
-  std::string ResultsPage() const;
   // The help file: mentiva.chm in the program's folder.
   std::string HelpFilePath() const;
 
@@ -147,8 +152,6 @@ class Principale : public QMainWindow {
   QAction* ToolAction(std::string_view key) const;
   QMenu* AffichageDropDown() const { return dropDown_; }
   QString StatusText() const;
-  // Tallyra's program icon: a bar chart of its own.
-  static QIcon ProgramIcon();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -164,7 +167,11 @@ class Principale : public QMainWindow {
   void EnableDetails(bool enabled);
   void ListClick(QTreeWidgetItem* row);
   void ApplyWindowState();
-  void Export(ExportFormat format, std::string_view title, std::string_view filter);
+  // The save dialog of one export: it opens where it was last left (else in the data file's
+  // folder) and gives a typed name without extension the filter's. "" when cancelled.
+  std::string ExportPath(std::string_view title, std::string_view filter,
+                         std::string_view extension);
+  void Export(ExportFormat format, const std::string& path);
   std::string DataFolder() const;
   platform::Clipboard& ClipboardService();
   platform::Printer& PrinterService();
@@ -186,6 +193,10 @@ class Principale : public QMainWindow {
   ResultTree results_;          // the tree of the last load; item data index into it
   std::vector<ResultRow> rows_; // the rows of the list, as the core gave them
   Selection selection_;
+  DialogFolders folders_; // by the dialog's title
+  int selectedNode_ = -1; // in results_; -1 for the root
+  Statistiques* statistiques_ = nullptr;
+  void FollowStatistics();
   bool saved_ = false;
   QSize layoutFrame_; // the frame's share of the outer size when the layout was last made
   // The real services, made when first needed if none was given.

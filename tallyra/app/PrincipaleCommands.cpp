@@ -1,5 +1,6 @@
 // Principale's commands that open the other windows, the exports, printing and help.
 
+#include "platform/files/Files.h"
 #include "platform/help/Help.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Text.h"
@@ -13,15 +14,14 @@
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/ResultsPrint.h"
+#include "tallyra/app/Statistiques.h"
 #include "tallyra/app/Texts.h"
 #include "tallyra/core/Version.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QTextDocument>
+#include <QPagedPaintDevice>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -40,7 +40,7 @@ double NextRandom() {
 
 } // namespace
 
-std::string Principale::DataFolder() const { return FolderOf(settings_.dataPath); }
+std::string Principale::DataFolder() const { return platform::FolderOfPath(settings_.dataPath); }
 
 platform::Clipboard& Principale::ClipboardService() {
   if (services_.clipboard != nullptr) return *services_.clipboard;
@@ -66,33 +66,6 @@ platform::ShellActions& Principale::ShellService() {
   return *ownShell_;
 }
 
-QIcon Principale::ProgramIcon() {
-  QIcon icon;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xF4, 0xF7, 0xFF));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 8.0, size / 8.0);
-    const QColor colours[3] = {QColor(0xD9, 0x3A, 0x2B), QColor(0xF2, 0x9B, 0x1D),
-                               QColor(0x2E, 0x9E, 0x44)};
-    const double heights[3] = {0.35, 0.6, 0.85};
-    const double bar = size / 5.0;
-    for (int i = 0; i < 3; ++i) {
-      painter.setBrush(colours[i]);
-      const double h = heights[i] * (size - 2 * bar / 2);
-      painter.drawRect(QRectF(bar * (0.6 + 1.3 * i), size - bar / 2 - h, bar, h));
-    }
-    painter.setPen(QPen(QColor(0, 0, 0x80), std::max(1.0, size / 24.0)));
-    painter.drawLine(QPointF(bar / 3, size - bar / 2), QPointF(size - bar / 3, size - bar / 2));
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
-}
-
 void Principale::MenuGraphique_Click() {
   if (!commands_.graphique->isEnabled()) return;
   GraphInput input;
@@ -103,7 +76,7 @@ void Principale::MenuGraphique_Click() {
   }
   Graphique graph(input,
                   {services_.messages, services_.files, ClipboardService(), PrinterService(),
-                   NextRandom, DataFolder()},
+                   NextRandom, DataFolder(), folders_},
                   this);
   graph.exec();
 }
@@ -113,6 +86,34 @@ void Principale::MenuDetails_Click() {
   DetailsWindow details(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit, selection_,
                         this);
   details.exec();
+}
+
+void Principale::MenuStatistiques_Click() {
+  if (statistiques_ == nullptr) {
+    statistiques_ = new Statistiques(
+        {services_.messages, services_.files, ClipboardService(), PrinterService(), folders_},
+        this);
+  }
+  statistiques_->show();
+  statistiques_->raise();
+  statistiques_->activateWindow();
+  FollowStatistics();
+}
+
+// Each follow reads the data file once: only while the window is shown.
+void Principale::FollowStatistics() {
+  if (statistiques_ == nullptr || !statistiques_->isVisible()) return;
+  const int node = selectedNode_ < static_cast<int>(results_.Nodes().size()) ? selectedNode_ : -1;
+  std::string title = Cp(texts::kStatisticsAll);
+  if (node >= 0) {
+    const TreeNode& chosen = results_.Nodes()[static_cast<std::size_t>(node)];
+    title = chosen.IsFirstLevel() ? chosen.text
+                                  : results_.Nodes()[static_cast<std::size_t>(chosen.parent)].text +
+                                        " - " + chosen.text;
+  }
+  statistiques_->Follow(settings_.dataPath,
+                        RequestForNode(results_, node, settings_.sortOrder, settings_.scoreUnit),
+                        title);
 }
 
 void Principale::MenuOptions_Click() {
@@ -139,7 +140,7 @@ void Principale::MenuAPropos_Click() {
 void Principale::MenuSommaire_Click() { ShowHelp(texts::kHelpTopic); }
 
 std::string Principale::HelpFilePath() const {
-  std::string folder = FolderOf(services_.exePath);
+  std::string folder = platform::FolderOfPath(services_.exePath);
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + std::string(texts::kHelpFile);
 }
@@ -168,66 +169,55 @@ void Principale::ShowHelp(std::string_view topic) {
   services_.messages.Show(message, this);
 }
 
-void Principale::Export(ExportFormat format, std::string_view title, std::string_view filter) {
+std::string Principale::ExportPath(std::string_view title, std::string_view filter,
+                                   std::string_view extension) {
   const std::string path =
-      SaveFileDialog(services_.files, this, Cp(filter), Cp(title), DataFolder(), false, {});
-  if (path.empty()) return;
+      SaveFileDialog(services_.files, this, Cp(filter), Cp(title),
+                     folders_.Folder(title, DataFolder()), false, {}, extension);
+  folders_.Chosen(title, path);
+  return path;
+}
+
+void Principale::Export(ExportFormat format, const std::string& path) {
   // A failed export leaves no half file and, as the menus always did, no message.
-  ExportResultsTo(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit, format, path,
-                  nullptr);
+  [[maybe_unused]] const bool written = ExportResultsTo(settings_.dataPath, settings_.sortOrder,
+                                                        settings_.scoreUnit, format, path, nullptr);
   // The walk ends on the node that was selected, which shows its rows again.
   if (QTreeWidgetItem* current = tree_->currentItem()) TreeEleves_NodeClick(current);
 }
 
+// The layout question comes once a name is chosen: a cancelled dialog asks nothing.
 void Principale::MenuEnregistrerTxt_Click() {
-  platform::Message question;
-  question.text = Cp(texts::kTxtQuestion);
-  question.caption = Cp(texts::kExportTitle);
-  question.buttons = platform::MessageButtons::YesNo;
-  question.icon = platform::MessageIcon::Question;
-  const bool tabbed = services_.messages.Show(question, this) == platform::MessageAnswer::Yes;
-  Export(tabbed ? ExportFormat::TxtTabbed : ExportFormat::TxtAligned, texts::kTxtDialogTitle,
-         texts::kTxtFilter);
+  const std::string path = ExportPath(texts::kTxtDialogTitle, texts::kTxtFilter, "txt");
+  if (path.empty()) return;
+  const bool tabbed = services_.messages.Show({.text = Cp(texts::kTxtQuestion),
+                                               .caption = Cp(texts::kExportTitle),
+                                               .buttons = platform::MessageButtons::YesNo,
+                                               .icon = platform::MessageIcon::Question},
+                                              this) == platform::MessageAnswer::Yes;
+  Export(tabbed ? ExportFormat::TxtTabbed : ExportFormat::TxtAligned, path);
 }
 
 void Principale::MenuEnregistrerHtml_Click() {
-  Export(ExportFormat::Html, texts::kHtmlDialogTitle, texts::kHtmlFilter);
+  const std::string path = ExportPath(texts::kHtmlDialogTitle, texts::kHtmlFilter, "htm");
+  if (!path.empty()) Export(ExportFormat::Html, path);
 }
 
 void Principale::MenuEnregistrerCsv_Click() {
-  Export(ExportFormat::Csv, texts::kCsvDialogTitle, texts::kCsvFilter);
-}
-
-std::string Principale::ResultsPage() const {
-  return ExportResults(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit,
-                       ExportFormat::Html);
+  const std::string path = ExportPath(texts::kCsvDialogTitle, texts::kCsvFilter, "csv");
+  if (!path.empty()) Export(ExportFormat::Csv, path);
 }
 
 void Principale::MenuImprimer_Click() {
-  QTextDocument document;
-  document.setHtml(platform::ToQt(ResultsPage()));
-  // Pages are counted on the printable area of an A4 sheet at 96 dpi; each page is then laid out
-  // on the printer's real area, drawn at 96 dpi scaled to the printer's resolution.
-  document.setPageSize(QSizeF(794 - 2 * 48, 1123 - 2 * 48));
-  const int pages = std::max(1, document.pageCount());
-  const bool printed = PrinterService().Print(
-      "R\xE9sultats", pages, [&document](QPainter& painter, int page, const QRect& area) {
-        const double scale = painter.device()->logicalDpiX() / 96.0;
-        const QSizeF size(area.width() / scale, area.height() / scale);
-        document.setPageSize(size);
-        painter.save();
-        painter.translate(area.topLeft());
-        painter.scale(scale, scale);
-        painter.translate(0, -page * size.height());
-        document.drawContents(&painter, QRectF(QPointF(0, page * size.height()), size));
-        painter.restore();
-      });
+  const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
+  const bool printed = PrinterService().PrintDocument(
+      "R\xE9sultats",
+      [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); });
   if (printed) return;
-  platform::Message message;
-  message.text = Cp(texts::kNoPrinter);
-  message.caption = Cp(texts::kPrintTitle);
-  message.icon = platform::MessageIcon::Stop;
-  services_.messages.Show(message, this);
+  services_.messages.Show({.text = Cp(texts::kNoPrinter),
+                           .caption = Cp(texts::kPrintTitle),
+                           .icon = platform::MessageIcon::Stop},
+                          this);
 }
 
 } // namespace tallyra

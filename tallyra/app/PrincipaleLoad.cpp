@@ -61,12 +61,13 @@ void Principale::Load(bool clearList) {
       LoadResults(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
   results_ = outcome.tree;
   FillTree();
+  selectedNode_ = kRootNode; // the new tree's nodes are numbered afresh
+  FollowStatistics();
   if (outcome.status == LoadStatus::NoDataPath) {
-    platform::Message message;
-    message.text = Cp(texts::kNoDataPath);
-    message.caption = Cp(texts::kNoDataPathTitle);
-    message.icon = platform::MessageIcon::Stop;
-    services_.messages.Show(message, this);
+    services_.messages.Show({.text = Cp(texts::kNoDataPath),
+                             .caption = Cp(texts::kNoDataPathTitle),
+                             .icon = platform::MessageIcon::Stop},
+                            this);
   } else if (outcome.status == LoadStatus::TooNew || outcome.status == LoadStatus::Damaged) {
     ShowTextMessage(services_.messages, this, Cp(texts::kBadVersion), platform::MessageButtons::Ok,
                     platform::MessageIcon::Exclamation, Cp(texts::kImportTitle),
@@ -107,6 +108,8 @@ void Principale::TreeEleves_NodeClick(QTreeWidgetItem* node) {
   EnableGraph(false);
   EnableDetails(false);
   const int index = node == nullptr ? kRootNode : node->data(0, kNodeRole).toInt();
+  selectedNode_ = index < static_cast<int>(results_.Nodes().size()) ? index : kRootNode;
+  FollowStatistics();
   if (index < 0 || index >= static_cast<int>(results_.Nodes().size())) {
     return;
   }
@@ -155,11 +158,13 @@ void Principale::ListClick(QTreeWidgetItem* row) {
 }
 
 void Principale::MenuFichierImporter_Click() {
-  const std::string source = OpenFileDialog(services_.files, this, Cp(texts::kImportFilter),
-                                            Cp(texts::kImportDialogTitle), DataFolder());
+  const std::string source =
+      OpenFileDialog(services_.files, this, Cp(texts::kImportFilter), Cp(texts::kImportDialogTitle),
+                     folders_.Folder(texts::kImportDialogTitle, DataFolder()));
   if (source.empty()) {
     return;
   }
+  folders_.Chosen(texts::kImportDialogTitle, source);
   const ImportResult result = ImportDataFile(settings_.dataPath, source);
   switch (result) {
     case ImportResult::Ok:
@@ -173,38 +178,37 @@ void Principale::MenuFichierImporter_Click() {
     case ImportResult::DataTooNew:
     case ImportResult::DataDamaged:
     case ImportResult::WriteFailed: {
-      platform::Message message;
-      message.text =
-          Cp(result == ImportResult::WriteFailed ? texts::kImportFailed : texts::kBadVersion);
-      message.caption = Cp(texts::kImportTitle);
-      message.icon = platform::MessageIcon::Exclamation;
-      services_.messages.Show(message, this);
+      services_.messages.Show({.text = Cp(result == ImportResult::WriteFailed ? texts::kImportFailed
+                                                                              : texts::kBadVersion),
+                               .caption = Cp(texts::kImportTitle),
+                               .icon = platform::MessageIcon::Exclamation},
+                              this);
       return;
     }
   }
 }
 
 void Principale::MenuFichierExporter_Click() {
-  const std::string target = SaveFileDialog(services_.files, this, Cp(texts::kExportFilter),
-                                            Cp(texts::kExportTitle), DataFolder(), false, {});
+  const std::string target =
+      SaveFileDialog(services_.files, this, Cp(texts::kExportFilter), Cp(texts::kExportTitle),
+                     folders_.Folder(texts::kExportTitle, DataFolder()), false, {}, "dat");
+  folders_.Chosen(texts::kExportTitle, target);
   if (target.empty() || CopyDataFile(settings_.dataPath, target) == CopyResult::Ok) {
     return;
   }
-  platform::Message message;
-  message.text = Cp(texts::kExportFailed);
-  message.caption = Cp(texts::kExportTitle);
-  message.icon = platform::MessageIcon::Exclamation;
-  services_.messages.Show(message, this);
+  services_.messages.Show({.text = Cp(texts::kExportFailed),
+                           .caption = Cp(texts::kExportTitle),
+                           .icon = platform::MessageIcon::Exclamation},
+                          this);
 }
 
 void Principale::MenuViderListe_Click() {
-  platform::Message question;
-  question.text = Cp(texts::kEmptyQuestion);
-  question.caption = Cp(texts::kEmptyTitle);
-  question.buttons = platform::MessageButtons::YesNo;
-  question.icon = platform::MessageIcon::Exclamation;
-  question.defaultButton = 1; // No
-  if (services_.messages.Show(question, this) != platform::MessageAnswer::Yes) {
+  if (services_.messages.Show({.text = Cp(texts::kEmptyQuestion),
+                               .caption = Cp(texts::kEmptyTitle),
+                               .buttons = platform::MessageButtons::YesNo,
+                               .icon = platform::MessageIcon::Exclamation,
+                               .defaultButton = 1}, // No
+                              this) != platform::MessageAnswer::Yes) {
     return;
   }
   list_->clear();
@@ -219,7 +223,10 @@ void Principale::MenuViderListe_Click() {
   // A file that could not be removed would come back at the next load: show it now instead.
   if (!settings_.dataPath.empty() && !platform::RemoveFile(settings_.dataPath)) {
     Load(true);
+    return;
   }
+  selectedNode_ = kRootNode;
+  FollowStatistics();
 }
 
 } // namespace tallyra

@@ -28,6 +28,11 @@ inline constexpr std::string_view kOptions = "&Options...";
 inline constexpr std::string_view kMenuResultats = "&Résultats";
 inline constexpr std::string_view kDetails = "Détails...";
 inline constexpr std::string_view kCreerGraphique = "&Créer un graphique";
+inline constexpr std::string_view kStatistiques = "&Statistiques...";
+inline constexpr std::string_view kStatisticsAll = "Tous les résultats";
+inline constexpr std::string_view kToolStatistiques = "Statistiques";
+inline constexpr std::string_view kTipStatistiques =
+    "Chiffres et réussite par question des résultats choisis";
 inline constexpr std::string_view kVider = "&Vider la liste des résultats";
 inline constexpr std::string_view kMenuAide = "&?";
 inline constexpr std::string_view kSommaire = "&Sommaire de l'aide";

@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/ProgramIcon.h"
 #include "tallyra/core/SettingsStore.h"
 
 #include <QApplication>
@@ -19,14 +20,13 @@ int main(int argc, char* argv[]) {
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
   const std::string exePath = platform::RunningExecutablePath();
   if (tallyra::IsInstallCommand(commandLine)) {
-    tallyra::RunInstallStep(store, exePath);
-    return 0;
+    return tallyra::RunInstallStep(store, exePath) ? 0 : 1;
   }
 
   platform::MatchDesktopEntry("Tallyra");
   QApplication app(argc, argv);
   platform::UseQtLanguage("fr");
-  QApplication::setWindowIcon(tallyra::Principale::ProgramIcon());
+  QApplication::setWindowIcon(tallyra::TallyraProgramIcon());
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

@@ -2,7 +2,7 @@
 
 #include "platform/files/ReplacementFile.h"
 #include "platform/text/Text.h"
-#include "tallyra/core/LineReader.h"
+#include "tallyra/core/FileLineReader.h"
 #include "tallyra/core/RecordWriter.h"
 #include "tallyra/core/Version.h"
 
@@ -45,7 +45,7 @@ bool IsNumberLine(std::string_view line) {
 }
 
 // One line of an old record: present, ended by LF, no CR inside.
-LineCheck ReadOldLine(LineReader& in, std::string& line) {
+LineCheck ReadOldLine(FileLineReader& in, std::string& line) {
   if (!in.ReadLine(line)) {
     if (in.Damaged()) {
       return LineCheck::Damaged;
@@ -105,7 +105,7 @@ bool KeepOriginal(int fd, std::uint64_t size, const std::string& target, std::st
 } // namespace
 
 ConversionResult ConvertOldDataFile(const std::string& path, std::string* backup) {
-  LineReader in;
+  FileLineReader in;
   if (!in.Open(path)) {
     return in.NotRegular() ? ConversionResult::Damaged : ConversionResult::Unreadable;
   }

@@ -6,12 +6,12 @@
 
 namespace tallyra {
 
-enum class ConversionResult {
-  Converted,
-  NotOld,      // the version line reads as the current format: nothing to do
-  Damaged,     // not an old data file (see below): left byte for byte as it was
-  Unreadable,  // missing, or a read error
-  WriteFailed, // the new file or the backup could not be written
+enum class [[nodiscard]] ConversionResult{
+    Converted,
+    NotOld,      // the version line reads as the current format: nothing to do
+    Damaged,     // not an old data file (see below): left byte for byte as it was
+    Unreadable,  // missing, or a read error
+    WriteFailed, // the new file or the backup could not be written
 };
 
 // Rewrites the file at path into the current format: the version line "1.4", then each old

@@ -283,18 +283,23 @@ auto WalkedRows(const std::vector<ExportRow>& rows) {
   };
 }
 
-// The rows of a load in the order of WalkRows: nodes in creation order, each node's rows in file
-// order (a counting sort by node).
+// The rows of a load in the export's order, as indexes into loaded.rows: nodes in creation order,
+// each node's rows in file order (a counting sort by node).
+std::vector<std::size_t> TreeOrder(const ResultTree& tree, const LoadedRows& loaded) {
+  std::vector<std::size_t> next(tree.Nodes().size() + 1, 0);
+  for (const LoadedRows::Row& row : loaded.rows) ++next[static_cast<std::size_t>(row.node) + 1];
+  for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+  std::vector<std::size_t> order(loaded.rows.size());
+  for (std::size_t k = 0; k < loaded.rows.size(); ++k) {
+    order[next[static_cast<std::size_t>(loaded.rows[k].node)]++] = k;
+  }
+  return order;
+}
+
 auto LoadedRowsInTreeOrder(const ResultTree& tree, const LoadedRows& loaded) {
   return [&tree, &loaded](auto&& emit) {
     const std::vector<TreeNode>& nodes = tree.Nodes();
-    std::vector<std::size_t> next(nodes.size() + 1, 0);
-    for (const LoadedRows::Row& row : loaded.rows) ++next[static_cast<std::size_t>(row.node) + 1];
-    for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
-    std::vector<std::size_t> order(loaded.rows.size());
-    for (std::size_t k = 0; k < loaded.rows.size(); ++k) {
-      order[next[static_cast<std::size_t>(loaded.rows[k].node)]++] = k;
-    }
+    const std::vector<std::size_t> order = TreeOrder(tree, loaded);
     // Rows taken in node order are scattered over the load's buffers: their texts are fetched
     // a few rows ahead, and the row entries further ahead still.
     constexpr std::size_t kTextsAhead = 8;
@@ -378,10 +383,18 @@ std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportR
   return output.Take();
 }
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  AppendEscaped(out, text);
-  return out;
+ExportTable::ExportTable(const std::string& dataPath, int sortOrder, ScoreUnit unit)
+    : loaded_(),
+      load_(LoadResultsForExport(dataPath, sortOrder, unit, loaded_)),
+      order_(TreeOrder(load_.tree, loaded_)),
+      names_(ExportColumnNames(ExportArrangement(sortOrder))) {}
+
+std::array<std::string_view, 4> ExportTable::Row(std::size_t i) const {
+  const LoadedRows::Row& row = loaded_.rows[order_[i]];
+  const std::vector<TreeNode>& nodes = load_.tree.Nodes();
+  const TreeNode& node = nodes[static_cast<std::size_t>(row.node)];
+  return {nodes[static_cast<std::size_t>(node.parent)].text, node.text, loaded_.Column1(row),
+          loaded_.Column2(row)};
 }
 
 std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,

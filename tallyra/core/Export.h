@@ -1,8 +1,8 @@
 #pragma once
 // The results written out: the TXT and HTML exports of the main window, and a CSV file for
 // spreadsheets. All three walk the tree of a load in creation order; each second-level node
-// contributes the rows a click on it shows (RowsByNode reads them in one pass over the file).
-// First-level nodes contribute nothing of their own.
+// contributes the rows a click on it shows (LoadResultsForExport reads the tree and the rows in
+// one pass over the file). First-level nodes contribute nothing of their own.
 //
 // TXT and HTML are Windows-1252 with CR LF line ends, like the data file's texts. The HTML page
 // escapes the data file's texts (& < > "), so a name can never add markup to the page. In the
@@ -17,6 +17,7 @@
 #include "tallyra/core/ResultTree.h"
 #include "tallyra/core/Results.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,15 +53,31 @@ std::string ResultsHtml(const Arrangement& arrangement, const std::vector<Export
 std::string ResultsCsv(const Arrangement& arrangement, const std::vector<ExportRow>& rows,
                        ScoreUnit unit);
 
-// "&", "<", ">" and '"' as entities; everything else unchanged.
-std::string EscapeHtml(std::string_view text);
+// The rows of a data file's export, in the export's order and by index, for a reader that lays
+// them out itself (printing): the load's compact rows and their order, nothing more.
+class ExportTable {
+ public:
+  ExportTable(const std::string& dataPath, int sortOrder, ScoreUnit unit);
+  std::size_t Size() const { return order_.size(); }
+  // The four texts of row i (Windows-1252): the node's parent, the node, the list's two columns.
+  std::array<std::string_view, 4> Row(std::size_t i) const;
+  // "Nom", "Questionnaire", "Date", "Note" in the arrangement's order.
+  const std::vector<std::string>& ColumnNames() const { return names_; }
+
+ private:
+  LoadedRows loaded_; // filled by the load, so before it
+  LoadOutcome load_;
+  std::vector<std::size_t> order_;
+  std::vector<std::string> names_;
+};
 
 // The whole export of a data file in one format, as the main window's writers make it.
 std::string ExportResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                           ExportFormat format);
 // The same written to outPath atomically: false (with why) when it cannot be written, and then
 // nothing at outPath has changed.
-bool ExportResultsTo(const std::string& dataPath, int sortOrder, ScoreUnit unit,
-                     ExportFormat format, const std::string& outPath, std::string* error);
+[[nodiscard]] bool ExportResultsTo(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                                   ExportFormat format, const std::string& outPath,
+                                   std::string* error);
 
 } // namespace tallyra

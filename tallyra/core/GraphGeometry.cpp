@@ -1,10 +1,16 @@
 #include "tallyra/core/GraphGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace tallyra {
+namespace {
+
+constexpr int kInside = 30; // twips: two pixels
+
+} // namespace
 
 GraphTitles TitlesOf(int sortOrder, std::string_view node, std::string_view parent) {
   const std::string n(node);
@@ -59,9 +65,11 @@ GraphPicture DrawGraph(const GraphInput& input, const MeasureText& measure,
   picture.texts.push_back({input.titles.subtitle, RoundHalfEven((w - subtitle.width) / 2),
                            title.height, GraphFont::Subtitle});
 
+  // Centred on the axis, the label of a font wider than 1000 twips would start left of the
+  // picture: it is kept a little inside.
   const std::string vertical = "R\xE9sultats";
   const TextSize v = measure(GraphFont::Axis, vertical);
-  picture.texts.push_back({vertical, RoundHalfEven(400 - v.width / 2.0 + 100),
+  picture.texts.push_back({vertical, std::max(kInside, RoundHalfEven(400 - v.width / 2.0 + 100)),
                            RoundHalfEven(1000 - v.height - 50.0), GraphFont::Axis});
   const TextSize horizontal = measure(GraphFont::Axis, input.titles.axisLabel);
   picture.texts.push_back({input.titles.axisLabel,

@@ -20,28 +20,6 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr std::string_view kVersionBlock = "1.4\r\n";
 
-std::string FolderOfPath(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // A nameless file in folder (gone when closed), so the staged records never show as a file. Where
 // the filesystem has no such files, a named scratch file of ours, unlinked at once.
 int OpenAnonymousFile(const std::string& folder) {
@@ -82,7 +60,7 @@ ImportResult StageSource(RecordReader& source, int staged, std::uint64_t& size, 
       ++count;
     }
     if (block.size() >= kFlushSize || (status == ReadStatus::End && !block.empty())) {
-      if (!WriteAll(staged, block)) {
+      if (!platform::WriteAll(staged, block)) {
         return ImportResult::WriteFailed;
       }
       size += block.size();
@@ -263,7 +241,7 @@ ImportResult ImportDataFile(const std::string& dataPath, const std::string& sour
     return ImportResult::NoDataFile;
   }
   const std::string path = platform::ResolvedPath(dataPath);
-  const std::string folder = FolderOfPath(path);
+  const std::string folder = platform::FolderOfPath(path);
   platform::RemoveAbandonedScratchFiles(folder);
   const int staged = OpenAnonymousFile(folder);
   if (staged < 0) {

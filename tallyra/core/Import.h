@@ -21,16 +21,16 @@
 
 namespace tallyra {
 
-enum class ImportResult {
-  Ok,
-  NoDataFile,       // no data file path: nothing appended (an old source is still converted)
-  SourceUnreadable, // the chosen file cannot be opened or read
-  SourceTooNew,     // "Version du fichier de données incorrecte ou fichier endommagé !"
-  SourceDamaged,    // not a regular file, a record cut short (its last line end included), a line
-                    // too long, LastQuestionIndex outside 0..400, or an old file that is not one
-  DataTooNew,       // the data file itself was written by a newer program
-  DataDamaged,      // the data file is no regular file, or cannot be read as a data file
-  WriteFailed,      // the records could not be appended (disk full, no permission)
+enum class [[nodiscard]] ImportResult{
+    Ok,
+    NoDataFile,       // no data file path: nothing appended (an old source is still converted)
+    SourceUnreadable, // the chosen file cannot be opened or read
+    SourceTooNew,     // "Version du fichier de données incorrecte ou fichier endommagé !"
+    SourceDamaged,    // not a regular file, a record cut short (its last line end included), a line
+                      // too long, LastQuestionIndex outside 0..400, or an old file that is not one
+    DataTooNew,       // the data file itself was written by a newer program
+    DataDamaged,      // the data file is no regular file, or cannot be read as a data file
+    WriteFailed,      // the records could not be appended (disk full, no permission)
 };
 
 // Appends the records of sourcePath to the data file at dataPath; an old-format source is first
@@ -39,7 +39,7 @@ enum class ImportResult {
 ImportResult ImportDataFile(const std::string& dataPath, const std::string& sourcePath,
                             int* imported = nullptr);
 
-enum class CopyResult { Ok, NoDataFile, WriteFailed };
+enum class [[nodiscard]] CopyResult{Ok, NoDataFile, WriteFailed};
 
 // Copies the data file to target, replacing target atomically; a data path that is no regular
 // file counts as no data file.

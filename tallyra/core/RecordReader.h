@@ -7,11 +7,11 @@
 // and none is kept. A file that ends inside a record gives Truncated: that is what a record looks
 // like while Mentiva is still writing it, so readers leave it out rather than guess at it.
 //
-// A line longer than any field holds (LineReader) or a record whose entries, read, would take
+// A line longer than any field holds (FileLineReader) or a record whose entries, read, would take
 // more than kMaxRecordBytes gives Damaged, and so does a path that is no regular file: whatever the
 // file, a reader holds at most one record of bounded size.
 
-#include "tallyra/core/LineReader.h"
+#include "tallyra/core/FileLineReader.h"
 #include "tallyra/core/ResultRecord.h"
 
 #include <cstdint>
@@ -21,13 +21,13 @@ namespace tallyra {
 
 inline constexpr std::uint64_t kMaxRecordBytes = std::uint64_t{64} << 20;
 
-enum class ReadStatus {
-  Ok,
-  OutOfRange, // LastQuestionIndex outside 0..400; entries consumed, not kept
-  End,        // no further record
-  Truncated,  // the file ends inside the record
-  ReadError,
-  Damaged, // a line or a record too long for any field
+enum class [[nodiscard]] ReadStatus{
+    Ok,
+    OutOfRange, // LastQuestionIndex outside 0..400; entries consumed, not kept
+    End,        // no further record
+    Truncated,  // the file ends inside the record
+    ReadError,
+    Damaged, // a line or a record too long for any field
 };
 
 enum class QuestionMode { Skip, Read };
@@ -36,7 +36,7 @@ class RecordReader {
  public:
   // Opens the file and reads its version line (an empty file has the empty line, version 0).
   // False also when the path is no regular file or the version line is too long: Refused().
-  bool Open(const std::string& path);
+  [[nodiscard]] bool Open(const std::string& path);
   // Whether the last Open failed because the file cannot be a data file at all.
   bool Refused() const { return refused_; }
   void Close() { lines_.Close(); }
@@ -63,7 +63,7 @@ class RecordReader {
   bool Line(std::string& out);
   ReadStatus Shortfall() const;
 
-  LineReader lines_;
+  FileLineReader lines_;
   std::string scratch_;
   int version_ = 0;
   bool refused_ = false;

@@ -81,11 +81,14 @@ int ResultTree::FindFirstLevel(std::string_view text) const {
 }
 
 int ResultTree::FindSecondLevel(int parent, std::string_view text) const {
-  const int id = ValueId(text);
-  if (id < 0 || pairKeys_.empty()) {
+  return FindSecondLevel(parent, ValueId(text));
+}
+
+int ResultTree::FindSecondLevel(int parent, int secondId) const {
+  if (parent < 0 || secondId < 0 || pairKeys_.empty()) {
     return -1;
   }
-  const std::uint64_t key = PairKey(parent, id);
+  const std::uint64_t key = PairKey(parent, secondId);
   const std::size_t slot = PairSlot(key);
   return pairKeys_[slot] == key ? pairNodes_[slot] : -1;
 }

@@ -40,6 +40,8 @@ class ResultTree {
   // Index of a node by its text (and its parent's), or -1.
   int FindFirstLevel(std::string_view text) const;
   int FindSecondLevel(int parent, std::string_view text) const;
+  // The node of value secondId under the first-level node parent, or -1.
+  int FindSecondLevel(int parent, int secondId) const;
   // Child indexes of a first-level node, in creation order; none for an index out of range.
   const std::vector<int>& Children(int parent) const;
 

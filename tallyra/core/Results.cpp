@@ -64,10 +64,34 @@ LoadStatus OpenForLoad(const std::string& dataPath, RecordReader& reader) {
   return IsTooNew(reader.Version()) ? LoadStatus::TooNew : LoadStatus::Ok;
 }
 
-// The one pass of a load: the tree and the counts, and each listed record handed to onRow with
-// its second-level node.
-template <typename OnRow>
-LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnRow&& onRow) {
+// A record whose first-level value is empty makes no node, yet a click on the blank first-level
+// node that a later record may create (" ", the same value once trimmed) lists it: such a record
+// is handed on with the value number of its second level, coded as a node below -1, and placed
+// once the whole tree is known (NodeOfPending).
+int PendingNode(int secondId) { return -2 - secondId; }
+
+int NodeOfPending(const ResultTree& tree, int pending) {
+  return tree.FindSecondLevel(tree.FindFirstLevel(""), -2 - pending);
+}
+
+// One record, its question entries read only when wanted.
+template <typename Wants>
+ReadStatus NextRecord(RecordReader& reader, ResultRecord& record, const Wants& wants) {
+  const ReadStatus header = reader.ReadHeader(record);
+  if (!Shown(header)) {
+    return header;
+  }
+  record.Questions.clear();
+  return wants(record) ? reader.ReadQuestions(record) : reader.SkipQuestions(record);
+}
+
+constexpr auto kNoQuestions = [](const ResultRecord&) { return false; };
+
+// The one pass of a load: the tree and the counts, and each record handed to onRow with its
+// second-level node, or PendingNode.
+template <typename OnRow, typename Wants = decltype(kNoQuestions)>
+LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnRow&& onRow,
+                 const Wants& wants = kNoQuestions) {
   LoadOutcome outcome;
   RecordReader reader;
   outcome.status = OpenForLoad(dataPath, reader);
@@ -89,7 +113,7 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
   ResultRecord record;
   Values values;
   ReadStatus status;
-  while (Shown(status = reader.Next(record, QuestionMode::Skip))) {
+  while (Shown(status = NextRecord(reader, record, wants))) {
     const int quizId = tree.Intern(record.QuizName);
     const int nameId = tree.Intern(record.StudentName);
     mark(isQuiz, quizId, outcome.quizzes);
@@ -99,11 +123,10 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
       auto idOf = [&](Field field, std::string_view value) {
         return field == Field::Name ? nameId : field == Field::Quiz ? quizId : tree.Intern(value);
       };
+      const int secondId = idOf(arrangement->level2, values.level2);
       const int node = tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
-                                        idOf(arrangement->level2, values.level2), values.level2);
-      if (node >= 0) {
-        onRow(node, values, *arrangement, record);
-      }
+                                        secondId, values.level2);
+      onRow(node >= 0 ? node : PendingNode(secondId), values, *arrangement, record);
     }
   }
   if (status == ReadStatus::Damaged) {
@@ -115,38 +138,34 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
 
 } // namespace
 
-LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
-                        std::vector<std::vector<ResultRow>>* rowsByNode) {
-  if (rowsByNode == nullptr) {
-    return Load(dataPath, sortOrder, unit,
-                [](int, const Values&, const Arrangement&, const ResultRecord&) {});
-  }
-  rowsByNode->clear();
-  LoadOutcome outcome =
-      Load(dataPath, sortOrder, unit,
-           [&](int node, const Values& values, const Arrangement& a, const ResultRecord& record) {
-             if (rowsByNode->size() <= static_cast<std::size_t>(node)) {
-               rowsByNode->resize(static_cast<std::size_t>(node) + 1);
-             }
-             std::vector<ResultRow>& rows = (*rowsByNode)[static_cast<std::size_t>(node)];
-             rows.push_back(RowOf(values, a, unit));
-             rows.back().scorePercent = record.ScorePercent;
-           });
-  if (outcome.status == LoadStatus::Damaged) {
-    rowsByNode->clear();
-  } else {
-    rowsByNode->resize(outcome.tree.Nodes().size());
-  }
-  return outcome;
+LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit) {
+  return Load(dataPath, sortOrder, unit,
+              [](int, const Values&, const Arrangement&, const ResultRecord&) {});
+}
+
+LoadOutcome LoadResultsVisiting(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                                const QuestionFilter& wantsQuestions, const RecordVisitor& visit) {
+  return Load(
+      dataPath, sortOrder, unit,
+      [&](int node, const Values&, const Arrangement&, const ResultRecord& record) {
+        visit(node, record);
+      },
+      wantsQuestions);
+}
+
+int PlacedNode(const ResultTree& tree, int node) {
+  return node >= 0 ? node : NodeOfPending(tree, node);
 }
 
 LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, ScoreUnit unit,
                                  LoadedRows& rows) {
   rows.texts.clear();
   rows.rows.clear();
+  bool pending = false;
   LoadOutcome outcome =
       Load(dataPath, sortOrder, unit,
            [&](int node, const Values& values, const Arrangement&, const ResultRecord& record) {
+             pending = pending || node < 0;
              LoadedRows::Row row;
              row.node = node;
              row.scorePercent = record.ScorePercent;
@@ -160,6 +179,12 @@ LoadOutcome LoadResultsForExport(const std::string& dataPath, int sortOrder, Sco
   if (outcome.status == LoadStatus::Damaged) {
     rows.texts.clear();
     rows.rows.clear();
+  }
+  if (pending) {
+    for (LoadedRows::Row& row : rows.rows) {
+      row.node = PlacedNode(outcome.tree, row.node);
+    }
+    std::erase_if(rows.rows, [](const LoadedRows::Row& row) { return row.node < 0; });
   }
   return outcome;
 }

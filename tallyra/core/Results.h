@@ -12,20 +12,21 @@
 #include "tallyra/core/ResultTree.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tallyra {
 
-enum class LoadStatus {
-  Ok,
-  NoDataPath,       // "Aucun fichier de données n'a été spécifié !..." (tree: root only)
-  CannotOpen,       // silent; root only
-  ConversionFailed, // an old-format file that could not be rewritten: silent, root only
-  TooNew,           // text 2011 "Version du fichier de données incorrecte ou fichier endommagé !"
-  Damaged,          // the same text: no regular file, an old file that is not one, a line too
-                    // long for any field; the file is left as it is and the tree is root only
+enum class [[nodiscard]] LoadStatus{
+    Ok,
+    NoDataPath,       // "Aucun fichier de données n'a été spécifié !..." (tree: root only)
+    CannotOpen,       // silent; root only
+    ConversionFailed, // an old-format file that could not be rewritten: silent, root only
+    TooNew,  // text 2011 "Version du fichier de données incorrecte ou fichier endommagé !"
+    Damaged, // the same text: no regular file, an old file that is not one, a line too
+             // long for any field; the file is left as it is and the tree is root only
 };
 
 struct LoadOutcome {
@@ -44,13 +45,23 @@ struct ResultRow {
 
 // LoadResults: an old-format file is converted on disk first (ConvertOldDataFile); a too-new or
 // damaged file is left untouched. An empty file is an empty current one.
-// With rowsByNode, the same pass also gives what RowsByNode would of the tree it builds.
-LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit,
-                        std::vector<std::vector<ResultRow>>* rowsByNode = nullptr);
+LoadOutcome LoadResults(const std::string& dataPath, int sortOrder, ScoreUnit unit);
+
+// The pass of LoadResults handing every record it lists to visit, with the node it falls under as
+// PlacedNode gives it once the pass is over; the record's question entries are read when
+// wantsQuestions says so, else left empty.
+using RecordVisitor = std::function<void(int node, const ResultRecord& record)>;
+using QuestionFilter = std::function<bool(const ResultRecord& header)>;
+LoadOutcome LoadResultsVisiting(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                                const QuestionFilter& wantsQuestions, const RecordVisitor& visit);
+// The second-level node of a node given to a visitor, -1 when the record is under none.
+int PlacedNode(const ResultTree& tree, int node);
 
 // The rows of a load as the exports need them, without an allocation per row: the two column
 // texts of every listed record, one after the other in texts, in file order, each with the
-// second-level node it falls under.
+// second-level node it falls under. A record whose first-level value is empty falls under the
+// blank first-level node (" ") when the tree has one, with its second-level value, as a click on
+// that node lists it; else it is not listed.
 struct LoadedRows {
   struct Row {
     int node = 0;
@@ -104,7 +115,7 @@ struct Selection {
 
 // The first record whose four arrangement values equal the selection, ignoring case and
 // surrounding blanks, with its question entries. False when none matches.
-bool FindResult(const std::string& dataPath, int sortOrder, ScoreUnit unit,
-                const Selection& selection, ResultRecord& out);
+[[nodiscard]] bool FindResult(const std::string& dataPath, int sortOrder, ScoreUnit unit,
+                              const Selection& selection, ResultRecord& out);
 
 } // namespace tallyra

@@ -1,5 +1,5 @@
 #pragma once
-// Tallyra's settings as plain data, with their values at first start, and the path helpers.
+// Tallyra's settings as plain data, with their values at first start.
 // Settings are stored as texts: numbers in number form (NumberText: " 1", "-1"), read back as
 // the leading decimal number of the text, an empty or non-numeric text reading as 0.
 
@@ -25,10 +25,5 @@ struct Settings {
 int SettingNumber(std::string_view text);
 // A stored sort order, 0 when outside 0 to 11 (an arrangement that does not exist shows nothing).
 int SortOrderOf(std::string_view text);
-
-// The text before the last '/' of path, empty when it holds none.
-std::string FolderOf(std::string_view path);
-// The text after the last '/' of path, the whole path when it holds none.
-std::string FileNameOf(std::string_view path);
 
 } // namespace tallyra

@@ -1,5 +1,6 @@
 #include "tallyra/core/SettingsStore.h"
 
+#include "platform/files/Files.h"
 #include "platform/registry/Values.h"
 #include "platform/text/Text.h"
 #include "tallyra/core/RecordWriter.h"
@@ -76,7 +77,7 @@ bool IsMultibyteUtf8(std::string_view text) {
 }
 
 std::string FolderPrefixOf(const std::string& exePath) {
-  std::string folder = FolderOf(exePath);
+  std::string folder = platform::FolderOfPath(exePath);
   if (folder.empty() || folder.back() != '/') {
     folder += '/';
   }
@@ -147,11 +148,12 @@ bool IsInstallCommand(std::string_view commandLine) {
   return upper == "/INSTALL" || upper == "\\INSTALL";
 }
 
-void RunInstallStep(platform::RegistryStore& store, const std::string& exePath) {
-  RegWriteString(store, Name(kCheminExe), StoredPath(exePath));
-  if (RegReadString(store, Name(kChemin)).empty()) {
-    RegWriteString(store, Name(kChemin), StoredPath(FolderPrefixOf(exePath) + "mt.dat"));
+bool RunInstallStep(platform::RegistryStore& store, const std::string& exePath) {
+  if (!RegWriteString(store, Name(kCheminExe), StoredPath(exePath))) {
+    return false;
   }
+  return !RegReadString(store, Name(kChemin)).empty() ||
+         RegWriteString(store, Name(kChemin), StoredPath(FolderPrefixOf(exePath) + "mt.dat"));
 }
 
 std::string StoredPath(std::string_view path) {

@@ -23,7 +23,8 @@ inline constexpr std::string_view kSettingsKey = "Software\\Apps Kavel\\Tallyra"
 // when the key or the value is missing. name is Windows-1252.
 std::string RegReadString(platform::RegistryStore& store, std::string_view name);
 // Creates the key when missing; an empty text is written as one blank.
-bool RegWriteString(platform::RegistryStore& store, std::string_view name, std::string_view text);
+[[nodiscard]] bool RegWriteString(platform::RegistryStore& store, std::string_view name,
+                                  std::string_view text);
 
 // First start (no "Premier démarrage") gives the defaults, the data file path excepted.
 Settings ReadSettings(platform::RegistryStore& store);
@@ -36,7 +37,8 @@ void SaveSettings(platform::RegistryStore& store, const Settings& settings,
 // "\INSTALL".
 bool IsInstallCommand(std::string_view commandLine);
 // Writes "Chemin EXE", and "Chemin" = the program's folder + "mt.dat" unless it holds a path.
-void RunInstallStep(platform::RegistryStore& store, const std::string& exePath);
+// False when the store refused a value.
+[[nodiscard]] bool RunInstallStep(platform::RegistryStore& store, const std::string& exePath);
 
 // The data file path as stored, and back.
 std::string StoredPath(std::string_view path);

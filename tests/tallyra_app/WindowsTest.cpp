@@ -10,11 +10,13 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Printer.h"
+#include "platform/ui/QtResources.h"
 #include "tallyra/app/About.h"
 #include "tallyra/app/Details.h"
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/Statistiques.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/support/PrintQueue.h"
 #include "tests/tallyra_app/Results.h"
@@ -24,11 +26,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -120,7 +125,19 @@ class WindowsTest : public QObject {
   platform::RecordingPrinter printer_;
   platform::RecordingShell shell_;
   TestHelpViewer help_;
+  DialogFolders folders_;
   Settings settings_;
+
+  // One scheduler for the whole run: the CUPS library keeps to the first server it meets.
+  std::unique_ptr<testing_support::PrintQueue> queue_;
+  std::string queueError_;
+  testing_support::PrintQueue* Queue() {
+    if (!queue_ && queueError_.empty()) {
+      queue_ = std::make_unique<testing_support::PrintQueue>();
+      if (!queue_->Start(&queueError_)) queue_.reset();
+    }
+    return queue_.get();
+  }
 
   std::string Path(const QString& name) const { return dir_->filePath(name).toStdString(); }
   void WriteFile(const std::string& path, const std::string& bytes) {
@@ -140,7 +157,7 @@ class WindowsTest : public QObject {
     return w;
   }
   GraphServices Graph() {
-    return {messages_, files_, clipboard_, printer_, Half, dir_->path().toStdString()};
+    return {messages_, files_, clipboard_, printer_, Half, dir_->path().toStdString(), folders_};
   }
   static GraphInput OneRow(double value, ScoreUnit unit = ScoreUnit::OutOf20) {
     GraphInput input;
@@ -162,6 +179,7 @@ class WindowsTest : public QObject {
     printer_ = {};
     shell_ = {};
     help_ = {};
+    folders_ = {};
     settings_ = Settings{};
     settings_.dataPath = Path("mt.dat");
     WriteFile(settings_.dataPath,
@@ -259,6 +277,18 @@ class WindowsTest : public QObject {
         "Une erreur est survenue pendant l'impression.\r\rErreur : "));
   }
 
+  // With the window's own font the label's centre is nearer the axis than half its width.
+  void graphResultatsLabelTouchedTheLeftEdge() {
+    Graphique graph(OneRow(15), Graph());
+    const QImage& image = graph.Picture();
+    for (int y = 0; y < Px(1000); ++y) {
+      for (int x = 0; x < 2; ++x) {
+        QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white),
+                 qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+      }
+    }
+  }
+
   void graphMenuPopsUpOnRightRelease() {
     Graphique graph(OneRow(15), Graph());
     graph.show();
@@ -338,6 +368,39 @@ class WindowsTest : public QObject {
     DetailsWindow none(settings_.dataPath, 0, ScoreUnit::OutOf20, {"x", "y", "z", "1"});
     QVERIFY(!none.Found());
     QCOMPARE(none.LstQuestions()->topLevelItemCount(), 0);
+  }
+
+  // A questionnaire name holding markup was rendered as rich text: an image of the file system
+  // was read (and /dev/zero read until the program aborted).
+  void detailsRenderedMarkupFromTheDataFile() {
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(dir_->filePath("red.png")));
+    const QString image = "<img src=\"file://" + dir_->filePath("red.png") + "\">";
+    WriteFile(settings_.dataPath,
+              DataText({Record("Dupont", image.toStdString(), 75, "12/05/2004 14:30:00")}));
+    DetailsWindow details(settings_.dataPath, 0, ScoreUnit::OutOf20,
+                          {"Dupont", image.toStdString(), "12/05/2004 14:30:00", "15"});
+    QVERIFY(details.Found());
+    QLabel* name = details.Label("lblNomQuestionnaire");
+    QCOMPARE(name->text(), image);
+    const QImage shown = details.grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        QVERIFY2(shown.pixelColor(x, y) != QColor(Qt::red),
+                 qPrintable(QString("red at %1,%2").arg(x).arg(y)));
+      }
+    }
+    const std::string zero = "<img src=\"file:///dev/zero\">";
+    WriteFile(settings_.dataPath, DataText({Record("Dupont", zero, 75, "12/05/2004 14:30:00")}));
+    DetailsWindow second(settings_.dataPath, 0, ScoreUnit::OutOf20,
+                         {"Dupont", zero, "12/05/2004 14:30:00", "15"});
+    QVERIFY(second.Found());
+    second.grab();
+    for (QLabel* label : second.findChildren<QLabel*>()) {
+      QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(second.Label("lblNomQuestionnaire")->text(), QString::fromStdString(zero));
   }
 
   void detailsFromTheMainWindowAfterARowClick() {
@@ -565,6 +628,194 @@ class WindowsTest : public QObject {
     QVERIFY(ReadAll(txt).starts_with("R\xE9sultats\r\n\r\nNom    "));
   }
 
+  // The layout question came before the save dialog, so a cancelled dialog still asked it.
+  void txtQuestionCameBeforeTheNameWasChosen() {
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().enregistrerTxt->trigger(); // cancelled
+    QCOMPARE(files_.calls.size(), std::size_t{1});
+    QVERIFY(messages_.shown.empty());
+    const std::string txt = Path("r.txt");
+    files_.answers.push_back(txt);
+    messages_.answers.push_back(platform::MessageAnswer::No);
+    w->Commands().enregistrerTxt->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QCOMPARE(messages_.shown[0].caption, std::string("Exporter"));
+    QVERIFY(ReadAll(txt).starts_with("R\xE9sultats\r\n"));
+  }
+
+  // A name typed without an extension was kept as typed: each save dialog now gives its filter's.
+  void savedNamesGotNoExtension() {
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().enregistrerTxt->trigger();
+    w->Commands().enregistrerHtml->trigger();
+    w->Commands().enregistrerCsv->trigger();
+    QCOMPARE(files_.calls.size(), std::size_t{3});
+    QCOMPARE(files_.calls[0].request.defaultExtension, std::string("txt"));
+    QCOMPARE(files_.calls[1].request.defaultExtension, std::string("htm"));
+    QCOMPARE(files_.calls[2].request.defaultExtension, std::string("csv"));
+    Graphique graph(OneRow(15), Graph());
+    graph.MenuBMP_Click();
+    QCOMPARE(files_.calls.back().request.defaultExtension, std::string("bmp"));
+    // Qt's own dialog adds it to the name typed.
+    platform::QtFileDialogs dialogs;
+    OnNextModal([](QWidget* modal) {
+      auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      name->setText("notes");
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::string chosen =
+        SaveFileDialog(dialogs, nullptr, "Fichiers CSV (tableur)|*.csv", "Exporter en CSV",
+                       dir_->path().toStdString(), false, {}, "csv");
+    QCOMPARE(chosen, Path("notes.csv"));
+  }
+
+  // Every dialog opened in the data file's folder, wherever the user had gone with it before.
+  void fileDialogsForgotTheLastFolder() {
+    QVERIFY(QDir(dir_->path()).mkpath("a"));
+    QVERIFY(QDir(dir_->path()).mkpath("b"));
+    auto w = Open();
+    QVERIFY(w);
+    files_.answers.push_back(Path("a/r.csv"));
+    w->Commands().enregistrerCsv->trigger();
+    files_.answers.push_back(Path("b/r.htm"));
+    w->Commands().enregistrerHtml->trigger();
+    w->Commands().enregistrerCsv->trigger();
+    w->Commands().enregistrerHtml->trigger();
+    w->Commands().enregistrerTxt->trigger();
+    QCOMPARE(files_.calls.size(), std::size_t{5});
+    QCOMPARE(files_.calls[2].request.folder, Path("a"));
+    QCOMPARE(files_.calls[3].request.folder, Path("b"));
+    QCOMPARE(files_.calls[4].request.folder, dir_->path().toStdString()); // never used yet
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    for (int i = 0; i < 2; ++i) {
+      OnNextModal([&](QWidget* modal) {
+        auto* graph = qobject_cast<Graphique*>(modal);
+        QVERIFY(graph != nullptr);
+        files_.answers.push_back(Path("b/g.bmp"));
+        graph->MenuBMP_Click();
+      });
+      w->Commands().graphique->trigger();
+    }
+    QCOMPARE(files_.calls[5].request.folder, dir_->path().toStdString());
+    QCOMPARE(files_.calls[6].request.folder, Path("b"));
+  }
+
+  void statisticsFollowTheSelectionSortCopySaveAndPrint() {
+    auto entry = [](const char* theme, const char* title, int score, const char* started,
+                    const char* ended) {
+      QuestionEntry e;
+      e.Theme = Cp(theme);
+      e.QuestionTitle = title;
+      e.QuestionScore = score;
+      e.StartedAt = started;
+      e.EndedAt = ended;
+      return e;
+    };
+    ResultRecord dupont = Record("Dupont", "Calcul", 75, "12/05/2004 14:30:00");
+    dupont.Questions = {entry("Addition", "2+2", 1, "10:00:00", "10:00:10"),
+                        entry("Soustraction", "5-3", 0, "10:01:00", "10:01:40")};
+    dupont.LastQuestionIndex = 1;
+    ResultRecord martin = Record("Martin", "Calcul", 80, "13/05/2004 09:00:00");
+    martin.Questions = {entry("Soustraction", "5-3", 1, "09:00:00", "09:00:20"),
+                        entry("Addition", "2+2", 1, "09:01:00", "09:01:30")};
+    martin.LastQuestionIndex = 1;
+    ResultRecord lecture = Record("Dupont", "Lecture", 40, "14/05/2004 10:00:00");
+    WriteFile(settings_.dataPath, DataText({dupont, martin, lecture}));
+    auto w = Open();
+    QVERIFY(w);
+    QCOMPARE(w->Commands().statistiques->shortcut(), QKeySequence("Ctrl+T"));
+    QVERIFY(w->ToolButton("Statistiques") != nullptr);
+    w->Toolbar1_ButtonClick("Statistiques"); // as its toolbar button does
+    Statistiques* stats = w->StatistiquesWindow();
+    QVERIFY(stats != nullptr && stats->isVisible());
+    QCOMPARE(stats->windowTitle(), QString("Statistiques"));
+    // All results: 75, 80 and 40 %, out of 20: mean 13, median 15, 8 to 16.
+    QCOMPARE(stats->SetTitle()->text(), QString("Tous les résultats"));
+    QCOMPARE(stats->Value(0)->text(), QString("3"));
+    QCOMPARE(stats->Value(1)->text(), QString("13"));
+    QCOMPARE(stats->Value(2)->text(), QString("15"));
+    QCOMPARE(stats->Value(3)->text(), QString("8"));
+    QCOMPARE(stats->Value(4)->text(), QString("16"));
+    QVERIFY(!stats->Questions()->isVisible());
+
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    QCOMPARE(stats->Value(0)->text(), QString("1"));
+    QCOMPARE(stats->Value(1)->text(), QString("16"));
+    w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+    QCOMPARE(stats->SetTitle()->text(), QString("Dupont - Calcul"));
+    QCOMPARE(stats->Value(1)->text(), QString("15"));
+    // The questionnaire's questions, the one failed once first.
+    QTreeWidget* questions = stats->Questions();
+    QVERIFY(questions->isVisible());
+    QCOMPARE(questions->topLevelItemCount(), 2);
+    QCOMPARE(questions->topLevelItem(0)->text(0), QString("Soustraction"));
+    QCOMPARE(questions->topLevelItem(0)->text(4), QString("50 %"));
+    QCOMPARE(questions->topLevelItem(0)->text(5), QString("30 s"));
+    // A click on "Taux de réussite" sorts by rate, a second the other way.
+    QHeaderView* header = questions->header();
+    const QPoint rate(header->sectionViewportPosition(4) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, rate);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, rate);
+    const QString top = questions->topLevelItem(0)->text(0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, rate);
+    QVERIFY(top != questions->topLevelItem(0)->text(0));
+    // One bar, the 14-16 bin's, in the row colour of its scores.
+    const QImage& chart = stats->Chart();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < chart.width(); ++x) {
+      const QColor c = chart.pixelColor(x, chart.height() - 40);
+      if (c == platform::ToQColor(RgbOf(ColourOfPercent(75)))) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    QVERIFY(first > chart.width() * 7 / 10 - 10 && last < chart.width() * 8 / 10 + 10);
+
+    stats->CmdCopier_Click();
+    QVERIFY(clipboard_.text.has_value());
+    const std::string& copied = *clipboard_.text;
+    const std::string values = "1\t15\t15\t15\t15\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n";
+    QVERIFY2(copied.find("Effectif\tMoyenne\tM\xE9"
+                         "diane\t") == 0,
+             copied.c_str());
+    QVERIFY(copied.find(values) != std::string::npos);
+    QVERIFY(
+        copied.ends_with("Soustraction\t5-3\t2\t1\t50\t30\r\n"
+                         "Addition\t2+2\t2\t2\t100\t20\r\n"));
+
+    const std::string csv = Path("stats");
+    files_.answers.push_back(csv);
+    stats->CmdCsv_Click();
+    QCOMPARE(files_.calls.back().request.defaultExtension, std::string("csv"));
+    QCOMPARE(ReadAll(csv),
+             std::string("\xEF\xBB\xBF\"Effectif\";\"Moyenne\";\"Médiane\";\"Minimum\";"
+                         "\"Maximum\";\"Écart type\";\"0-2\";\"2-4\";\"4-6\";\"6-8\";\"8-10\";"
+                         "\"10-12\";\"12-14\";\"14-16\";\"16-18\";\"18-20\"\r\n"
+                         "\"1\";\"15\";\"15\";\"15\";\"15\";\"0\";\"0\";\"0\";\"0\";\"0\";"
+                         "\"0\";\"0\";\"0\";\"1\";\"0\";\"0\"\r\n"
+                         "\r\n"
+                         "\"Thème\";\"Question\";\"Réponses\";\"Réussites\";"
+                         "\"Taux de réussite (%)\";\"Durée médiane (s)\"\r\n"
+                         "\"Soustraction\";\"5-3\";\"2\";\"1\";\"50\";\"30\"\r\n"
+                         "\"Addition\";\"2+2\";\"2\";\"2\";\"100\";\"20\"\r\n"));
+
+    stats->CmdImprimer_Click();
+    QCOMPARE(printer_.documents.size(), std::size_t{1});
+    QVERIFY(printer_.documents[0].pdf.starts_with("%PDF"));
+    QVERIFY(messages_.shown.empty());
+    // Closed, it reads nothing; opened again, it shows the node selected meanwhile.
+    stats->close();
+    w->TreeEleves_NodeClick(Node(*w, "Martin", "Calcul"));
+    QCOMPARE(stats->SetTitle()->text(), QString("Dupont - Calcul"));
+    w->Commands().statistiques->trigger();
+    QCOMPARE(stats->SetTitle()->text(), QString("Martin - Calcul"));
+    stats->close();
+  }
+
   void csvFromTheMenu() {
     auto w = Open();
     QVERIFY(w);
@@ -626,15 +877,53 @@ class WindowsTest : public QObject {
     QCOMPARE(messages_.shown.size(), std::size_t{1});
   }
 
+  // Printing rendered the export's HTML page and sent the heading and two rows, whatever the
+  // number of results, with a warning about the page's colour "#1411111".
+  void printingHeldTheFirstTwoRowsOnly() {
+    testing_support::PrintQueue* queue = Queue();
+    if (queue == nullptr) QSKIP(("cupsd cannot run here: " + queueError_).c_str());
+    const std::size_t before = queue->WaitForJobs(0, 0).size();
+    std::vector<ResultRecord> records;
+    for (int i = 0; i < 150; ++i) {
+      records.push_back(
+          Record("Élève" + std::to_string(1000 + i), "Calcul", i % 101, "12/05/2004 14:30:00"));
+    }
+    WriteFile(settings_.dataPath, DataText(records));
+    auto w = Open(true);
+    QVERIFY(w);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    w->Commands().imprimer->trigger();
+    qInstallMessageHandler(previous);
+    QVERIFY(messages_.shown.empty());
+    QVERIFY2(warnings.filter("color").isEmpty(), qPrintable(warnings.join('\n')));
+    const std::vector<std::string> jobs = queue->WaitForJobs(before + 1, 20000);
+    QCOMPARE(jobs.size(), before + 1);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(jobs.back()), "-"});
+    QVERIFY(pdftotext.waitForFinished(20000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (int i = 0; i < 150; ++i) {
+      const QString name = "Élève" + QString::number(1000 + i);
+      QVERIFY2(text.count(name) == 1, qPrintable(name));
+    }
+    // Every page starts with the column names.
+    const qsizetype pages = text.count('\f');
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(text.count("Questionnaire"), pages);
+  }
+
   void printingThroughARealQueue() {
-    testing_support::PrintQueue queue;
-    std::string error;
-    if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
+    testing_support::PrintQueue* queue = Queue();
+    if (queue == nullptr) QSKIP(("cupsd cannot run here: " + queueError_).c_str());
+    const std::size_t before = queue->WaitForJobs(0, 0).size();
     auto w = Open(true);
     QVERIFY(w);
     w->Commands().imprimer->trigger();
     QVERIFY(messages_.shown.empty());
-    QCOMPARE(queue.WaitForJobs(1, 20000).size(), std::size_t{1});
+    QCOMPARE(queue->WaitForJobs(before + 1, 20000).size(), before + 1);
 
     w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
     OnNextModal([](QWidget* modal) {
@@ -644,8 +933,8 @@ class WindowsTest : public QObject {
     });
     w->Commands().graphique->trigger();
     QVERIFY(messages_.shown.empty());
-    const std::vector<std::string> jobs = queue.WaitForJobs(2, 20000);
-    QCOMPARE(jobs.size(), std::size_t{2});
+    const std::vector<std::string> jobs = queue->WaitForJobs(before + 2, 20000);
+    QCOMPARE(jobs.size(), before + 2);
     for (const std::string& job : jobs) QVERIFY(ReadAll(job).starts_with("%PDF"));
   }
 };

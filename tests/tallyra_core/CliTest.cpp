@@ -132,6 +132,61 @@ TEST_F(CliTest, ExportsAreTheWindowsExports) {
   EXPECT_EQ(Cli("export-html " + Quoted(dir_.File("absent.dat")) + " " + Quoted(out)).exitCode, 1);
 }
 
+// The layout was read only as the last argument: "--tabbed --sort 1" was bad usage.
+TEST_F(CliTest, ExportTxtRefusedTheLayoutBeforeOtherOptions) {
+  const std::string out = dir_.File("r.txt");
+  for (const char* options : {"--tabbed --sort 1", "--sort 1 --tabbed",
+                              "--aligned --unit 1 --sort 1", "--sort 1 --aligned --unit 1"}) {
+    const std::string arguments = "export-txt " + Quoted(data_) + " " + Quoted(out) + " " + options;
+    ASSERT_EQ(Cli(arguments).exitCode, 0) << options;
+    const bool aligned = std::string_view(options).find("--aligned") != std::string_view::npos;
+    EXPECT_EQ(test::ReadFile(out),
+              ExportResults(data_, 1, aligned ? ScoreUnit::Percent : ScoreUnit::OutOf20,
+                            aligned ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed))
+        << options;
+  }
+  for (const char* options : {"--tabbed --aligned", "--tabbed --tabbed", "--sort --tabbed 1"}) {
+    EXPECT_EQ(Cli("export-txt " + Quoted(data_) + " " + Quoted(out) + " " + options).exitCode, 2)
+        << options;
+  }
+}
+
+TEST_F(CliTest, StatsForScriptsAndAsCsv) {
+  // 50, 80 and 95 %: out of 20 a mean of 15, a median of 16, 10 to 19, deviation 3.7417.
+  test::WriteFile(data_, test::DataText({test::MakeRecord("Dupont", "Calcul", 50),
+                                         test::MakeRecord("Martin", "Calcul", 80),
+                                         test::MakeRecord("Durand", "Lecture", 95, "x", 0)}));
+  CliRun run = Cli("stats " + Quoted(data_));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "count\t3\nmean\t15.0000\nmedian\t16.0000\nmin\t10.0000\nmax\t19.0000\n"
+            "stddev\t3.7417\nbin0\t0\nbin1\t0\nbin2\t0\nbin3\t0\nbin4\t0\nbin5\t1\n"
+            "bin6\t0\nbin7\t0\nbin8\t1\nbin9\t1\n");
+  run = Cli("stats " + Quoted(data_) + " --unit 1 --node dupont CALCUL --sort 0");
+  EXPECT_TRUE(run.out.starts_with("count\t1\nmean\t50.0000\n")) << run.out;
+  // By questionnaire first (sort 3), the node "Calcul" alone: 50 and 80.
+  run = Cli("stats " + Quoted(data_) + " --sort 3 --node Calcul");
+  EXPECT_TRUE(run.out.starts_with("count\t2\nmean\t13.0000\nmedian\t13.0000\n")) << run.out;
+  // Each Calcul record has one entry "Thème 0" / "Titre", failed, 10 s long.
+  run = Cli("stats " + Quoted(data_) + " --questions Calcul");
+  EXPECT_EQ(run.out, "Th\xC3\xA8me 0\tTitre\t2\t0\t0.0000\t10.0000\n");
+  run = Cli("stats " + Quoted(data_) + " --questions Lecture", true);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("aucune question"), std::string::npos) << run.out;
+  run = Cli("stats " + Quoted(data_) + " --csv --questions Calcul");
+  EXPECT_TRUE(run.out.starts_with("\xEF\xBB\xBF\"Effectif\";\"Moyenne\";")) << run.out;
+  EXPECT_NE(run.out.find("\"3\";\"15\";\"16\";\"10\";\"19\";\"3,74\""), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("\"Th\xC3\xA8me 0\";\"Titre\";\"2\";\"0\";\"0\";\"10\"\r\n"))
+      << run.out;
+  test::WriteFile(data_, "");
+  EXPECT_EQ(Cli("stats " + Quoted(data_)).out, "count\t0\n");
+  for (const char* options : {" --node", " --unit 3", " --questions", " --csv --csv", " x"}) {
+    EXPECT_EQ(Cli("stats " + Quoted(data_) + options).exitCode, 2) << options;
+  }
+  EXPECT_EQ(Cli("stats " + Quoted(dir_.File("absent.dat"))).exitCode, 1);
+}
+
 TEST_F(CliTest, Rtf2TxtPrintsThePlainTextInUtf8) {
   const CliRun run = Cli("rtf2txt " + Quoted(std::string(RTF_FIXTURES) + "/lo_accents_fr.rtf"));
   EXPECT_EQ(run.exitCode, 0);

@@ -83,6 +83,30 @@ TEST(Export, RowsPerNodeInTreeOrderEachAsItsClickShows) {
             "e\t14/05/2004 10:00:00\t100\r\n");
 }
 
+// A record of empty name made no node of its own, and the exports left it out even though the
+// blank node that a later record of name " " creates lists it when clicked.
+TEST(Export, DroppedARecordOfEmptyNameBeforeTheBlankNode) {
+  test_support::TempFolder folder;
+  const std::string path =
+      folder.Write("mt.dat", DataText({MakeRecord("", "Lecture", 20, "11/05/2004 10:00:00"),
+                                       MakeRecord("", "Calcul", 75, "12/05/2004 14:30:00"),
+                                       MakeRecord(" ", "Calcul", 50, "13/05/2004 09:00:00")}));
+  // "Lecture" gets no node under the blank one: no click shows that record.
+  ASSERT_EQ(ResultRows(path, 0, ScoreUnit::OutOf20, " ", "Calcul").rows.size(), 2u);
+  const std::string expected =
+      "Nom\tQuestionnaire\tDate\tNote\r\n"
+      " \tCalcul\t12/05/2004 14:30:00\t15\r\n"
+      " \tCalcul\t13/05/2004 09:00:00\t10\r\n";
+  EXPECT_EQ(ExportResults(path, 0, ScoreUnit::OutOf20, ExportFormat::TxtTabbed), expected);
+  const std::string out = folder.File("r.txt");
+  ASSERT_TRUE(ExportResultsTo(path, 0, ScoreUnit::OutOf20, ExportFormat::TxtTabbed, out, nullptr));
+  EXPECT_EQ(test::ReadFile(out), expected);
+  const std::string csv = ExportResults(path, 0, ScoreUnit::OutOf20, ExportFormat::Csv);
+  EXPECT_NE(csv.find("\"12/05/2004 14:30:00\""), std::string::npos);
+  const std::string html = ExportResults(path, 0, ScoreUnit::OutOf20, ExportFormat::Html);
+  EXPECT_NE(html.find("12/05/2004 14:30:00"), std::string::npos);
+}
+
 TEST(Export, NodeWhoseRecordsLeftTheFileContributesNone) {
   test_support::TempFolder folder;
   const std::string path = folder.Write(

@@ -86,6 +86,20 @@ TEST(GraphGeometry, TitlesAxesAndLabels) {
   EXPECT_EQ(x->x, RoundHalfEven(800 + 8135 / 2.0 - 200));
 }
 
+// Centred on the axis as the formula puts it, "Résultats" in a font wider than 1000 twips began
+// left of the picture.
+TEST(GraphGeometry, ResultatsLabelTouchedTheLeftEdge) {
+  GraphInput input;
+  input.rows = {{"x", 10}};
+  const auto wide = [](GraphFont font, std::string_view text) {
+    return TextSize{static_cast<int>(text.size()) * (font == GraphFont::Axis ? 150 : 100), 200};
+  };
+  const GraphPicture picture = DrawGraph(input, wide, Half);
+  const GraphText* vertical = FindText(picture, "R\xE9sultats");
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_EQ(vertical->x, 30); // 400 - 675 + 100 = -175 by the formula
+}
+
 TEST(GraphGeometry, FullAndEmptyBars) {
   const GraphPicture full = Draw({{"a", 100}, {"b", 0}}, ScoreUnit::Percent);
   EXPECT_EQ(full.bars[0].top, 1000);

@@ -198,7 +198,7 @@ TEST(InstallCommandTest, OnlyTheInstallSwitchInAnyCase) {
 }
 
 TEST_F(SettingsStoreTest, InstallStepSetsTheDataFileBesideTheProgram) {
-  RunInstallStep(*store_, "/opt/solvane/Tallyra");
+  EXPECT_TRUE(RunInstallStep(*store_, "/opt/solvane/Tallyra"));
   EXPECT_EQ(Raw("Chemin EXE"), "/opt/solvane/Tallyra");
   EXPECT_EQ(Raw("Chemin"), "/opt/solvane/mt.dat");
   EXPECT_EQ(Raw("Premier démarrage"), "<missing>");
@@ -206,11 +206,11 @@ TEST_F(SettingsStoreTest, InstallStepSetsTheDataFileBesideTheProgram) {
 
 TEST_F(SettingsStoreTest, InstallStepNeverReplacesAPath) {
   Put("Chemin", "/home/prof/mt.dat");
-  RunInstallStep(*store_, "/opt/solvane/Tallyra");
+  EXPECT_TRUE(RunInstallStep(*store_, "/opt/solvane/Tallyra"));
   EXPECT_EQ(Raw("Chemin"), "/home/prof/mt.dat");
 
   Put("Chemin", "   "); // blanks hold no path
-  RunInstallStep(*store_, "/opt/solvane/Tallyra");
+  EXPECT_TRUE(RunInstallStep(*store_, "/opt/solvane/Tallyra"));
   EXPECT_EQ(Raw("Chemin"), "/opt/solvane/mt.dat");
 }
 

@@ -9,6 +9,7 @@
 #include "tallyra/core/RecordReader.h"
 #include "tallyra/core/Results.h"
 #include "tallyra/core/Rtf.h"
+#include "tallyra/core/Statistics.h"
 #include "tallyra/core/Version.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,8 @@ const char kUsage[] =
     "       tallyra-cli export-txt FILE OUT [--sort N] [--unit 0|1] [--tabbed|--aligned]\n"
     "       tallyra-cli export-html FILE OUT [--sort N] [--unit 0|1]\n"
     "       tallyra-cli export-csv FILE OUT [--sort N] [--unit 0|1]\n"
+    "       tallyra-cli stats FILE [--sort N] [--unit 0|1] [--node PARENT [CHILD]]\n"
+    "                             [--questions QUIZ] [--csv]\n"
     "       tallyra-cli rtf2txt FILE\n";
 
 const char kDamaged[] = "Version du fichier de données incorrecte ou fichier endommagé !";
@@ -62,11 +66,18 @@ bool ParseInt(std::string_view text, int low, int high, int& out) {
 struct ViewOptions {
   int sortOrder = 0;
   ScoreUnit unit = ScoreUnit::OutOf20;
+  std::optional<ExportFormat> layout; // export-txt's --tabbed or --aligned
 };
 
-// Reads --sort and --unit from args; false on anything else.
-bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& options) {
-  for (std::size_t i = 0; i < args.size(); i += 2) {
+// Reads --sort N and --unit N, and one --tabbed or --aligned when withLayout, in any order; false
+// on anything else.
+bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& options,
+                      bool withLayout = false) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (withLayout && !options.layout && (args[i] == "--tabbed" || args[i] == "--aligned")) {
+      options.layout = args[i] == "--aligned" ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed;
+      continue;
+    }
     int value = 0;
     if (i + 1 >= args.size()) {
       return false;
@@ -78,6 +89,7 @@ bool ParseViewOptions(const std::vector<std::string_view>& args, ViewOptions& op
     } else {
       return false;
     }
+    ++i;
   }
   return true;
 }
@@ -194,6 +206,86 @@ int Export(const std::string& path, const std::string& out, ExportFormat format,
   return 0;
 }
 
+// stats: --node PARENT [CHILD], --questions QUIZ and --csv among the view options, in any order.
+bool ParseStatsOptions(const std::vector<std::string_view>& args, StatisticsRequest& request,
+                       bool& csv) {
+  std::vector<std::string_view> view;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--csv" && !csv) {
+      csv = true;
+    } else if (args[i] == "--node" && !request.parent && i + 1 < args.size()) {
+      request.parent = platform::Cp1252FromUtf8(args[++i]);
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+        request.node = platform::Cp1252FromUtf8(args[++i]);
+      }
+    } else if (args[i] == "--questions" && !request.quiz && i + 1 < args.size()) {
+      request.quiz = platform::Cp1252FromUtf8(args[++i]);
+    } else if ((args[i] == "--sort" || args[i] == "--unit") && i + 1 < args.size()) {
+      view.push_back(args[i]);
+      view.push_back(args[++i]);
+    } else {
+      return false;
+    }
+  }
+  ViewOptions options;
+  if (!ParseViewOptions(view, options)) return false;
+  request.sortOrder = options.sortOrder;
+  request.unit = options.unit;
+  return true;
+}
+
+// A text on one line of the output: its TABs and line ends become blanks.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+// Numbers for scripts: a full stop and four decimals.
+std::string Figure(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+int Stats(const std::string& path, const StatisticsRequest& request, bool csv) {
+  const Statistics statistics = ComputeStatistics(path, request);
+  if (statistics.status != LoadStatus::Ok) {
+    return LoadFailure(statistics.status, path);
+  }
+  if (request.quiz && statistics.questions.empty()) {
+    std::fprintf(stderr, "tallyra-cli: %s\n",
+                 statistics.quizFound ? "ce questionnaire n'a aucune question enregistrée"
+                                      : "aucun résultat pour ce questionnaire");
+  }
+  if (csv) {
+    const std::string text =
+        StatisticsCsv(StatisticsTable(statistics, request.unit, request.quiz.has_value()));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  if (request.quiz) {
+    for (const QuestionFigures& q : statistics.questions) {
+      std::printf("%s\t%s\t%d\t%d\t%s\t%s\n", OneLine(q.theme).c_str(), OneLine(q.title).c_str(),
+                  q.attempts, q.successes, Figure(100 * q.rate).c_str(),
+                  q.medianSeconds ? Figure(*q.medianSeconds).c_str() : "");
+    }
+    return 0;
+  }
+  const ScoreFigures& s = statistics.scores;
+  std::printf("count\t%d\n", s.count);
+  if (s.count == 0) return 0;
+  const std::pair<const char*, double> figures[] = {{"mean", s.mean},
+                                                    {"median", s.median},
+                                                    {"min", s.lowest},
+                                                    {"max", s.highest},
+                                                    {"stddev", s.deviation}};
+  for (const auto& [key, value] : figures) std::printf("%s\t%s\n", key, Figure(value).c_str());
+  for (std::size_t i = 0; i < s.bins.size(); ++i) std::printf("bin%zu\t%d\n", i, s.bins[i]);
+  return 0;
+}
+
 int RtfToPlainText(const std::string& path) {
   int fd = -1;
   if (platform::OpenRegularFile(path, O_RDONLY | O_CLOEXEC, fd) != platform::OpenStatus::Ok) {
@@ -239,21 +331,23 @@ int main(int argc, char** argv) {
   if (command == "convert" && args.size() == 2) {
     return Convert(std::string(args[1]));
   }
+  if (command == "stats" && args.size() >= 2) {
+    StatisticsRequest request;
+    bool csv = false;
+    if (ParseStatsOptions({args.begin() + 2, args.end()}, request, csv)) {
+      return Stats(std::string(args[1]), request, csv);
+    }
+  }
   if (command == "rtf2txt" && args.size() == 2) {
     return RtfToPlainText(std::string(args[1]));
   }
   if ((command == "export-txt" || command == "export-html" || command == "export-csv") &&
       args.size() >= 3) {
-    std::vector<std::string_view> rest(args.begin() + 3, args.end());
-    ExportFormat format = command == "export-html"  ? ExportFormat::Html
-                          : command == "export-csv" ? ExportFormat::Csv
-                                                    : ExportFormat::TxtTabbed;
-    if (command == "export-txt" && !rest.empty() &&
-        (rest.back() == "--tabbed" || rest.back() == "--aligned")) {
-      format = rest.back() == "--aligned" ? ExportFormat::TxtAligned : ExportFormat::TxtTabbed;
-      rest.pop_back();
-    }
-    if (ParseViewOptions(rest, options)) {
+    const bool txt = command == "export-txt";
+    if (ParseViewOptions({args.begin() + 3, args.end()}, options, txt)) {
+      const ExportFormat format = txt ? options.layout.value_or(ExportFormat::TxtTabbed)
+                                  : command == "export-html" ? ExportFormat::Html
+                                                             : ExportFormat::Csv;
       return Export(std::string(args[1]), std::string(args[2]), format, options);
     }
   }

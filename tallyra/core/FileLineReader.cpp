@@ -1,4 +1,4 @@
-#include "tallyra/core/LineReader.h"
+#include "tallyra/core/FileLineReader.h"
 
 #include "platform/files/Files.h"
 
@@ -101,11 +101,11 @@ const char* SkipLineEnds(const char* p, const char* end, long& remaining) {
 
 } // namespace
 
-LineReader::LineReader() : buffer_(kBufferSize) {}
+FileLineReader::FileLineReader() : buffer_(kBufferSize) {}
 
-LineReader::~LineReader() { Close(); }
+FileLineReader::~FileLineReader() { Close(); }
 
-bool LineReader::Open(const std::string& path) {
+bool FileLineReader::Open(const std::string& path) {
   Close();
   notRegular_ = platform::OpenRegularFile(path, O_RDONLY, fd_) == platform::OpenStatus::NotRegular;
   pos_ = end_ = 0;
@@ -116,14 +116,14 @@ bool LineReader::Open(const std::string& path) {
   return fd_ >= 0;
 }
 
-void LineReader::Close() {
+void FileLineReader::Close() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
   }
 }
 
-bool LineReader::Fill() {
+bool FileLineReader::Fill() {
   if (fd_ < 0 || eof_ || failed_) {
     return false;
   }
@@ -146,7 +146,7 @@ bool LineReader::Fill() {
   }
 }
 
-bool LineReader::ReadLine(std::string& line) {
+bool FileLineReader::ReadLine(std::string& line) {
   line.clear();
   bool any = false;
   for (;;) {
@@ -179,7 +179,7 @@ bool LineReader::ReadLine(std::string& line) {
   return true;
 }
 
-long LineReader::SkipLines(long count) {
+long FileLineReader::SkipLines(long count) {
   long remaining = count;
   bool midLine = false;
   while (remaining > 0) {

@@ -18,14 +18,14 @@ namespace tallyra {
 
 inline constexpr std::size_t kMaxLineBytes = std::size_t{4} << 20;
 
-class LineReader {
+class FileLineReader {
  public:
-  LineReader();
-  ~LineReader();
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
+  FileLineReader();
+  ~FileLineReader();
+  FileLineReader(const FileLineReader&) = delete;
+  FileLineReader& operator=(const FileLineReader&) = delete;
 
-  bool Open(const std::string& path);
+  [[nodiscard]] bool Open(const std::string& path);
   // Why the last Open failed: the path names something other than a regular file.
   bool NotRegular() const { return notRegular_; }
   void Close();
@@ -34,7 +34,7 @@ class LineReader {
   int Descriptor() const { return fd_; }
 
   // The next line without its line end; false at the end of the file or on a read error.
-  bool ReadLine(std::string& line);
+  [[nodiscard]] bool ReadLine(std::string& line);
   // Consumes up to count lines; returns how many there were.
   long SkipLines(long count);
 

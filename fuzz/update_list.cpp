@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzFolder.h"
 #include "maintenance/common/AppRegistry.h"
-#include "maintenance/update/ListFormat.h"
+#include "maintenance/update/UpdateCheck.h"
 #include "maintenance/update/UpdateList.h"
 #include "platform/registry/Registry.h"
 
@@ -50,8 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   maintenance::InstalledVersions installed(Store());
   maintenance::UpdateList list;
-  maintenance::ReadUpdateList(body, [&](maintenance::UpdateEntry&& entry) {
+  (void)maintenance::ReadUpdateList(body, [&](maintenance::UpdateEntry&& entry) {
     maintenance::LeadingNumber(entry.version);
+    // What kavelupdate-check prints: no control character may get through.
+    for (const std::string& text :
+         {maintenance::TerminalText(entry.listText), maintenance::TerminalText(entry.downloadUrl)})
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1) std::abort();
+      }
+    if (maintenance::IsLaunchableAddress(entry.downloadUrl) && entry.downloadUrl.find(':') > 5)
+      std::abort();
     maintenance::AddUpdate(list, scope, installed, std::move(entry));
     if (list.count < 0 || list.count > maintenance::kUpdateListCapacity) std::abort();
   });

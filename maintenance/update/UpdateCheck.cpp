@@ -1,6 +1,6 @@
 #include "maintenance/update/UpdateCheck.h"
 
-#include "maintenance/update/ListFormat.h"
+#include "maintenance/update/CurlClient.h"
 #include "platform/text/Text.h"
 
 #include <cstdlib>
@@ -61,8 +61,44 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
   return {CheckOutcome::Completed, {}};
 }
 
+CheckResult UpdateCheck::Run(const CheckScope& scope, UpdateList& list,
+                             const std::atomic<bool>* stop) const {
+  const std::unique_ptr<HttpClient> http = makeHttp(stop);
+  return CheckForUpdates(*http, servers, scope, store, list);
+}
+
+UpdateCheck ConfiguredCheck(platform::RegistryStore& store, std::string userAgent) {
+  return {
+      store, ConfiguredServers(), [agent = std::move(userAgent)](const std::atomic<bool>* stop) {
+        return std::unique_ptr<HttpClient>(std::make_unique<CurlClient>(agent, CurlLimits{}, stop));
+      }};
+}
+
 bool IsLaunchableAddress(std::string_view url) {
   return platform::StartsWithNoCase(url, "http://") || platform::StartsWithNoCase(url, "https://");
+}
+
+std::string TerminalText(std::string_view cp1252) {
+  std::string escaped;
+  escaped.reserve(cp1252.size());
+  for (const char c : cp1252) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Windows-1252 leaves these five bytes undefined; they convert to C1 controls.
+    const bool c1 = byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      escaped += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      escaped += c;
+    }
+  }
+  return platform::Utf8FromCp1252(escaped);
 }
 
 } // namespace maintenance

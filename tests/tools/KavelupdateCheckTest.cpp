@@ -100,6 +100,27 @@ TEST_F(KavelupdateCheck, PrintsEachUpdateAsUtf8TextTabAddress) {
   EXPECT_EQ(one.out, "Autre 9\thttp://a/9\n");
 }
 
+// Texts from the network reach a terminal: escape sequences must not drive it, a TAB must not
+// add a field, and an address the window would not open is no update to print.
+TEST_F(KavelupdateCheck, NetworkTextIsEscapedAndRefusedAddressesAreNotPrinted) {
+  ServeOnMirror(
+      "KavelUpdate\nDemo\n4\nDemo\x1b]0;titre\x07 4\tbis\\\nx\nhttp://d/4\n"
+      "Demo\n5\nfichier\nx\nfile:///etc/passwd\n"
+      "Demo\n6\nscript\nx\njavascript:alert(1)\n"
+      "Demo\n7\nshell\nx\n/bin/sh\n"
+      "Autre\n9\nAutre\x9d 9\ny\nhttps://a/9\x01\n");
+  const Outcome run = Invoke({});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Demo\\x1b]0;titre\\x07 4\\tbis\\\\\thttp://d/4\n"
+            "Autre\\x9d 9\thttps://a/9\\x01\n");
+
+  ServeOnMirror("KavelUpdate\nDemo\n5\nfichier\nx\nfile:///etc/passwd\n");
+  const Outcome refusedOnly = Invoke({});
+  EXPECT_EQ(refusedOnly.exitCode, 1);
+  EXPECT_EQ(refusedOnly.out, "");
+}
+
 TEST_F(KavelupdateCheck, NoneFailedAndBadUsageAreDistinct) {
   ServeOnMirror("KavelUpdate\nDemo\n3\nDemo 3\nx\nhttp://d/3\n");
   const Outcome none = Invoke({});

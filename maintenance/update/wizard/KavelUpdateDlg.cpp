@@ -61,6 +61,11 @@ CKavelUpdateDlg::CKavelUpdateDlg(UpdateServices& services, const UpdateCommandLi
   AddPage(kPageError, error_);
 }
 
+int CKavelUpdateDlg::nextId() const {
+  const int id = currentId();
+  return id == kPageEnd || id == kPageError ? -1 : CWizardSheet::nextId();
+}
+
 void CKavelUpdateDlg::done(int result) {
   if (connection_) connection_->StopCheck();
   CWizardSheet::done(result);

@@ -79,9 +79,8 @@ bool CPageConnexion::OnSetActive() {
 }
 
 void CPageConnexion::Work() {
-  const std::unique_ptr<HttpClient> http = services_.makeHttp(&stop_);
-  const CheckResult result = CheckForUpdates(
-      *http, services_.servers, {line_.programGiven, line_.programName}, services_.store, updates_);
+  const CheckResult result =
+      services_.check.Run({line_.programGiven, line_.programName}, updates_, &stop_);
   if (stop_) return;
   // The page request, made synchronously: the worker waits until the window's thread has
   // handled it, or until the page stops the check.
@@ -111,14 +110,12 @@ void CPageConnexion::StopCheck() {
 
 void CPageConnexion::OnCheckDone(const CheckResult& result) {
   if (stop_) return;
-  result_ = result;
   animation_.Stop();
   if (result.outcome == CheckOutcome::HeaderMismatch && !line_.silent) {
-    platform::Message message;
-    message.text = sheet_.Resources().String(kStringNotAList);
-    message.caption = sheet_.Resources().String(kStringErrorCaption);
-    message.icon = platform::MessageIcon::Exclamation;
-    sheet_.Messages().Show(message, nullptr);
+    sheet_.Messages().Show({.text = sheet_.Resources().String(kStringNotAList),
+                            .caption = sheet_.Resources().String(kStringErrorCaption),
+                            .icon = platform::MessageIcon::Exclamation},
+                           nullptr);
   }
   if (!stop_ && sheet_.currentPage() == this)
     sheet_.setCurrentId(result.Failed() ? errorPageId_ : updatesPageId_);
@@ -146,7 +143,11 @@ void CPageDownload::OnInitDialog() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->viewport()->installEventFilter(this);
   }
-  if (details_) details_->setText(sheet_.String(kStringInvitation));
+  if (details_) {
+    // Details come from the network: rich text would make the label fetch what its markup names.
+    details_->setTextFormat(Qt::PlainText);
+    details_->setText(sheet_.String(kStringInvitation));
+  }
   if (download_) connect(download_, &QPushButton::clicked, this, &CPageDownload::OnDownload);
 
   if (updates_.count > 0 && table_.count > 0) {
@@ -178,7 +179,11 @@ void CPageDownload::OnListClick() {
     if (details_) details_->setText(QtText(updates_.entries[row].detailsText));
     if (download_) download_->setEnabled(true);
   } else {
-    if (details_) details_->setText(sheet_.String(kStringInvitation));
+    if (details_) {
+      // Details come from the network: rich text would make the label fetch what its markup names.
+      details_->setTextFormat(Qt::PlainText);
+      details_->setText(sheet_.String(kStringInvitation));
+    }
     if (download_) download_->setEnabled(false);
   }
 }

@@ -47,7 +47,6 @@ class CPageConnexion : public CWizardPage {
   QLabel* Animation() const { return animation_.Label(); }
   int Frame() const { return animation_.Frame(); }
   bool Checking() const { return worker_.joinable(); }
-  const CheckResult& LastResult() const { return result_; }
 
  signals:
   // The check ended and its page request was handled.
@@ -67,7 +66,6 @@ class CPageConnexion : public CWizardPage {
   int errorPageId_;
   CTextLabel* label_ = nullptr;
   StripAnimation animation_{kConnectionFrames};
-  CheckResult result_;
 
   std::thread worker_;
   std::atomic<bool> stop_{false};

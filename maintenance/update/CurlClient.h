@@ -1,9 +1,11 @@
 #pragma once
 // The update check's HTTP on libcurl. User agent: the application name; proxy: the environment
-// (http_proxy, https_proxy, no_proxy); only http and https, for the request and its redirects;
-// https with certificate checks. Unlike the original's system defaults, a request is bounded: a
-// connect time-out, a stall limit, an overall limit and a body cap, so that a server that never
-// answers or never stops sending ends the check as failed instead of holding it for ever.
+// (http_proxy, https_proxy, no_proxy); only http and https, for the request and its redirects,
+// and an https request never follows a redirect to http; https with certificate checks against
+// the system's certificate authorities. Unlike the original's system defaults, a request is
+// bounded: a connect time-out, a stall limit, an overall limit and a body cap, so that a server
+// that never answers or never stops sending ends the check as failed instead of holding it for
+// ever.
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,8 @@ struct CurlLimits {
   std::chrono::seconds total{180};
   // A list is a few hundred bytes per update; far beyond that is not a list.
   std::size_t maxBodyBytes = std::size_t{8} << 20;
+  // The certificate authorities https trusts: a PEM file, or the system's store when empty.
+  std::string caFile;
 };
 
 class CurlClient : public HttpClient {

@@ -14,7 +14,7 @@ enum class FetchStatus {
   Stopped,   // the stop flag was raised
 };
 
-struct FetchResult {
+struct [[nodiscard]] FetchResult {
   FetchStatus status = FetchStatus::NotOpened;
   std::string body;
   std::string reason; // for people, in English, when status is not Answered

@@ -96,7 +96,8 @@ class Machine {
                     [this](const std::atomic<bool>* stop) -> std::unique_ptr<HttpClient> {
                       return std::make_unique<ScriptedHttp>(list ? &*list : nullptr, stop, hold,
                                                             &requests);
-                    }}});
+                    },
+                    trust}});
     wizard.emplace(*services, line, updates);
     return *wizard;
   }
@@ -109,6 +110,7 @@ class Machine {
   std::optional<std::string> list;
   bool hold = false;
   std::atomic<int> requests{0};
+  UpdateTrust trust;  // no key: lists are taken unsigned
   UpdateList updates; // the application object's list, which the sheet fills
   UpdateCommandLine line;
   std::optional<UpdateServices> services;

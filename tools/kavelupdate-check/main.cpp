@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
   }
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
+  const maintenance::UpdateCheck check = maintenance::ConfiguredCheck(store, "kavelupdate-check");
   maintenance::UpdateList list;
-  const maintenance::CheckResult result =
-      maintenance::ConfiguredCheck(store, "kavelupdate-check").Run(scope, list);
+  const maintenance::CheckResult result = check.Run(scope, list);
   if (result.Failed()) {
     std::cerr << "kavelupdate-check: " << result.reason << "\n";
     return kCheckFailed;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   std::string out;
   for (int i = 0; i < list.count; ++i) {
     const maintenance::UpdateEntry& entry = list.entries[i];
-    if (!maintenance::IsLaunchableAddress(entry.downloadUrl)) continue;
+    if (!maintenance::IsLaunchableAddress(entry.downloadUrl, check.trust)) continue;
     out += maintenance::TerminalText(entry.listText) + "\t" +
            maintenance::TerminalText(entry.downloadUrl) + "\n";
   }

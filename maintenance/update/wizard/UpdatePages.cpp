@@ -26,6 +26,7 @@ constexpr int kIdDetailsBox = 1020;
 constexpr int kIdDetails = 1021;
 constexpr int kIdTitle = 1009;
 constexpr int kIdWarningIcon = 1014;
+constexpr int kIdRefusalReason = 1022;
 constexpr int kBitmapAnimation = 1;
 constexpr int kStringNotAList = 102;
 constexpr int kStringErrorCaption = 104;
@@ -36,6 +37,25 @@ constexpr int kStringUpdatesTitle = 112;
 constexpr int kStringUpdatesColumn = 117;
 constexpr int kStringInvitation = 118;
 constexpr int kStringConnectionSubtitle = 131;
+constexpr int kStringNotSigned = 140;
+constexpr int kStringOlder = 141;
+constexpr int kStringExpired = 142;
+constexpr int kStringFuture = 143;
+
+int RefusalString(ListRefusal refusal) {
+  switch (refusal) {
+    case ListRefusal::Older:
+      return kStringOlder;
+    case ListRefusal::Expired:
+      return kStringExpired;
+    case ListRefusal::Future:
+      return kStringFuture;
+    case ListRefusal::None:
+    case ListRefusal::NotSigned:
+      break;
+  }
+  return kStringNotSigned;
+}
 
 } // namespace
 
@@ -46,14 +66,15 @@ QString WithCount(const QString& pattern, int n) {
 
 CPageConnexion::CPageConnexion(CWizardSheet& sheet, UpdateServices& services,
                                const UpdateCommandLine& line, UpdateList& updates,
-                               int updatesPageId, int errorPageId)
+                               int updatesPageId, int errorPageId, CPageErreur& errorPage)
     : CWizardPage(sheet, kDialogConnection, Kind::Interior, 0, kStringConnectionTitle,
                   kStringConnectionSubtitle),
       services_(services),
       line_(line),
       updates_(updates),
       updatesPageId_(updatesPageId),
-      errorPageId_(errorPageId) {}
+      errorPageId_(errorPageId),
+      errorPage_(errorPage) {}
 
 CPageConnexion::~CPageConnexion() { StopCheck(); }
 
@@ -111,7 +132,11 @@ void CPageConnexion::StopCheck() {
 void CPageConnexion::OnCheckDone(const CheckResult& result) {
   if (stop_) return;
   animation_.Stop();
-  if (result.outcome == CheckOutcome::HeaderMismatch && !line_.silent) {
+  // A refused list is met as a list that cannot be had: the same warning, then the error page
+  // with the reason.
+  const bool refused = result.outcome == CheckOutcome::Refused;
+  errorPage_.SetReason(refused ? sheet_.String(RefusalString(result.refusal)) : QString());
+  if ((result.outcome == CheckOutcome::HeaderMismatch || refused) && !line_.silent) {
     sheet_.Messages().Show({.text = sheet_.Resources().String(kStringNotAList),
                             .caption = sheet_.Resources().String(kStringErrorCaption),
                             .icon = platform::MessageIcon::Exclamation},
@@ -123,12 +148,13 @@ void CPageConnexion::OnCheckDone(const CheckResult& result) {
 }
 
 CPageDownload::CPageDownload(CWizardSheet& sheet, const UpdateList& updates, const AppTable& table,
-                             bool silent)
+                             bool silent, const UpdateTrust& trust)
     : CWizardPage(sheet, kDialogUpdates, Kind::Interior, kWizNext, kStringUpdatesTitle,
                   kStringUpdatesSubtitle),
       updates_(updates),
       table_(table),
-      silent_(silent) {}
+      silent_(silent),
+      trust_(trust) {}
 
 void CPageDownload::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdUpdateList);
@@ -194,7 +220,7 @@ void CPageDownload::OnDownload() {
   const std::string& url = updates_.entries[row].downloadUrl;
   // The list comes from the network: only web addresses go to the shell, anything else does
   // nothing, as an address the shell cannot open.
-  if (!IsLaunchableAddress(url)) return;
+  if (!IsLaunchableAddress(url, trust_)) return;
   sheet_.Shell().Open(platform::Utf8FromCp1252(url));
 }
 
@@ -214,6 +240,22 @@ CPageErreur::CPageErreur(CWizardSheet& sheet)
 void CPageErreur::OnInitDialog() {
   ShowSystemIcon(Control<QLabel>(kIdWarningIcon), QStyle::SP_MessageBoxWarning);
   if ((title_ = AttachLabel(kIdTitle))) StyleTitleLabel(*title_);
+  if ((reason_ = Control<QLabel>(kIdRefusalReason))) {
+    reason_->setTextFormat(Qt::PlainText);
+    reason_->setWordWrap(true);
+  }
+  ShowReason();
+}
+
+void CPageErreur::SetReason(const QString& reason) {
+  reasonText_ = reason;
+  ShowReason();
+}
+
+void CPageErreur::ShowReason() {
+  if (!reason_) return;
+  reason_->setText(reasonText_);
+  reason_->setVisible(!reasonText_.isEmpty());
 }
 
 } // namespace maintenance

@@ -31,14 +31,12 @@ std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
   return bytes;
 }
 
-// The lines of a small text file: LF ends a line, a CR before it is dropped.
+// The lines of a small text file as minisign writes them: LF ends a line.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    lines.push_back(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return lines;
@@ -95,15 +93,14 @@ ListSignatureResult VerifyListSignature(const ListPublicKey& key, std::string_vi
                                         std::string_view minisig) {
   ListSignatureResult result;
   if (!SodiumReady()) return result;
-  // untrusted comment, signature, trusted comment, global signature; nothing after but blanks.
+  // Exactly as minisign writes it: untrusted comment, signature, trusted comment, global
+  // signature, each line ended by LF. Only the untrusted comment's text is free: nothing signs it.
   const std::vector<std::string_view> lines = Lines(minisig);
-  if (lines.size() < 4 || !platform::StartsWithNoCase(lines[0], kUntrustedPrefix) ||
+  if (lines.size() != 4 || !minisig.ends_with('\n') || !lines[0].starts_with(kUntrustedPrefix) ||
       !lines[2].starts_with(kTrustedPrefix))
     return result;
-  for (std::size_t i = 4; i < lines.size(); ++i)
-    if (!platform::Trim(lines[i]).empty()) return result;
-  const std::optional<std::vector<unsigned char>> signature = FromBase64(platform::Trim(lines[1]));
-  const std::optional<std::vector<unsigned char>> global = FromBase64(platform::Trim(lines[3]));
+  const std::optional<std::vector<unsigned char>> signature = FromBase64(lines[1]);
+  const std::optional<std::vector<unsigned char>> global = FromBase64(lines[3]);
   if (!signature || signature->size() != 2 + 8 + crypto_sign_BYTES || !global ||
       global->size() != crypto_sign_BYTES)
     return result;

@@ -33,26 +33,34 @@ namespace {
 
 QString Text(int id) { return QtText(KavelUpdateResources().String(id)); }
 
-// Answers every request with one body, or as a server that cannot be reached; with holdUntilStop
-// it answers nothing until the check is stopped, as a server that never ends its answer.
+// Answers every request with one body (a ".minisig" with the signature, or a 404 page), or as a
+// server that cannot be reached; with holdUntilStop it answers nothing until the check is
+// stopped, as a server that never ends its answer.
 class ScriptedHttp : public HttpClient {
  public:
-  ScriptedHttp(const std::string* body, const std::atomic<bool>* stop, bool holdUntilStop,
-               std::atomic<int>* requests)
-      : body_(body), stop_(stop), hold_(holdUntilStop), requests_(requests) {}
+  ScriptedHttp(const std::string* body, const std::string* signature, const std::atomic<bool>* stop,
+               bool holdUntilStop, std::atomic<int>* requests)
+      : body_(body),
+        signature_(signature),
+        stop_(stop),
+        hold_(holdUntilStop),
+        requests_(requests) {}
 
-  FetchResult Get(const std::string&) override {
+  FetchResult Get(const std::string& url) override {
     ++*requests_;
     if (hold_) {
       while (!stop_->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return {FetchStatus::Stopped, {}, "stopped"};
     }
     if (!body_) return {FetchStatus::NotOpened, {}, "refused"};
+    if (url.ends_with(".minisig"))
+      return {FetchStatus::Answered, signature_ ? *signature_ : "<html>404</html>", {}};
     return {FetchStatus::Answered, *body_, {}};
   }
 
  private:
   const std::string* body_;
+  const std::string* signature_;
   const std::atomic<bool>* stop_;
   bool hold_;
   std::atomic<int>* requests_;
@@ -94,8 +102,9 @@ class Machine {
         UpdateCheck{store,
                     {"http://mirror", "http://maker"},
                     [this](const std::atomic<bool>* stop) -> std::unique_ptr<HttpClient> {
-                      return std::make_unique<ScriptedHttp>(list ? &*list : nullptr, stop, hold,
-                                                            &requests);
+                      return std::make_unique<ScriptedHttp>(list ? &*list : nullptr,
+                                                            signature ? &*signature : nullptr, stop,
+                                                            hold, &requests);
                     },
                     trust}});
     wizard.emplace(*services, line, updates);
@@ -108,6 +117,7 @@ class Machine {
   platform::RecordingMessageBoxes messages;
   platform::RecordingShell shell;
   std::optional<std::string> list;
+  std::optional<std::string> signature;
   bool hold = false;
   std::atomic<int> requests{0};
   UpdateTrust trust;  // no key: lists are taken unsigned
@@ -363,6 +373,43 @@ class KavelUpdateDlgTest : public QObject {
         QString("L'assistant n'a pas pu achever la vérification des mises à jour disponibles"));
     Press(wizard, QWizard::FinishButton);
     QVERIFY(!wizard.isVisible());
+  }
+
+  // With the maker's key set, a list whose signature does not hold is a failed check: the
+  // warning, then the error page with the reason, and the maker's server is not asked.
+  void UnsignedListShowsTheErrorPageWithTheReason() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kOneUpdate);
+    machine.signature =
+        "untrusted comment: signature\nRUTo5L8gkk5scv3v\n"
+        "trusted comment: timestamp:1797138564\nZuce5+KBAV7i\n";
+    machine.trust.keySet = true;
+    machine.trust.key =
+        ReadListPublicKey("RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW");
+    QVERIFY(machine.trust.key);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
+    QCOMPARE(machine.requests.load(), 2);
+    QCOMPARE(machine.updates.count, 0);
+    QCOMPARE(machine.messages.shown.size(), std::size_t(1));
+    QCOMPARE(machine.messages.shown[0].text, KavelUpdateResources().String(102));
+    QLabel* reason = wizard.Error()->Reason();
+    QCOMPARE(reason->text(), QString("La liste des mises à jour n'est pas signée par l'éditeur."));
+    QVERIFY(reason->isVisible());
+    QCOMPARE(ButtonFlags(wizard), 4);
+    wizard.reject();
+  }
+
+  void ErrorPageWithoutRefusalShowsNoReason() {
+    Machine machine;
+    machine.InstallThree();
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
+    QVERIFY(!wizard.Error()->Reason()->isVisible());
+    wizard.reject();
   }
 
   void unreachableServersShowTheErrorPageWithoutMessage() {

@@ -60,6 +60,10 @@ class KavelupdateCheck : public ::testing::Test {
       ::setenv("SOLVANE_UPDATE_MIRROR", mirror.c_str(), 1);
       ::setenv("SOLVANE_UPDATE_SERVER", BaseUrl(nginx_.makerPort).c_str(), 1);
       ::unsetenv("http_proxy");
+      if (publicKey.empty())
+        ::unsetenv("SOLVANE_UPDATE_PUBLIC_KEY");
+      else
+        ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", publicKey.c_str(), 1);
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("QT_QPA_PLATFORM");
@@ -80,6 +84,7 @@ class KavelupdateCheck : public ::testing::Test {
     std::ofstream(nginx_.MirrorList(), std::ios::binary) << body;
   }
 
+  std::string publicKey; // the maker's key the programs are given; empty: none
   test_support::TempFolder folder_;
   test_support::TempFolder serverFolder_;
   testing_servers::NginxServer nginx_{serverFolder_.Path()};
@@ -139,6 +144,21 @@ TEST_F(KavelupdateCheck, NoneFailedAndBadUsageAreDistinct) {
 
   EXPECT_EQ(Invoke({"--prog"}).exitCode, 2);
   EXPECT_EQ(Invoke({"extra"}).exitCode, 2);
+}
+
+// With the maker's key set, a list without its signature is refused: exit 3 with the reason on
+// standard error, never "no update"; the silent KavelUpdate shows nothing.
+TEST_F(KavelupdateCheck, UnsignedListIsRefusedWhenAKeyIsSet) {
+  publicKey = "RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW";
+  ServeOnMirror("KavelUpdate\nDemo\n4\nDemo 4\nx\nhttps://d/4\n");
+  const Outcome run = Invoke({});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("signature"), std::string::npos) << run.err;
+  const Outcome silent = Invoke({"/SILENT"}, {}, KAVELUPDATE_PATH);
+  EXPECT_EQ(silent.exitCode, 0) << silent.err;
+  EXPECT_FALSE(fs::exists(folder_.File("messages")));
+  EXPECT_TRUE(nginx_.MirrorLogHas("listemaj.txt.minisig"));
 }
 
 // The autostart entry runs "KavelUpdate /SILENT" at login: with nothing to show it needs no

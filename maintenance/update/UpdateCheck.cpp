@@ -61,11 +61,15 @@ CheckResult Refusal(ListRefusal refusal, std::string reason) {
 CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store,
                         const std::string& listUrl, std::string_view body,
                         const FetchResult& signature, std::optional<std::int64_t>& timestamp) {
-  if (!trust.key) return Refusal(ListRefusal::NotSigned, "the update key is not readable");
+  if (trust.keys.empty()) return Refusal(ListRefusal::NotSigned, "the update key is not readable");
   if (signature.status != FetchStatus::Answered)
     return Refusal(ListRefusal::NotSigned,
                    "the list's signature could not be read: " + signature.reason);
-  const ListSignatureResult verified = VerifyListSignature(*trust.key, body, signature.body);
+  ListSignatureResult verified;
+  for (const ListPublicKey& key : trust.keys) {
+    verified = VerifyListSignature(key, body, signature.body);
+    if (verified.check != SignatureCheck::OtherKey) break;
+  }
   switch (verified.check) {
     case SignatureCheck::Valid:
       break;
@@ -112,8 +116,20 @@ UpdateTrust ConfiguredTrust() {
   const char* variable = std::getenv("SOLVANE_UPDATE_PUBLIC_KEY");
   const std::string text = variable ? variable : SOLVANE_UPDATE_PUBLIC_KEY;
   UpdateTrust trust;
-  trust.keySet = !platform::Trim(text).empty();
-  if (trust.keySet) trust.key = ReadListPublicKey(text);
+  std::string_view rest = text;
+  while (!(rest = platform::TrimLeft(rest)).empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !platform::IsBlank(rest[end])) ++end;
+    trust.keySet = true;
+    const std::optional<ListPublicKey> key = ReadListPublicKey(rest.substr(0, end));
+    rest.remove_prefix(end);
+    if (!key) {
+      // One unreadable key makes the setting unreadable: believe nothing rather than less.
+      trust.keys.clear();
+      break;
+    }
+    trust.keys.push_back(*key);
+  }
   return trust;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "maintenance/update/HttpClient.h"
 #include "maintenance/update/ListSignature.h"
@@ -66,12 +67,15 @@ struct [[nodiscard]] CheckResult {
 // than the newest this user accepted from the same address (kept in the store).
 struct UpdateTrust {
   bool keySet = false;
-  std::optional<ListPublicKey> key;  // empty with keySet: the key given is unreadable, and no
-                                     // list can be believed
+  // A list signed by any of them is the maker's: while the maker changes keys, a build trusts the
+  // old and the new one. Empty with keySet: the keys given are unreadable, and no list can be
+  // believed.
+  std::vector<ListPublicKey> keys;
   std::function<std::int64_t()> now; // unix seconds; the system clock when empty
 };
 
-// $SOLVANE_UPDATE_PUBLIC_KEY when it is set (empty: no key), else the build's key (empty: none).
+// $SOLVANE_UPDATE_PUBLIC_KEY when it is set (empty: no key), else the build's setting (empty:
+// none): the base64 lines of minisign public keys, separated by blanks.
 UpdateTrust ConfiguredTrust();
 
 // Appends the updates found to list. The caller shows the warning of a header mismatch: the

@@ -78,8 +78,9 @@ class SignedCheck : public testing::Test {
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(signer.MakeKeys());
     trust.keySet = true;
-    trust.key = ReadListPublicKey(signer.publicKeyFile);
-    ASSERT_TRUE(trust.key);
+    const std::optional<ListPublicKey> key = ReadListPublicKey(signer.publicKeyFile);
+    ASSERT_TRUE(key);
+    trust.keys = {*key};
     trust.now = [] { return kNow; };
     Install("Demo", "12");
     Install("Autre", "abc");
@@ -220,10 +221,24 @@ TEST_F(SignedCheck, EachRefusalSaysWhy) {
   EXPECT_EQ(nginx.MakerLog(), "");
 }
 
+// While the maker changes keys, a build that trusts both believes lists signed by either.
+TEST_F(SignedCheck, EitherKeyOfARotationIsBelieved) {
+  Minisign next(folder.MakeFolder("next"));
+  ASSERT_TRUE(next.MakeKeys());
+  trust.keys.insert(trust.keys.begin(), *ReadListPublicKey(next.publicKeyFile));
+  Publish(kList, Dated(kNow - 60));
+  EXPECT_EQ(Check().outcome, CheckOutcome::Completed);
+  WriteFile(nginx.MirrorList(), kList);
+  ASSERT_TRUE(next.Sign(nginx.MirrorList(), Dated(kNow)));
+  const CheckResult result = Check();
+  EXPECT_EQ(result.outcome, CheckOutcome::Completed) << result.reason;
+  EXPECT_EQ(list.count, 2);
+}
+
 TEST_F(SignedCheck, UnreadableKeyBelievesNothingAndDownloadsMustBeHttps) {
   Publish(kList, Dated(kNow));
   UpdateTrust broken = trust;
-  broken.key.reset();
+  broken.keys.clear();
   EXPECT_EQ(Check(broken).outcome, CheckOutcome::Refused);
   EXPECT_TRUE(IsLaunchableAddress("https://d/13", trust));
   EXPECT_FALSE(IsLaunchableAddress("http://d/13", trust));
@@ -238,11 +253,20 @@ TEST(ListTrust, EnvironmentKeyReplacesTheBuildsAndEmptyMeansNone) {
   const UpdateTrust none = ConfiguredTrust();
   ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", "not a key", 1);
   const UpdateTrust bad = ConfiguredTrust();
+  const std::string two = line + " RWT3eBZP8e5G8D4CXSGQSm6gwIiJK6VqAzyggonLqo4WI0GrzBbQWNSm";
+  ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", two.c_str(), 1);
+  const UpdateTrust rotation = ConfiguredTrust();
+  ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", (line + " RWT3").c_str(), 1);
+  const UpdateTrust half = ConfiguredTrust();
   ::unsetenv("SOLVANE_UPDATE_PUBLIC_KEY");
-  EXPECT_TRUE(set.keySet && set.key);
+  EXPECT_TRUE(set.keySet);
+  EXPECT_EQ(set.keys.size(), 1u);
   EXPECT_FALSE(none.keySet);
   EXPECT_TRUE(bad.keySet);
-  EXPECT_FALSE(bad.key);
+  EXPECT_TRUE(bad.keys.empty());
+  EXPECT_EQ(rotation.keys.size(), 2u);
+  EXPECT_TRUE(half.keySet);
+  EXPECT_TRUE(half.keys.empty());
   // The whole public key file reads as its key line.
   EXPECT_TRUE(
       ReadListPublicKey("untrusted comment: minisign public key 726C4E9220BFE4E8\n" + line + "\n"));

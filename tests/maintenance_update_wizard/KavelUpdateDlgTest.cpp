@@ -385,9 +385,10 @@ class KavelUpdateDlgTest : public QObject {
         "untrusted comment: signature\nRUTo5L8gkk5scv3v\n"
         "trusted comment: timestamp:1797138564\nZuce5+KBAV7i\n";
     machine.trust.keySet = true;
-    machine.trust.key =
+    const std::optional<ListPublicKey> key =
         ReadListPublicKey("RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW");
-    QVERIFY(machine.trust.key);
+    QVERIFY(key);
+    machine.trust.keys = {*key};
     CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));

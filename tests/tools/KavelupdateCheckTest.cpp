@@ -61,7 +61,7 @@ class KavelupdateCheck : public ::testing::Test {
       ::setenv("SOLVANE_UPDATE_SERVER", BaseUrl(nginx_.makerPort).c_str(), 1);
       ::unsetenv("http_proxy");
       if (publicKey.empty())
-        ::unsetenv("SOLVANE_UPDATE_PUBLIC_KEY");
+        ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", "", 1); // no key, whatever the build's
       else
         ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", publicKey.c_str(), 1);
       ::unsetenv("DISPLAY");

@@ -1,8 +1,10 @@
 // The update list as the server sends it, read and matched against the installed versions of a
-// store in a private folder (which the runs only read), with a scope from the input.
+// store in a private folder (which the runs only read), with a scope from the input, and a
+// signature file for it checked against a fixed key.
 
 #include "fuzz/FuzzFolder.h"
 #include "maintenance/common/AppRegistry.h"
+#include "maintenance/update/ListSignature.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "maintenance/update/UpdateList.h"
 #include "platform/registry/Registry.h"
@@ -40,7 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   maintenance::CheckScope scope;
   scope.programGiven = input.ConsumeBool();
   scope.programName = input.ConsumeRandomLengthString(16);
+  const std::string signature = input.ConsumeRandomLengthString(512);
   const std::string body = input.ConsumeRemainingBytesAsString();
+
+  // A signature file against a fixed key: whatever it holds, never a valid signature.
+  static const std::optional<maintenance::ListPublicKey> key =
+      maintenance::ReadListPublicKey("RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW");
+  if (!key || maintenance::VerifyListSignature(*key, body, signature).check ==
+                  maintenance::SignatureCheck::Valid)
+    std::abort();
+  (void)maintenance::ReadTrustedComment(signature);
+  (void)maintenance::ReadListPublicKey(signature);
 
   maintenance::LineReader lines(body);
   std::string line;
@@ -63,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     if (maintenance::IsLaunchableAddress(entry.downloadUrl) && entry.downloadUrl.find(':') > 5)
       std::abort();
-    maintenance::AddUpdate(list, scope, installed, std::move(entry));
+    (void)maintenance::AddUpdate(list, scope, installed, std::move(entry));
     if (list.count < 0 || list.count > maintenance::kUpdateListCapacity) std::abort();
+    return true;
   });
   return 0;
 }

@@ -18,7 +18,9 @@ bool SodiumReady() {
   return ready;
 }
 
-// The bytes of a base64 line (the original alphabet, with padding), or nothing.
+// The bytes of a base64 line (the original alphabet, with padding), or nothing. Only the one
+// canonical spelling of the bytes is taken: libsodium's decoder also reads other bytes (any byte
+// from 0x80 reads as "/"), and a signature file must change with every byte changed in it.
 std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
   std::vector<unsigned char> bytes(text.size() * 3 / 4 + 3);
   std::size_t length = 0;
@@ -28,6 +30,11 @@ std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
       end != text.data() + text.size())
     return std::nullopt;
   bytes.resize(length);
+  std::string canonical(sodium_base64_ENCODED_LEN(length, sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(canonical.data(), canonical.size(), bytes.data(), length,
+                    sodium_base64_VARIANT_ORIGINAL);
+  canonical.resize(canonical.size() - 1); // its terminating NUL
+  if (canonical != text) return std::nullopt;
   return bytes;
 }
 

@@ -168,7 +168,7 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
   }
   InstalledVersions installed(store);
   const ListReading reading = ReadUpdateList(fetched.body, [&](UpdateEntry&& entry) {
-    AddUpdate(list, scope, installed, std::move(entry));
+    return AddUpdate(list, scope, installed, std::move(entry));
   });
   if (reading == ListReading::HeaderMismatch)
     return {CheckOutcome::HeaderMismatch, "the answer is not an update list"};

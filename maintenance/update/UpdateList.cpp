@@ -24,14 +24,13 @@ bool LineReader::Next(std::string& line) {
   const std::size_t end = std::min(body_.find('\n', position_), body_.size());
   const std::string_view raw = body_.substr(position_, end - position_);
   position_ = end + 1;
-  line.reserve(raw.size());
-  for (char c : raw)
-    if (c != '\r') line += c;
+  line.assign(raw);
+  std::erase(line, '\r');
   return true;
 }
 
 ListReading ReadUpdateList(std::string_view body,
-                           const std::function<void(UpdateEntry&&)>& onRecord) {
+                           const std::function<bool(UpdateEntry&&)>& onRecord) {
   LineReader reader(body);
   std::string current;
   bool more = true;
@@ -57,8 +56,7 @@ ListReading ReadUpdateList(std::string_view body,
     entry.detailsText = current;
     advance();
     entry.downloadUrl = current;
-    onRecord(std::move(entry));
-    if (!more) break;
+    if (!onRecord(std::move(entry)) || !more) break;
   }
   return ListReading::Read;
 }
@@ -78,14 +76,15 @@ const std::optional<std::string>& InstalledVersions::Of(const std::string& appKe
   return version;
 }
 
-void AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
+bool AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
                UpdateEntry entry) {
-  if (list.count >= kUpdateListCapacity) return;
-  if (scope.programGiven && entry.appKey != scope.programName) return;
-  const std::optional<std::string>& version = installed.Of(entry.appKey);
-  if (!version) return;
-  if (LeadingNumber(entry.version) <= LeadingNumber(*version)) return;
-  list.entries[list.count++] = std::move(entry);
+  if (list.count >= kUpdateListCapacity) return false;
+  const bool kept = (!scope.programGiven || entry.appKey == scope.programName) && [&] {
+    const std::optional<std::string>& version = installed.Of(entry.appKey);
+    return version && LeadingNumber(entry.version) > LeadingNumber(*version);
+  }();
+  if (kept) list.entries[list.count++] = std::move(entry);
+  return list.count < kUpdateListCapacity;
 }
 
 } // namespace maintenance

@@ -88,15 +88,17 @@ enum class [[nodiscard]] ListReading{
     HeaderMismatch, // the first line is not the header; no record was read
 };
 
-// Hands each record of the body to onRecord in file order. An empty body has no header and no
-// record and reads as a list. A list that ends inside a record still offers it, its missing
-// fields empty; the header alone offers one empty record.
+// Hands each record of the body to onRecord in file order, as long as onRecord answers true (a
+// full list keeps nothing more, and a long list need not be read to its end). An empty body has
+// no header and no record and reads as a list. A list that ends inside a record still offers it,
+// its missing fields empty; the header alone offers one empty record.
 ListReading ReadUpdateList(std::string_view body,
-                           const std::function<void(UpdateEntry&&)>& onRecord);
+                           const std::function<bool(UpdateEntry&&)>& onRecord);
 
 // Appends the record when the list has room, it is in scope, its application key holds a
 // "Version" under KavelUpdate's key, and the offered number is greater than the installed one.
-void AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
+// Whether the list has room for more.
+bool AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
                UpdateEntry entry);
 
 } // namespace maintenance

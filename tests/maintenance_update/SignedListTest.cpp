@@ -187,6 +187,23 @@ TEST_F(SignedCheck, EverySingleByteChangeIsRefused) {
   EXPECT_EQ(Check().outcome, CheckOutcome::Completed);
 }
 
+// libsodium's base64 decoder reads any byte from 0x80 as "/": a signature file with such a byte
+// in place of a base64 character was believed.
+TEST_F(SignedCheck, NonCanonicalBase64IsRefused) {
+  Publish(kList, Dated(kNow));
+  const std::string minisig = testing_servers::ReadWhole(nginx.MirrorList().string() + ".minisig");
+  const std::string_view body = kList;
+  ASSERT_EQ(VerifyListSignature(trust.keys[0], body, minisig).check, SignatureCheck::Valid);
+  const std::size_t comment = minisig.find("\ntrusted comment: ");
+  for (std::size_t at = minisig.find('\n') + 1; at < minisig.size(); ++at) {
+    if (minisig[at] == '\n' || (at > comment && at < minisig.find('\n', comment + 1))) continue;
+    std::string changed = minisig;
+    changed[at] = static_cast<char>(minisig[at] | 0x80);
+    EXPECT_NE(VerifyListSignature(trust.keys[0], body, changed).check, SignatureCheck::Valid)
+        << "byte " << at;
+  }
+}
+
 TEST_F(SignedCheck, EachRefusalSaysWhy) {
   const auto refusal = [&] {
     const CheckResult result = Check();

@@ -17,8 +17,10 @@ namespace {
 
 std::vector<UpdateEntry> Records(std::string_view body, ListReading* reading = nullptr) {
   std::vector<UpdateEntry> records;
-  const ListReading result =
-      ReadUpdateList(body, [&](UpdateEntry&& entry) { records.push_back(std::move(entry)); });
+  const ListReading result = ReadUpdateList(body, [&](UpdateEntry&& entry) {
+    records.push_back(std::move(entry));
+    return true;
+  });
   if (reading) *reading = result;
   return records;
 }

@@ -18,6 +18,7 @@ struct Transfer {
   bool headComplete = false;
   long headStatus = 0;
   bool redirected = false; // the head being read is a redirect that curl follows
+  CURL* handle = nullptr;
   std::string body;
   std::size_t maxBytes = 0;
   bool tooLarge = false;
@@ -28,6 +29,14 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
+  if (transfer.body.empty()) {
+    // The whole body at once when its length is announced: a long list is not copied as it grows.
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+            CURLE_OK &&
+        length > 0 && static_cast<std::size_t>(length) <= transfer.maxBytes)
+      transfer.body.reserve(static_cast<std::size_t>(length));
+  }
   if (transfer.body.size() + bytes > transfer.maxBytes) {
     transfer.tooLarge = true;
     return 0;
@@ -67,6 +76,8 @@ void InitialiseOnce() {
 
 } // namespace
 
+void CurlClient::HandleCleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
+
 CurlClient::CurlClient(std::string userAgent, CurlLimits limits, const std::atomic<bool>* stop)
     : userAgent_(std::move(userAgent)), limits_(limits), stop_(stop) {
   InitialiseOnce();
@@ -79,9 +90,12 @@ FetchResult CurlClient::Get(const std::string& url) {
     result.reason = "stopped";
     return result;
   }
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                 curl_easy_cleanup);
-  if (!curl) {
+  // One handle for the client's requests: the signature is asked for on the list's connection.
+  if (curl_)
+    curl_easy_reset(curl_.get());
+  else
+    curl_.reset(curl_easy_init());
+  if (!curl_) {
     result.status = FetchStatus::Failed;
     result.reason = "the HTTP session could not be created";
     return result;
@@ -91,7 +105,8 @@ FetchResult CurlClient::Get(const std::string& url) {
   transfer.stop = stop_;
   char error[CURL_ERROR_SIZE] = {};
 
-  CURL* handle = curl.get();
+  CURL* handle = curl_.get();
+  transfer.handle = handle;
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent_.c_str());
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "maintenance/update/HttpClient.h"
@@ -37,9 +38,14 @@ class CurlClient : public HttpClient {
   FetchResult Get(const std::string& url) override;
 
  private:
+  struct HandleCleanup {
+    void operator()(void* handle) const;
+  };
+
   std::string userAgent_;
   CurlLimits limits_;
   const std::atomic<bool>* stop_;
+  std::unique_ptr<void, HandleCleanup> curl_; // the CURL handle, made at the first request
 };
 
 } // namespace maintenance

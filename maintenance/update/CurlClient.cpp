@@ -23,6 +23,7 @@ struct Transfer {
   std::size_t maxBytes = 0;
   bool tooLarge = false;
   const std::atomic<bool>* stop = nullptr;
+  const std::function<void(std::string_view)>* onBody = nullptr;
 };
 
 // The cap is kept here: CURLOPT_MAXFILESIZE does not stop a body of unannounced length.
@@ -42,6 +43,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return 0;
   }
   transfer.body.append(data, bytes);
+  if (transfer.onBody && *transfer.onBody) (*transfer.onBody)(std::string_view(data, bytes));
   return bytes;
 }
 
@@ -83,7 +85,10 @@ CurlClient::CurlClient(std::string userAgent, CurlLimits limits, const std::atom
   InitialiseOnce();
 }
 
-FetchResult CurlClient::Get(const std::string& url) {
+FetchResult CurlClient::Get(const std::string& url) { return Get(url, {}); }
+
+FetchResult CurlClient::Get(const std::string& url,
+                            const std::function<void(std::string_view)>& onBody) {
   FetchResult result;
   if (stop_ && stop_->load()) {
     result.status = FetchStatus::Stopped;
@@ -103,6 +108,7 @@ FetchResult CurlClient::Get(const std::string& url) {
   Transfer transfer;
   transfer.maxBytes = limits_.maxBodyBytes;
   transfer.stop = stop_;
+  transfer.onBody = &onBody;
   char error[CURL_ERROR_SIZE] = {};
 
   CURL* handle = curl_.get();

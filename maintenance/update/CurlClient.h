@@ -36,6 +36,8 @@ class CurlClient : public HttpClient {
                       const std::atomic<bool>* stop = nullptr);
 
   FetchResult Get(const std::string& url) override;
+  FetchResult Get(const std::string& url,
+                  const std::function<void(std::string_view)>& onBody) override;
 
  private:
   struct HandleCleanup {

@@ -96,8 +96,28 @@ SignedListDates ReadTrustedComment(std::string_view comment) {
   return dates;
 }
 
+ListDigest::ListDigest() {
+  static_assert(sizeof(crypto_generichash_state) <= sizeof(state_));
+  if (SodiumReady())
+    crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_.data()), nullptr, 0,
+                            std::tuple_size_v<Hash>);
+}
+
+void ListDigest::Update(std::string_view bytes) {
+  crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(state_.data()),
+                            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+ListDigest::Hash ListDigest::Final() {
+  Hash hash{};
+  crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(state_.data()), hash.data(),
+                           hash.size());
+  return hash;
+}
+
 ListSignatureResult VerifyListSignature(const ListPublicKey& key, std::string_view list,
-                                        std::string_view minisig) {
+                                        std::string_view minisig,
+                                        const ListDigest::Hash* listHash) {
   ListSignatureResult result;
   if (!SodiumReady()) return result;
   // Exactly as minisign writes it: untrusted comment, signature, trusted comment, global
@@ -123,9 +143,14 @@ ListSignatureResult VerifyListSignature(const ListPublicKey& key, std::string_vi
   const auto* listBytes = reinterpret_cast<const unsigned char*>(list.data());
   int verified = -1;
   if (prehashed) {
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
-    if (crypto_generichash(hash.data(), hash.size(), listBytes, list.size(), nullptr, 0) != 0)
-      return result;
+    ListDigest::Hash hash{};
+    if (listHash) {
+      hash = *listHash;
+    } else {
+      ListDigest digest;
+      digest.Update(list);
+      hash = digest.Final();
+    }
     verified =
         crypto_sign_verify_detached(signatureBytes, hash.data(), hash.size(), key.key.data());
   } else {

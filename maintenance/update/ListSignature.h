@@ -40,9 +40,24 @@ struct [[nodiscard]] ListSignatureResult {
   SignedListDates dates; // set when Valid
 };
 
-// Checks the signature file minisig (the ".minisig" file) of list against key.
+// The BLAKE2b-512 hash of a list that "ED" signatures sign, taken part by part as it arrives.
+class ListDigest {
+ public:
+  using Hash = std::array<unsigned char, 64>;
+
+  ListDigest();
+  void Update(std::string_view bytes);
+  Hash Final();
+
+ private:
+  alignas(64) std::array<unsigned char, 384> state_{}; // crypto_generichash_state
+};
+
+// Checks the signature file minisig (the ".minisig" file) of list against key. listHash, when
+// given, is the list's ListDigest, which then need not be taken again.
 ListSignatureResult VerifyListSignature(const ListPublicKey& key, std::string_view list,
-                                        std::string_view minisig);
+                                        std::string_view minisig,
+                                        const ListDigest::Hash* listHash = nullptr);
 
 // The dates of a trusted comment; a pair without a valid number is left out.
 SignedListDates ReadTrustedComment(std::string_view comment);

@@ -60,14 +60,15 @@ CheckResult Refusal(ListRefusal refusal, std::string reason) {
 // Whether the list at listUrl is the maker's and fresh; its timestamp when it is.
 CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store,
                         const std::string& listUrl, std::string_view body,
-                        const FetchResult& signature, std::optional<std::int64_t>& timestamp) {
+                        const ListDigest::Hash& listHash, const FetchResult& signature,
+                        std::optional<std::int64_t>& timestamp) {
   if (trust.keys.empty()) return Refusal(ListRefusal::NotSigned, "the update key is not readable");
   if (signature.status != FetchStatus::Answered)
     return Refusal(ListRefusal::NotSigned,
                    "the list's signature could not be read: " + signature.reason);
   ListSignatureResult verified;
   for (const ListPublicKey& key : trust.keys) {
-    verified = VerifyListSignature(key, body, signature.body);
+    verified = VerifyListSignature(key, body, signature.body, &listHash);
     if (verified.check != SignatureCheck::OtherKey) break;
   }
   switch (verified.check) {
@@ -136,12 +137,19 @@ UpdateTrust ConfiguredTrust() {
 CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, const CheckScope& scope,
                             platform::RegistryStore& store, UpdateList& list,
                             const UpdateTrust& trust) {
+  // With a key, the list's hash is taken while it arrives, each request afresh.
+  std::optional<ListDigest> digest;
+  const auto fetch = [&](const std::string& url) {
+    if (!trust.keySet) return http.Get(url);
+    digest.emplace();
+    return http.Get(url, [&](std::string_view bytes) { digest->Update(bytes); });
+  };
   std::string listUrl = servers.MirrorListUrl();
-  FetchResult fetched = http.Get(listUrl);
+  FetchResult fetched = fetch(listUrl);
   if (fetched.status == FetchStatus::NotOpened) {
     const std::string mirrorReason = fetched.reason;
     listUrl = servers.MakerListUrl();
-    fetched = http.Get(listUrl);
+    fetched = fetch(listUrl);
     if (fetched.status == FetchStatus::NotOpened)
       return {CheckOutcome::Unreachable,
               "no server answered (mirror: " + mirrorReason + "; maker: " + fetched.reason + ")"};
@@ -162,8 +170,9 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
     const FetchResult signature = http.Get(SignatureUrl(listUrl));
     if (signature.status == FetchStatus::Stopped)
       return {CheckOutcome::Stopped, "the check was stopped"};
+    const ListDigest::Hash listHash = digest->Final();
     const CheckResult believed =
-        BelieveList(trust, store, listUrl, fetched.body, signature, timestamp);
+        BelieveList(trust, store, listUrl, fetched.body, listHash, signature, timestamp);
     if (believed.outcome != CheckOutcome::Completed) return believed;
   }
   InstalledVersions installed(store);

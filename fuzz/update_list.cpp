@@ -1,9 +1,11 @@
 // The update list as the server sends it, read and matched against the installed versions of a
-// store in a private folder (which the runs only read), with a scope from the input.
+// store in a private folder (which the runs only read), with a scope from the input, and a
+// signature file for it checked against a fixed key.
 
 #include "fuzz/FuzzFolder.h"
 #include "maintenance/common/AppRegistry.h"
-#include "maintenance/update/ListFormat.h"
+#include "maintenance/update/ListSignature.h"
+#include "maintenance/update/UpdateCheck.h"
 #include "maintenance/update/UpdateList.h"
 #include "platform/registry/Registry.h"
 
@@ -41,7 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   maintenance::CheckScope scope;
   scope.programGiven = input.ConsumeBool();
   scope.programName = input.ConsumeRandomLengthString(16);
+  const std::string signature = input.ConsumeRandomLengthString(512);
   const std::string body = input.ConsumeRemainingBytesAsString();
+
+  // A signature file against a fixed key: whatever it holds, never a valid signature.
+  static const std::optional<maintenance::ListPublicKey> key =
+      maintenance::ReadListPublicKey("RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW");
+  if (!key || maintenance::VerifyListSignature(*key, body, signature).check ==
+                  maintenance::SignatureCheck::Valid)
+    std::abort();
+  (void)maintenance::ReadTrustedComment(signature);
+  (void)maintenance::ReadListPublicKey(signature);
 
   maintenance::LineReader lines(body);
   std::string line;
@@ -51,10 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   maintenance::InstalledVersions installed(Store());
   maintenance::UpdateList list;
-  maintenance::ReadUpdateList(body, [&](maintenance::UpdateEntry&& entry) {
+  (void)maintenance::ReadUpdateList(body, [&](maintenance::UpdateEntry&& entry) {
     maintenance::LeadingNumber(entry.version);
-    maintenance::AddUpdate(list, scope, installed, std::move(entry));
+    // What kavelupdate-check prints: no control character may get through.
+    for (const std::string& text :
+         {maintenance::TerminalText(entry.listText), maintenance::TerminalText(entry.downloadUrl)})
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1) std::abort();
+      }
+    if (maintenance::IsLaunchableAddress(entry.downloadUrl) && entry.downloadUrl.find(':') > 5)
+      std::abort();
+    (void)maintenance::AddUpdate(list, scope, installed, std::move(entry));
     if (list.count < 0 || list.count > maintenance::kUpdateListCapacity) std::abort();
+    return true;
   });
   return 0;
 }

@@ -1,7 +1,9 @@
 // kavelupdate-check against a local nginx, beside curl fetching the same list in the same run:
-// the wall time of each (median of several runs, process start included) for a list of 2 000
-// records, and the time and peak memory (maximum resident set) of each for 50 000 records. Goal:
-// kavelupdate-check within twice curl's time on the 2 000-record list.
+// the wall time of each (median of several runs, process start included) and the peak memory
+// (maximum resident set), for lists of 2 000 and 50 000 records, the check run without a key and
+// with one (the list signed by minisign with a key pair made for the run). Goals: the signed
+// check at most 5 % slower than the unsigned one on 2 000 records; every check within twice
+// curl's time.
 //
 //   bench_kavelupdate [RUNS]     (default 15 runs per measure)
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,8 +41,9 @@ struct Run {
   int exitCode = -1;
 };
 
-// Runs the program with its output thrown away; the environment is this process's.
-Run Execute(const std::vector<std::string>& command) {
+// Runs the program with its output thrown away; the environment is this process's, with
+// $SOLVANE_UPDATE_PUBLIC_KEY set to key (empty: no key).
+Run Execute(const std::vector<std::string>& command, const std::string& key = {}) {
   std::vector<char*> argv;
   for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
   argv.push_back(nullptr);
@@ -48,6 +52,8 @@ Run Execute(const std::vector<std::string>& command) {
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", key.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -69,15 +75,21 @@ Run Median(std::vector<Run> all) {
   return median;
 }
 
-// The two commands in turn, so that a change in the machine's load falls on both alike.
-std::pair<Run, Run> MedianOfEach(const std::vector<std::string>& first,
-                                 const std::vector<std::string>& second, int runs) {
-  std::vector<Run> a, b;
-  for (int i = 0; i < runs; ++i) {
-    a.push_back(Execute(first));
-    b.push_back(Execute(second));
-  }
-  return {Median(a), Median(b)};
+// The commands in turn, each with its key, so that a change in the machine's load falls on all
+// alike.
+std::vector<Run> MedianOfEach(
+    const std::vector<std::pair<std::vector<std::string>, std::string>>& commands, int runs) {
+  std::vector<std::vector<Run>> all(commands.size());
+  for (int i = 0; i < runs; ++i)
+    for (std::size_t c = 0; c < commands.size(); ++c)
+      all[c].push_back(Execute(commands[c].first, commands[c].second));
+  std::vector<Run> medians;
+  for (const std::vector<Run>& each : all) medians.push_back(Median(each));
+  return medians;
+}
+
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1 </dev/null").c_str()) == 0;
 }
 
 // Record i names application i % 200 with version i / 200 + 1, so that the installed ones gain
@@ -89,7 +101,7 @@ std::string List(int records) {
     const std::string version = std::to_string(i / kKeys + 1);
     list += key + "\r\n" + version + "\r\n" + key + " version " + version + "\r\n" +
             "Corrections et am\xE9liorations de " + key + ", version " + version + ".\r\n" +
-            "http://www.solvane.fr/maj/" + key + "-" + version + ".exe\r\n";
+            "https://www.solvane.fr/maj/" + key + "-" + version + ".exe\r\n";
   }
   return list;
 }
@@ -130,25 +142,51 @@ int main(int argc, char** argv) {
   const std::string url =
       nginx.mirrorPort ? testing_servers::BaseUrl(nginx.mirrorPort) + "/listemaj.txt" : "";
 
-  std::printf("%-8s %9s  %-18s %10s %12s\n", "records", "bytes", "program", "time (ms)",
+  // The maker's key pair, made for this run.
+  const std::string keys = (folder / "key").string();
+  if (!Shell("minisign -G -f -W -p " + keys + ".pub -s " + keys + ".sec")) {
+    std::fprintf(stderr, "bench_kavelupdate: minisign could not make a key pair\n");
+    fs::remove_all(folder);
+    return 1;
+  }
+  std::string key;
+  {
+    std::ifstream pub(keys + ".pub");
+    std::getline(pub, key);
+    std::getline(pub, key);
+  }
+
+  std::printf("%-8s %9s  %-26s %10s %12s\n", "records", "bytes", "program", "time (ms)",
               "peak (KiB)");
   int verdict = 0;
   for (const int records : {2000, 50000}) {
     const std::string body = List(records);
     std::ofstream(nginx.MirrorList(), std::ios::binary) << body;
-    const auto [check, curl] = MedianOfEach({KAVELUPDATE_CHECK_PATH},
-                                            {"/usr/bin/curl", "-s", "-o", "/dev/null", url}, runs);
-    std::printf("%-8d %9zu  %-18s %10.2f %12ld   exit %d\n", records, body.size(),
-                "kavelupdate-check", check.seconds * 1000, check.maxRssKiB, check.exitCode);
-    std::printf("%-8d %9zu  %-18s %10.2f %12ld\n", records, body.size(), "curl",
-                curl.seconds * 1000, curl.maxRssKiB);
-    if (records == 2000) {
-      const double ratio = check.seconds / curl.seconds;
-      std::printf(
-          "2 000 records: kavelupdate-check takes %.2f times curl's time (goal: 2 or less)\n",
-          ratio);
-      if (ratio > 2) verdict = 1;
+    const std::string list = nginx.MirrorList().string();
+    if (!Shell("minisign -S -s " + keys + ".sec -m " + list +
+               " -t 'timestamp:" + std::to_string(std::time(nullptr)) + "'")) {
+      std::fprintf(stderr, "bench_kavelupdate: minisign could not sign the list\n");
+      verdict = 1;
+      break;
     }
+    const std::vector<Run> measured =
+        MedianOfEach({{{KAVELUPDATE_CHECK_PATH}, ""},
+                      {{KAVELUPDATE_CHECK_PATH}, key},
+                      {{"/usr/bin/curl", "-s", "-o", "/dev/null", url}, ""}},
+                     runs);
+    const char* names[] = {"kavelupdate-check", "kavelupdate-check (signed)", "curl"};
+    for (std::size_t i = 0; i < measured.size(); ++i)
+      std::printf("%-8d %9zu  %-26s %10.2f %12ld   exit %d\n", records, body.size(), names[i],
+                  measured[i].seconds * 1000, measured[i].maxRssKiB, measured[i].exitCode);
+    const double unsignedRatio = measured[0].seconds / measured[2].seconds;
+    const double signedRatio = measured[1].seconds / measured[2].seconds;
+    const double verification = measured[1].seconds / measured[0].seconds - 1;
+    std::printf(
+        "%d records: %.2f and %.2f (signed) times curl's time (goal: 2 or less); "
+        "verification adds %.1f %%\n",
+        records, unsignedRatio, signedRatio, verification * 100);
+    if (unsignedRatio > 2 || signedRatio > 2 || measured[1].exitCode != 0) verdict = 1;
+    if (records == 2000 && verification > 0.05) verdict = 1;
   }
   nginx.Stop();
   fs::remove_all(folder);

@@ -18,21 +18,32 @@ struct Transfer {
   bool headComplete = false;
   long headStatus = 0;
   bool redirected = false; // the head being read is a redirect that curl follows
+  CURL* handle = nullptr;
   std::string body;
   std::size_t maxBytes = 0;
   bool tooLarge = false;
   const std::atomic<bool>* stop = nullptr;
+  const std::function<void(std::string_view)>* onBody = nullptr;
 };
 
 // The cap is kept here: CURLOPT_MAXFILESIZE does not stop a body of unannounced length.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
+  if (transfer.body.empty()) {
+    // The whole body at once when its length is announced: a long list is not copied as it grows.
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+            CURLE_OK &&
+        length > 0 && static_cast<std::size_t>(length) <= transfer.maxBytes)
+      transfer.body.reserve(static_cast<std::size_t>(length));
+  }
   if (transfer.body.size() + bytes > transfer.maxBytes) {
     transfer.tooLarge = true;
     return 0;
   }
   transfer.body.append(data, bytes);
+  if (transfer.onBody && *transfer.onBody) (*transfer.onBody)(std::string_view(data, bytes));
   return bytes;
 }
 
@@ -67,21 +78,29 @@ void InitialiseOnce() {
 
 } // namespace
 
+void CurlClient::HandleCleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
+
 CurlClient::CurlClient(std::string userAgent, CurlLimits limits, const std::atomic<bool>* stop)
     : userAgent_(std::move(userAgent)), limits_(limits), stop_(stop) {
   InitialiseOnce();
 }
 
-FetchResult CurlClient::Get(const std::string& url) {
+FetchResult CurlClient::Get(const std::string& url) { return Get(url, {}); }
+
+FetchResult CurlClient::Get(const std::string& url,
+                            const std::function<void(std::string_view)>& onBody) {
   FetchResult result;
   if (stop_ && stop_->load()) {
     result.status = FetchStatus::Stopped;
     result.reason = "stopped";
     return result;
   }
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                 curl_easy_cleanup);
-  if (!curl) {
+  // One handle for the client's requests: the signature is asked for on the list's connection.
+  if (curl_)
+    curl_easy_reset(curl_.get());
+  else
+    curl_.reset(curl_easy_init());
+  if (!curl_) {
     result.status = FetchStatus::Failed;
     result.reason = "the HTTP session could not be created";
     return result;
@@ -89,15 +108,22 @@ FetchResult CurlClient::Get(const std::string& url) {
   Transfer transfer;
   transfer.maxBytes = limits_.maxBodyBytes;
   transfer.stop = stop_;
+  transfer.onBody = &onBody;
   char error[CURL_ERROR_SIZE] = {};
 
-  CURL* handle = curl.get();
+  CURL* handle = curl_.get();
+  transfer.handle = handle;
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent_.c_str());
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // What came over https goes on over https only: a redirect must not strip the transport.
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
+                   platform::StartsWithNoCase(url, "https://") ? "https" : "http,https");
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!limits_.caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, limits_.caFile.c_str());
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,

@@ -1,13 +1,16 @@
 #pragma once
 // The update check's HTTP on libcurl. User agent: the application name; proxy: the environment
-// (http_proxy, https_proxy, no_proxy); only http and https, for the request and its redirects;
-// https with certificate checks. Unlike the original's system defaults, a request is bounded: a
-// connect time-out, a stall limit, an overall limit and a body cap, so that a server that never
-// answers or never stops sending ends the check as failed instead of holding it for ever.
+// (http_proxy, https_proxy, no_proxy); only http and https, for the request and its redirects,
+// and an https request never follows a redirect to http; https with certificate checks against
+// the system's certificate authorities. Unlike the original's system defaults, a request is
+// bounded: a connect time-out, a stall limit, an overall limit and a body cap, so that a server
+// that never answers or never stops sending ends the check as failed instead of holding it for
+// ever.
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "maintenance/update/HttpClient.h"
@@ -22,6 +25,8 @@ struct CurlLimits {
   std::chrono::seconds total{180};
   // A list is a few hundred bytes per update; far beyond that is not a list.
   std::size_t maxBodyBytes = std::size_t{8} << 20;
+  // The certificate authorities https trusts: a PEM file, or the system's store when empty.
+  std::string caFile;
 };
 
 class CurlClient : public HttpClient {
@@ -31,11 +36,18 @@ class CurlClient : public HttpClient {
                       const std::atomic<bool>* stop = nullptr);
 
   FetchResult Get(const std::string& url) override;
+  FetchResult Get(const std::string& url,
+                  const std::function<void(std::string_view)>& onBody) override;
 
  private:
+  struct HandleCleanup {
+    void operator()(void* handle) const;
+  };
+
   std::string userAgent_;
   CurlLimits limits_;
   const std::atomic<bool>* stop_;
+  std::unique_ptr<void, HandleCleanup> curl_; // the CURL handle, made at the first request
 };
 
 } // namespace maintenance

@@ -2,7 +2,9 @@
 // What the update check needs of HTTP: one GET whose whole body comes back, and whether the
 // request could be opened at all, which decides whether the second server is tried.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace maintenance {
 
@@ -14,7 +16,7 @@ enum class FetchStatus {
   Stopped,   // the stop flag was raised
 };
 
-struct FetchResult {
+struct [[nodiscard]] FetchResult {
   FetchStatus status = FetchStatus::NotOpened;
   std::string body;
   std::string reason; // for people, in English, when status is not Answered
@@ -24,6 +26,14 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual FetchResult Get(const std::string& url) = 0;
+  // The same, handing onBody each part of the body kept as it arrives, so that work on the body
+  // (hashing a long list) goes on while the rest is on its way. This one hands it over at the end.
+  virtual FetchResult Get(const std::string& url,
+                          const std::function<void(std::string_view)>& onBody) {
+    FetchResult result = Get(url);
+    if (result.status == FetchStatus::Answered) onBody(result.body);
+    return result;
+  }
 };
 
 } // namespace maintenance

@@ -2,8 +2,9 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Text.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace maintenance {
 namespace {
@@ -11,24 +12,53 @@ namespace {
 // "Version" is read into a buffer of this many bytes, its terminating NUL included.
 constexpr std::size_t kVersionBuffer = 260;
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 } // namespace
 
 std::uint32_t LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // As glibc's atoi: the long value saturates, then keeps its low 32 bits.
-  constexpr std::uint64_t kLimit = std::uint64_t{std::numeric_limits<std::int64_t>::max()};
-  std::uint64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    value = value > (kLimit - digit) / 10 ? kLimit + (negative ? 1 : 0) : value * 10 + digit;
+  return static_cast<std::uint32_t>(platform::AtoiPrefix(text));
+}
+
+bool LineReader::Next(std::string& line) {
+  line.clear();
+  if (position_ >= body_.size()) return false;
+  const std::size_t end = std::min(body_.find('\n', position_), body_.size());
+  const std::string_view raw = body_.substr(position_, end - position_);
+  position_ = end + 1;
+  line.assign(raw);
+  std::erase(line, '\r');
+  return true;
+}
+
+ListReading ReadUpdateList(std::string_view body,
+                           const std::function<bool(UpdateEntry&&)>& onRecord) {
+  LineReader reader(body);
+  std::string current;
+  bool more = true;
+  bool first = true;
+  // Once the data ends, every remaining field takes the (empty) current line.
+  const auto advance = [&] {
+    if (more) more = reader.Next(current);
+  };
+  for (;;) {
+    if (!reader.Next(current)) break;
+    if (first) {
+      first = false;
+      if (current != kListHeader) return ListReading::HeaderMismatch;
+      more = reader.Next(current);
+    }
+    UpdateEntry entry;
+    entry.appKey = current;
+    advance();
+    entry.version = current;
+    advance();
+    entry.listText = current;
+    advance();
+    entry.detailsText = current;
+    advance();
+    entry.downloadUrl = current;
+    if (!onRecord(std::move(entry)) || !more) break;
   }
-  if (negative) value = ~value + 1;
-  return static_cast<std::uint32_t>(value);
+  return ListReading::Read;
 }
 
 const std::optional<std::string>& InstalledVersions::Of(const std::string& appKey) {
@@ -46,14 +76,15 @@ const std::optional<std::string>& InstalledVersions::Of(const std::string& appKe
   return version;
 }
 
-void AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
+bool AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
                UpdateEntry entry) {
-  if (list.count >= kUpdateListCapacity) return;
-  if (scope.programGiven && entry.appKey != scope.programName) return;
-  const std::optional<std::string>& version = installed.Of(entry.appKey);
-  if (!version) return;
-  if (LeadingNumber(entry.version) <= LeadingNumber(*version)) return;
-  list.entries[list.count++] = std::move(entry);
+  if (list.count >= kUpdateListCapacity) return false;
+  const bool kept = (!scope.programGiven || entry.appKey == scope.programName) && [&] {
+    const std::optional<std::string>& version = installed.Of(entry.appKey);
+    return version && LeadingNumber(entry.version) > LeadingNumber(*version);
+  }();
+  if (kept) list.entries[list.count++] = std::move(entry);
+  return list.count < kUpdateListCapacity;
 }
 
 } // namespace maintenance

@@ -1,16 +1,18 @@
 #pragma once
 // KavelUpdate's update check, plain logic without Qt.
 //
-//   UpdateList.h     the updates kept (UpdateList, at most 50) and the matching rule (AddUpdate)
-//   ListFormat.h     the list file "listemaj.txt": its lines and its five-line records
+//   UpdateList.h     the list file "listemaj.txt" (its lines and five-line records), the updates
+//                    kept (UpdateList, at most 50) and the matching rule (AddUpdate)
 //   HttpClient.h     the small interface the check fetches through; CurlClient.h its libcurl side
-//   UpdateCheck.h    CheckForUpdates: the two servers, the fetch, the reading and the matching
+//   UpdateCheck.h    CheckForUpdates: the two servers, the fetch, the reading and the matching;
+//                    UpdateCheck, the one check a program builds and runs
 //   UpdateCommandLine.h  the program's switches (SILENT, UNINSTALL, PROG:)
 //
 // Texts are Windows-1252 bytes, as the list file and the settings store hold them.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +46,9 @@ struct CheckScope {
   std::string programName;
 };
 
-// The number the C library's atoi reads (blanks, a sign, digits), as the unsigned 32-bit value
-// the comparison uses: a negative number wraps, so "-1" reads 4294967295.
+// The number atoi reads (blanks, a sign, digits), by the suite's one rule (platform::AtoiPrefix,
+// which check-file thresholds use too: out of the range of int it clamps), as the unsigned 32-bit
+// value the comparison uses: a negative number wraps, so "-1" reads 4294967295.
 std::uint32_t LeadingNumber(std::string_view text);
 
 // The "Version" of each application key under KavelUpdate's key, read from the store once per
@@ -62,9 +65,40 @@ class InstalledVersions {
   std::unordered_map<std::string, std::optional<std::string>> known_;
 };
 
+// The list file: a header line "KavelUpdate", then records of five lines each (key, version,
+// list text, details, address) with nothing between them.
+inline constexpr std::string_view kListHeader = "KavelUpdate";
+
+// Lines of a body: a line ends at LF, which it does not keep; every CR is dropped wherever it
+// stands; a last line without LF is still a line.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view body) : body_(body) {}
+
+  // The next line into line (emptied first); false at the end of the data.
+  [[nodiscard]] bool Next(std::string& line);
+
+ private:
+  std::string_view body_;
+  std::size_t position_ = 0;
+};
+
+enum class [[nodiscard]] ListReading{
+    Read,           // the records, if any, were handed on
+    HeaderMismatch, // the first line is not the header; no record was read
+};
+
+// Hands each record of the body to onRecord in file order, as long as onRecord answers true (a
+// full list keeps nothing more, and a long list need not be read to its end). An empty body has
+// no header and no record and reads as a list. A list that ends inside a record still offers it,
+// its missing fields empty; the header alone offers one empty record.
+ListReading ReadUpdateList(std::string_view body,
+                           const std::function<bool(UpdateEntry&&)>& onRecord);
+
 // Appends the record when the list has room, it is in scope, its application key holds a
 // "Version" under KavelUpdate's key, and the offered number is greater than the installed one.
-void AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
+// Whether the list has room for more.
+bool AddUpdate(UpdateList& list, const CheckScope& scope, InstalledVersions& installed,
                UpdateEntry entry);
 
 } // namespace maintenance

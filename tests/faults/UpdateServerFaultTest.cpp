@@ -199,6 +199,76 @@ TEST(UpdateServerFaults, MirrorHeadCutShortOrRedirectGoingNowhereTriesTheMaker) 
 
 TEST(UpdateServerFaults, OpenedAnswersAreReadOrFailWithoutTheMaker) { CheckEach(false); }
 
+// With the maker's key set, the list's signature is one more answer from the network. Whatever
+// the mirror does with it, the list is refused in bounded time and memory, and the maker's server
+// is not asked: the mirror did answer.
+TEST(UpdateServerFaults, SignatureFaultsRefuseTheList) {
+  std::atomic<long long> served{0};
+  const std::string list = WithLength("KavelUpdate\nDemo\n13\nrow\nd\nhttps://d\n");
+  const auto endless = [&served](int socket, const std::atomic<bool>& stopping) {
+    Send(socket, std::string(kOk) + "Transfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+    while (!stopping && Send(socket, chunk)) served += static_cast<long long>(chunk.size());
+  };
+  const auto silent = [](int socket, const std::atomic<bool>& stopping) {
+    while (!stopping) std::this_thread::sleep_for(50ms);
+  };
+  const auto dripping = [](int socket, const std::atomic<bool>& stopping) {
+    Send(socket, std::string(kOk) + "Content-Length: 1000\r\n\r\nuntrusted comment: ");
+    while (!stopping && Send(socket, "x")) std::this_thread::sleep_for(300ms);
+  };
+  const auto answer = [](std::string bytes) {
+    return [bytes](int socket, const std::atomic<bool>&) { Send(socket, bytes); };
+  };
+  const struct {
+    const char* name;
+    std::function<void(int, const std::atomic<bool>&)> signature;
+  } faults[] = {
+      {"endless signature", endless},
+      {"silent signature", silent},
+      {"dripping signature", dripping},
+      {"404 page", answer(WithLength("<html>404</html>", "404 Not Found"))},
+      {"closed at once", answer("")},
+      {"signature of NULs", answer(WithLength(std::string(300, '\0')))},
+  };
+  UpdateTrust trust;
+  trust.keySet = true;
+  trust.keys = {*ReadListPublicKey("RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW")};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    served = 0;
+    Maker maker;
+    Machine machine;
+    UpdateList updates;
+    const auto start = Clock::now();
+    CheckResult result;
+    {
+      LoopbackServer mirror([&](int socket, const std::atomic<bool>& stopping) {
+        std::string head;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+          if (got <= 0) return;
+          head.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (head.find(".minisig") == std::string::npos)
+          Send(socket, list);
+        else
+          fault.signature(socket, stopping);
+      });
+      CurlClient http("KavelUpdate", Limits());
+      result = CheckForUpdates(http, {BaseUrl(mirror.port), BaseUrl(maker.server.port)}, {},
+                               machine.store, updates, trust);
+    }
+    EXPECT_LT(Clock::now() - start, 8s);
+    EXPECT_EQ(result.outcome, CheckOutcome::Refused) << result.reason;
+    EXPECT_EQ(result.refusal, ListRefusal::NotSigned);
+    EXPECT_EQ(maker.requests.load(), 0);
+    EXPECT_EQ(updates.count, 0);
+    EXPECT_LT(served.load(), 64LL << 20);
+  }
+}
+
 TEST(UpdateServerFaults, BytesOfTheListAreKeptAsServed) {
   const std::string body = std::string("KavelUpdate\r\nDemo\r\n13\r\nMise \xE0 jour\x80\r\n") +
                            std::string("D\xE9\0tails\x81\r\n", 11) + "http://d/\x9d\r\n";

@@ -39,10 +39,10 @@ class KavelRepairAppTest : public ::testing::Test {
   void SetUp() override { runtime_.emplace("XDG_RUNTIME_DIR", folder.MakeFolder("run")); }
 
   RepairStart Start(std::vector<std::string> arguments) {
-    maintenance::RepairStartup startup{.store = store,
-                                       .messages = messages,
-                                       .resources = KavelRepairResources(),
-                                       .executablePath = program};
+    maintenance::RepairStartup startup{{.store = store,
+                                        .messages = messages,
+                                        .resources = KavelRepairResources(),
+                                        .executablePath = program}};
     startup.socketLayerWorks = [this] { return socketsWork; };
     startup.prepareWindows = [this] { ++windowSetUps; };
     startup.openWindow = [this](const RepairWindowChoice& choice, bool silent) {
@@ -139,17 +139,17 @@ TEST_F(KavelRepairAppTest, UninstallRunsWithoutLockOrWindowSystem) {
 
 TEST_F(KavelRepairAppTest, ProgramPathIsStoredInTheCodePageAndAFailedWriteIsIgnored) {
   program = folder.Write("R\xC3\xA9paration/KavelRepair", "program");
-  Start({});
+  (void)Start({});
   EXPECT_EQ(Chemin(), folder.Path() + "/R\xE9paration/KavelRepair");
 
   store.DeleteTree(platform::Hive::LocalMachine, "Software");
   ASSERT_EQ(::chmod(folder.File("registry.db").c_str(), 0444), 0);
   platform::RegistryStore readOnly(folder.File("registry.db"));
   ASSERT_TRUE(readOnly.IsReadOnly());
-  maintenance::RepairStartup startup{.store = readOnly,
-                                     .messages = messages,
-                                     .resources = KavelRepairResources(),
-                                     .executablePath = program};
+  maintenance::RepairStartup startup{{.store = readOnly,
+                                      .messages = messages,
+                                      .resources = KavelRepairResources(),
+                                      .executablePath = program}};
   bool windowOpened = false;
   startup.openWindow = [&](const RepairWindowChoice&, bool) { windowOpened = true; };
   EXPECT_EQ(CKavelRepairApp(std::move(startup)).InitInstance({}), RepairStart::WindowClosed);

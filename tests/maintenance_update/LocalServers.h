@@ -80,15 +80,22 @@ class NginxServer {
     const std::string f = folder_.string();
     std::string https;
     if (withHttps) {
-      // A certificate of its own, which no system trusts.
-      const std::string command =
-          "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + f +
-          "/key.pem -out " + f + "/cert.pem >/dev/null 2>&1";
-      if (std::system(command.c_str()) != 0) return "openssl could not make a certificate";
+      if (httpsCertificate.empty()) {
+        // A certificate of its own, which no system trusts.
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + f +
+            "/key.pem -out " + f + "/cert.pem >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return "openssl could not make a certificate";
+        httpsCertificate = f + "/cert.pem";
+        httpsKey = f + "/key.pem";
+      }
       httpsPort = FreePort();
+      for (std::size_t at; (at = httpsExtra.find("@MIRROR_PORT@")) != std::string::npos;)
+        httpsExtra.replace(at, 13, std::to_string(mirrorPort));
       https = "  server { listen 127.0.0.1:" + std::to_string(httpsPort) + " ssl; root " +
-              MirrorRoot().string() + "; ssl_certificate " + f + "/cert.pem; ssl_certificate_key " +
-              f + "/key.pem; access_log " + f + "/https.log; }\n";
+              MirrorRoot().string() + "; ssl_certificate " + httpsCertificate +
+              "; ssl_certificate_key " + httpsKey + "; access_log " + f + "/https.log; " +
+              httpsExtra + " }\n";
     }
     std::ofstream conf(folder_ / "nginx.conf");
     if (::geteuid() == 0) conf << "user root;\n";
@@ -151,9 +158,13 @@ class NginxServer {
 
   int mirrorPort = 0;
   int makerPort = 0;
-  // Set before Start: a third server block, https with a self-signed certificate, serving the
-  // mirror's folder on httpsPort.
+  // Set before Start: a third server block, https with a self-signed certificate (or the one
+  // given), serving the mirror's folder on httpsPort, with httpsExtra (nginx directives, where
+  // "@MIRROR_PORT@" stands for the plain mirror's port) inside.
   bool withHttps = false;
+  std::string httpsCertificate;
+  std::string httpsKey;
+  std::string httpsExtra;
   int httpsPort = 0;
 
  private:

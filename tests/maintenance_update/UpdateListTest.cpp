@@ -1,9 +1,9 @@
 #include "maintenance/common/AppRegistry.h"
-#include "maintenance/update/ListFormat.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "maintenance/update/UpdateCommandLine.h"
 #include "maintenance/update/UpdateList.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Text.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -17,8 +17,10 @@ namespace {
 
 std::vector<UpdateEntry> Records(std::string_view body, ListReading* reading = nullptr) {
   std::vector<UpdateEntry> records;
-  const ListReading result =
-      ReadUpdateList(body, [&](UpdateEntry&& entry) { records.push_back(std::move(entry)); });
+  const ListReading result = ReadUpdateList(body, [&](UpdateEntry&& entry) {
+    records.push_back(std::move(entry));
+    return true;
+  });
   if (reading) *reading = result;
   return records;
 }
@@ -69,19 +71,27 @@ TEST(LeadingNumber, ReadsAsAtoiThenAsUnsigned) {
   const struct {
     const char* text;
     std::uint32_t value;
-  } cases[] = {{"12", 12},
-               {"2.5", 2},
-               {"1.2.5", 1},
-               {"abc", 0},
-               {"", 0},
-               {"  \t7x", 7},
-               {"+8", 8},
-               {"-1", 4294967295u},
-               {"-2", 4294967294u},
-               {"4294967296", 0},
-               {"99999999999999999999", 4294967295u},
-               {"- 1", 0}};
+  } cases[] = {{"12", 12},    {"2.5", 2}, {"1.2.5", 1},        {"abc", 0},          {"", 0},
+               {"  \t7x", 7}, {"+8", 8},  {"-1", 4294967295u}, {"-2", 4294967294u}, {"- 1", 0}};
   for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// A version over 32 bits wrapped ("4294967296" read 0, so no update) where kavelcheck's
+// thresholds clamp: both read numbers by one rule, the check file's.
+TEST(LeadingNumber, NumberOver32BitsClampsAsKavelcheckDoes) {
+  const struct {
+    const char* text;
+    std::uint32_t value;
+  } cases[] = {{"4294967296", 2147483647u},
+               {"99999999999999999999", 2147483647u},
+               {"2147483648", 2147483647u},
+               {"-2147483649", 2147483648u},
+               {"-99999999999999999999", 2147483648u}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text;
+    EXPECT_EQ(LeadingNumber(c.text), static_cast<std::uint32_t>(platform::AtoiPrefix(c.text)))
+        << c.text;
+  }
 }
 
 class AddUpdateTest : public testing::Test {

@@ -40,10 +40,10 @@ class KavelUpdateAppTest : public ::testing::Test {
   void SetUp() override { runtime_.emplace("XDG_RUNTIME_DIR", folder.MakeFolder("run")); }
 
   UpdateStart Start(std::vector<std::string> arguments) {
-    maintenance::UpdateStartup startup{.store = store,
-                                       .messages = messages,
-                                       .resources = KavelUpdateResources(),
-                                       .executablePath = program};
+    maintenance::UpdateStartup startup{{.store = store,
+                                        .messages = messages,
+                                        .resources = KavelUpdateResources(),
+                                        .executablePath = program}};
     startup.socketLayerWorks = [this] { return socketsWork; };
     startup.prepareWindows = [this] { ++windowSetUps; };
     startup.check = [this](const CheckScope& scope, UpdateList& updates) {

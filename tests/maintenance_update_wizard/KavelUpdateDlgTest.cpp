@@ -12,11 +12,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -27,26 +33,34 @@ namespace {
 
 QString Text(int id) { return QtText(KavelUpdateResources().String(id)); }
 
-// Answers every request with one body, or as a server that cannot be reached; with holdUntilStop
-// it answers nothing until the check is stopped, as a server that never ends its answer.
+// Answers every request with one body (a ".minisig" with the signature, or a 404 page), or as a
+// server that cannot be reached; with holdUntilStop it answers nothing until the check is
+// stopped, as a server that never ends its answer.
 class ScriptedHttp : public HttpClient {
  public:
-  ScriptedHttp(const std::string* body, const std::atomic<bool>* stop, bool holdUntilStop,
-               std::atomic<int>* requests)
-      : body_(body), stop_(stop), hold_(holdUntilStop), requests_(requests) {}
+  ScriptedHttp(const std::string* body, const std::string* signature, const std::atomic<bool>* stop,
+               bool holdUntilStop, std::atomic<int>* requests)
+      : body_(body),
+        signature_(signature),
+        stop_(stop),
+        hold_(holdUntilStop),
+        requests_(requests) {}
 
-  FetchResult Get(const std::string&) override {
+  FetchResult Get(const std::string& url) override {
     ++*requests_;
     if (hold_) {
       while (!stop_->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return {FetchStatus::Stopped, {}, "stopped"};
     }
     if (!body_) return {FetchStatus::NotOpened, {}, "refused"};
+    if (url.ends_with(".minisig"))
+      return {FetchStatus::Answered, signature_ ? *signature_ : "<html>404</html>", {}};
     return {FetchStatus::Answered, *body_, {}};
   }
 
  private:
   const std::string* body_;
+  const std::string* signature_;
   const std::atomic<bool>* stop_;
   bool hold_;
   std::atomic<int>* requests_;
@@ -79,25 +93,38 @@ class Machine {
 
   void Serve(std::string body) { list = std::move(body); }
 
-  UpdateServices Services() {
-    return UpdateServices{store,
-                          messages,
-                          shell,
-                          KavelUpdateResources(),
-                          {"http://mirror", "http://maker"},
-                          [this](const std::atomic<bool>* stop) -> std::unique_ptr<HttpClient> {
-                            return std::make_unique<ScriptedHttp>(list ? &*list : nullptr, stop,
-                                                                  hold, &requests);
-                          }};
+  // The sheet of one run on this machine, made for the command line; it lives until Close or the
+  // end of the machine.
+  CKavelUpdateDlg& Open(const UpdateCommandLine& commandLine) {
+    line = commandLine;
+    services.emplace(UpdateServices{
+        store, messages, shell, KavelUpdateResources(),
+        UpdateCheck{store,
+                    {"http://mirror", "http://maker"},
+                    [this](const std::atomic<bool>* stop) -> std::unique_ptr<HttpClient> {
+                      return std::make_unique<ScriptedHttp>(list ? &*list : nullptr,
+                                                            signature ? &*signature : nullptr, stop,
+                                                            hold, &requests);
+                    },
+                    trust}});
+    wizard.emplace(*services, line, updates);
+    return *wizard;
   }
+  void Close() { wizard.reset(); }
 
   QTemporaryDir dir;
   platform::RegistryStore store;
   platform::RecordingMessageBoxes messages;
   platform::RecordingShell shell;
   std::optional<std::string> list;
+  std::optional<std::string> signature;
   bool hold = false;
   std::atomic<int> requests{0};
+  UpdateTrust trust;  // no key: lists are taken unsigned
+  UpdateList updates; // the application object's list, which the sheet fills
+  UpdateCommandLine line;
+  std::optional<UpdateServices> services;
+  std::optional<CKavelUpdateDlg> wizard;
 };
 
 const char kOneUpdate[] =
@@ -140,6 +167,35 @@ int ButtonFlags(QWizard& wizard) {
          (on(QWizard::FinishButton) ? 4 : 0);
 }
 
+// Counts the times something opens the FIFO for reading: opening it for writing without
+// waiting succeeds only then, and closing it at once lets the reader go on.
+class FifoWatch {
+ public:
+  explicit FifoWatch(const QString& fifo) : path_(QFile::encodeName(fifo)) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          ++opened;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~FifoWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+
+  std::atomic<int> opened{0};
+
+ private:
+  QByteArray path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 UpdateCommandLine Line(bool silent, const char* program = nullptr) {
   UpdateCommandLine line;
   line.silent = silent;
@@ -154,18 +210,17 @@ class KavelUpdateDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // No window outlives its test, hidden or not.
   void cleanup() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
   }
 
   void interactiveRunFromWelcomeToEnd() {
     Machine machine;
     machine.InstallThree();
     machine.Serve(kOneUpdate);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false);
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false));
     int buttonsWhileChecking = -1;
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
@@ -225,10 +280,7 @@ class KavelUpdateDlgTest : public QObject {
     Machine machine;
     machine.InstallThree();
     machine.Serve("KavelUpdate\nDemo\n12\nDemo 1.2\nx\nhttp://x\n");
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false);
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false));
     wizard.show();
     Press(wizard, QWizard::NextButton);
     Press(wizard, QWizard::NextButton);
@@ -244,14 +296,56 @@ class KavelUpdateDlgTest : public QObject {
     wizard.reject();
   }
 
+  // Enter on the updates page without update ended the program, the end page opened with the
+  // focus on Cancel, and after the about box Enter opened it again: Enter means Next, then
+  // Finish, as on KavelRepair's sheet.
+  void EnterWalksToTheEndAndFinishes() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve("KavelUpdate\nDemo\n12\nDemo 1.2\nx\nhttp://x\n");
+    CKavelUpdateDlg& wizard = machine.Open(Line(false));
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    // A box that opens is closed at once and counted.
+    int boxes = 0;
+    const auto closeBox = [&] {
+      QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          ++boxes;
+          box->close();
+        }
+      });
+    };
+    // The key goes where the sheet's focus is, as when the window is active.
+    const auto enter = [&] {
+      closeBox();
+      QTest::keyClick(wizard.focusWidget() ? wizard.focusWidget() : &wizard, Qt::Key_Return);
+    };
+    closeBox();
+    QTest::mouseClick(wizard.button(QWizard::CustomButton1), Qt::LeftButton);
+    QCOMPARE(boxes, 1);
+    enter();
+    QCOMPARE(boxes, 1);
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageProgramList));
+    enter();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QVERIFY(wizard.Updates()->List()->isHidden());
+    enter();
+    QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageEnd));
+    QVERIFY(wizard.isVisible());
+    auto* finish = qobject_cast<QPushButton*>(wizard.button(QWizard::FinishButton));
+    QVERIFY(finish->isDefault());
+    QCOMPARE(wizard.focusWidget(), finish);
+    enter();
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+  }
+
   void progLayoutOpensOnTheConnectionAndChecksTheOneApplication() {
     Machine machine;
     machine.InstallThree();
     machine.Serve("KavelUpdate\nAutre\n9\nAutre 9\nx\nhttp://x\nDemo\n13\nDemo 1.3\nd\nhttp://d\n");
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Demo");
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
     QVERIFY(!wizard.Welcome() && !wizard.ProgramList());
     wizard.show();
     QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageConnection));
@@ -265,10 +359,7 @@ class KavelUpdateDlgTest : public QObject {
     Machine machine;
     machine.InstallThree();
     machine.Serve("<html><body>404 Not Found</body></html>\n");
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Demo");
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
     QCOMPARE(machine.requests.load(), 1);
@@ -284,13 +375,48 @@ class KavelUpdateDlgTest : public QObject {
     QVERIFY(!wizard.isVisible());
   }
 
+  // With the maker's key set, a list whose signature does not hold is a failed check: the
+  // warning, then the error page with the reason, and the maker's server is not asked.
+  void UnsignedListShowsTheErrorPageWithTheReason() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kOneUpdate);
+    machine.signature =
+        "untrusted comment: signature\nRUTo5L8gkk5scv3v\n"
+        "trusted comment: timestamp:1797138564\nZuce5+KBAV7i\n";
+    machine.trust.keySet = true;
+    const std::optional<ListPublicKey> key =
+        ReadListPublicKey("RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW");
+    QVERIFY(key);
+    machine.trust.keys = {*key};
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
+    QCOMPARE(machine.requests.load(), 2);
+    QCOMPARE(machine.updates.count, 0);
+    QCOMPARE(machine.messages.shown.size(), std::size_t(1));
+    QCOMPARE(machine.messages.shown[0].text, KavelUpdateResources().String(102));
+    QLabel* reason = wizard.Error()->Reason();
+    QCOMPARE(reason->text(), QString("La liste des mises à jour n'est pas signée par l'éditeur."));
+    QVERIFY(reason->isVisible());
+    QCOMPARE(ButtonFlags(wizard), 4);
+    wizard.reject();
+  }
+
+  void ErrorPageWithoutRefusalShowsNoReason() {
+    Machine machine;
+    machine.InstallThree();
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
+    QVERIFY(!wizard.Error()->Reason()->isVisible());
+    wizard.reject();
+  }
+
   void unreachableServersShowTheErrorPageWithoutMessage() {
     Machine machine;
     machine.InstallThree();
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Demo");
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageError));
     QCOMPARE(machine.requests.load(), 2);
@@ -301,12 +427,9 @@ class KavelUpdateDlgTest : public QObject {
   void silentWithProgOpensOnTheUpdates() {
     Machine machine;
     machine.InstallThree();
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(true, "Demo");
-    UpdateList updates;
-    updates.entries[0] = {"Demo", "13", "Demo 1.3", "d", "http://d"};
-    updates.count = 1;
-    CKavelUpdateDlg wizard(services, line, updates);
+    machine.updates.entries[0] = {"Demo", "13", "Demo 1.3", "d", "http://d"};
+    machine.updates.count = 1;
+    CKavelUpdateDlg& wizard = machine.Open(Line(true, "Demo"));
     QVERIFY(!wizard.Connection());
     wizard.show();
     QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
@@ -320,12 +443,9 @@ class KavelUpdateDlgTest : public QObject {
   void silentProgWithMissingFolderClosesAtOnce() {
     Machine machine;
     machine.Install("Demo", "Demo 1.2", "12", false);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(true, "Demo");
-    UpdateList updates;
-    updates.entries[0] = {"Demo", "13", "Demo 1.3", "d", "http://d"};
-    updates.count = 1;
-    CKavelUpdateDlg wizard(services, line, updates);
+    machine.updates.entries[0] = {"Demo", "13", "Demo 1.3", "d", "http://d"};
+    machine.updates.count = 1;
+    CKavelUpdateDlg& wizard = machine.Open(Line(true, "Demo"));
     wizard.show();
     QTRY_VERIFY(!wizard.isVisible());
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
@@ -336,13 +456,10 @@ class KavelUpdateDlgTest : public QObject {
     Machine machine;
     machine.Install("Demo", "Demo 1.2", "12", false);
     machine.Serve(kOneUpdate);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Demo");
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
-    QCOMPARE(updates.count, 1);
+    QCOMPARE(machine.updates.count, 1);
     QVERIFY(wizard.Updates()->List()->isHidden());
     QCOMPARE(wizard.Updates()->CountText()->text(),
              QString("Aucune mise à jour n'est disponible actuellement."));
@@ -357,19 +474,16 @@ class KavelUpdateDlgTest : public QObject {
     Machine machine;
     machine.InstallThree();
     machine.Serve(kOneUpdate);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(true);
-    UpdateList updates;
-    updates.entries[0] = {"Demo", "13", "Demo 1.3", "Corrige l'impression.", "http://d"};
-    updates.count = 1;
-    CKavelUpdateDlg wizard(services, line, updates);
+    machine.updates.entries[0] = {"Demo", "13", "Demo 1.3", "Corrige l'impression.", "http://d"};
+    machine.updates.count = 1;
+    CKavelUpdateDlg& wizard = machine.Open(Line(true));
     wizard.show();
     QCOMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageWelcome));
     Press(wizard, QWizard::NextButton);
     Press(wizard, QWizard::NextButton);
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
     QCOMPARE(Rows(wizard.Updates()->List()), QStringList({"Demo 1.3"}));
-    QCOMPARE(updates.count, 1);
+    QCOMPARE(machine.updates.count, 1);
     wizard.reject();
   }
 
@@ -377,10 +491,7 @@ class KavelUpdateDlgTest : public QObject {
     Machine machine;
     machine.InstallThree();
     machine.Serve(kThreeUpdates);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Demo");
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
     QTreeWidget* list = wizard.Updates()->List();
@@ -399,10 +510,7 @@ class KavelUpdateDlgTest : public QObject {
     Machine machine;
     machine.InstallThree();
     machine.Serve(kThreeUpdates);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Autre");
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Autre"));
     wizard.show();
     QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
     ClickRow(wizard.Updates()->List(), 0);
@@ -413,18 +521,45 @@ class KavelUpdateDlgTest : public QObject {
     wizard.reject();
   }
 
+  // A details line of the list is shown as the text it is: markup that would make the label
+  // read local files (a FIFO blocks the window for good, /dev/zero until memory runs out) is
+  // neither rendered nor followed.
+  void DetailsMarkupIsShownAsTextAndOpensNoFile() {
+    Machine machine;
+    machine.InstallThree();
+    const QString fifo = machine.dir.filePath("fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const std::string fifoImage = "<img src=\"file://" + fifo.toStdString() + "\">";
+    const std::string zeroImage = "<b>gras</b><img src=\"file:///dev/zero\">";
+    machine.Serve("KavelUpdate\nDemo\n13\nDemo 1.3\n" + fifoImage + "\nhttp://a\nDemo\n14\n" +
+                  "<i>Demo 1.4</i>\n" + zeroImage + "\nhttp://b\n");
+    FifoWatch watch(fifo);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
+    wizard.show();
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    QLabel* details = wizard.Updates()->Details();
+    QCOMPARE(Rows(wizard.Updates()->List()), QStringList({"Demo 1.3", "<i>Demo 1.4</i>"}));
+    ClickRow(wizard.Updates()->List(), 0);
+    QTRY_COMPARE(details->text(), QString::fromStdString(fifoImage));
+    details->grab();
+    QTest::qWait(100);
+    QCOMPARE(watch.opened.load(), 0);
+    ClickRow(wizard.Updates()->List(), 1);
+    QTRY_COMPARE(details->text(), QString::fromStdString(zeroImage));
+    details->grab();
+    QCOMPARE(details->textFormat(), Qt::PlainText);
+    wizard.reject();
+  }
+
   // Cancel while the transfer runs: the worker is stopped and joined before the sheet is gone,
   // and its page request never comes.
   void CancelDuringTheCheckEndsTheWorkerBeforeTheWindow() {
     Machine machine;
     machine.InstallThree();
     machine.hold = true;
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false, "Demo");
-    UpdateList updates;
     bool finished = false;
     {
-      CKavelUpdateDlg wizard(services, line, updates);
+      CKavelUpdateDlg& wizard = machine.Open(Line(false, "Demo"));
       connect(wizard.Connection(), &CPageConnexion::CheckFinished, this, [&] { finished = true; });
       wizard.show();
       QTRY_COMPARE(machine.requests.load(), 1);
@@ -436,6 +571,7 @@ class KavelUpdateDlgTest : public QObject {
       QVERIFY(!wizard.Connection()->Checking());
       QVERIFY(!wizard.isVisible());
       QCOMPARE(wizard.result(), int(QDialog::Rejected));
+      machine.Close();
     }
     QTest::qWait(50);
     QVERIFY(!finished);
@@ -446,10 +582,7 @@ class KavelUpdateDlgTest : public QObject {
   void noApplicationShowsMessage111AndCancels() {
     Machine machine;
     machine.Serve(kOneUpdate);
-    UpdateServices services = machine.Services();
-    const UpdateCommandLine line = Line(false);
-    UpdateList updates;
-    CKavelUpdateDlg wizard(services, line, updates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false));
     wizard.show();
     Press(wizard, QWizard::NextButton);
     QTRY_VERIFY(!wizard.isVisible());

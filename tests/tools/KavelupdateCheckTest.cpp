@@ -61,6 +61,10 @@ class KavelupdateCheck : public ::testing::Test {
       ::setenv("SOLVANE_UPDATE_MIRROR", mirror.c_str(), 1);
       ::setenv("SOLVANE_UPDATE_SERVER", BaseUrl(nginx_.makerPort).c_str(), 1);
       ::unsetenv("http_proxy");
+      if (publicKey.empty())
+        ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", "", 1); // no key, whatever the build's
+      else
+        ::setenv("SOLVANE_UPDATE_PUBLIC_KEY", publicKey.c_str(), 1);
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("QT_QPA_PLATFORM");
@@ -81,6 +85,7 @@ class KavelupdateCheck : public ::testing::Test {
     std::ofstream(nginx_.MirrorList(), std::ios::binary) << body;
   }
 
+  std::string publicKey; // the maker's key the programs are given; empty: none
   test_support::TempFolder folder_;
   test_support::TempFolder serverFolder_;
   testing_servers::NginxServer nginx_{serverFolder_.Path()};
@@ -101,6 +106,27 @@ TEST_F(KavelupdateCheck, PrintsEachUpdateAsUtf8TextTabAddress) {
   EXPECT_EQ(one.out, "Autre 9\thttp://a/9\n");
 }
 
+// Texts from the network reach a terminal: escape sequences must not drive it, a TAB must not
+// add a field, and an address the window would not open is no update to print.
+TEST_F(KavelupdateCheck, NetworkTextIsEscapedAndRefusedAddressesAreNotPrinted) {
+  ServeOnMirror(
+      "KavelUpdate\nDemo\n4\nDemo\x1b]0;titre\x07 4\tbis\\\nx\nhttp://d/4\n"
+      "Demo\n5\nfichier\nx\nfile:///etc/passwd\n"
+      "Demo\n6\nscript\nx\njavascript:alert(1)\n"
+      "Demo\n7\nshell\nx\n/bin/sh\n"
+      "Autre\n9\nAutre\x9d 9\ny\nhttps://a/9\x01\n");
+  const Outcome run = Invoke({});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Demo\\x1b]0;titre\\x07 4\\tbis\\\\\thttp://d/4\n"
+            "Autre\\x9d 9\thttps://a/9\\x01\n");
+
+  ServeOnMirror("KavelUpdate\nDemo\n5\nfichier\nx\nfile:///etc/passwd\n");
+  const Outcome refusedOnly = Invoke({});
+  EXPECT_EQ(refusedOnly.exitCode, 1);
+  EXPECT_EQ(refusedOnly.out, "");
+}
+
 TEST_F(KavelupdateCheck, NoneFailedAndBadUsageAreDistinct) {
   ServeOnMirror("KavelUpdate\nDemo\n3\nDemo 3\nx\nhttp://d/3\n");
   const Outcome none = Invoke({});
@@ -119,6 +145,21 @@ TEST_F(KavelupdateCheck, NoneFailedAndBadUsageAreDistinct) {
 
   EXPECT_EQ(Invoke({"--prog"}).exitCode, 2);
   EXPECT_EQ(Invoke({"extra"}).exitCode, 2);
+}
+
+// With the maker's key set, a list without its signature is refused: exit 3 with the reason on
+// standard error, never "no update"; the silent KavelUpdate shows nothing.
+TEST_F(KavelupdateCheck, UnsignedListIsRefusedWhenAKeyIsSet) {
+  publicKey = "RWTo5L8gkk5sckIuXiiJn+mq9jGzShfp6cl7IDHXJRguJNVl4MvLKeOW";
+  ServeOnMirror("KavelUpdate\nDemo\n4\nDemo 4\nx\nhttps://d/4\n");
+  const Outcome run = Invoke({});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("signature"), std::string::npos) << run.err;
+  const Outcome silent = Invoke({"/SILENT"}, {}, KAVELUPDATE_PATH);
+  EXPECT_EQ(silent.exitCode, 0) << silent.err;
+  EXPECT_FALSE(fs::exists(folder_.File("messages")));
+  EXPECT_TRUE(nginx_.MirrorLogHas("listemaj.txt.minisig"));
 }
 
 // The autostart entry runs "KavelUpdate /SILENT" at login: with nothing to show it needs no

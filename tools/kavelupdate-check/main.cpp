@@ -1,8 +1,8 @@
 // kavelupdate-check [--prog KEY]: KavelUpdate's check without a window, for scripts and cron.
-// Prints each update kept as "<list text>\t<address>" in UTF-8. Exit 0 with updates, 1 with
-// none, 3 when the check failed (the reason on standard error), 2 on a bad command line.
+// Prints each update kept whose address the window would open as "<list text>\t<address>" in
+// UTF-8, control characters and backslashes escaped. Exit 0 with updates, 1 with none, 3 when the
+// check failed (the reason on standard error), 2 on a bad command line.
 
-#include "maintenance/update/CurlClient.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -40,18 +40,21 @@ int main(int argc, char** argv) {
   }
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
-  maintenance::CurlClient http("kavelupdate-check");
+  const maintenance::UpdateCheck check = maintenance::ConfiguredCheck(store, "kavelupdate-check");
   maintenance::UpdateList list;
-  const maintenance::CheckResult result =
-      maintenance::CheckForUpdates(http, maintenance::ConfiguredServers(), scope, store, list);
+  const maintenance::CheckResult result = check.Run(scope, list);
   if (result.Failed()) {
     std::cerr << "kavelupdate-check: " << result.reason << "\n";
     return kCheckFailed;
   }
+  // Only what the window would open is an update here; texts are escaped for the terminal.
   std::string out;
-  for (int i = 0; i < list.count; ++i)
-    out += platform::Utf8FromCp1252(list.entries[i].listText) + "\t" +
-           platform::Utf8FromCp1252(list.entries[i].downloadUrl) + "\n";
+  for (int i = 0; i < list.count; ++i) {
+    const maintenance::UpdateEntry& entry = list.entries[i];
+    if (!maintenance::IsLaunchableAddress(entry.downloadUrl, check.trust)) continue;
+    out += maintenance::TerminalText(entry.listText) + "\t" +
+           maintenance::TerminalText(entry.downloadUrl) + "\n";
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return list.count > 0 ? kUpdates : kNoUpdate;
+  return out.empty() ? kNoUpdate : kUpdates;
 }

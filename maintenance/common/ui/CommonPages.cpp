@@ -131,11 +131,11 @@ bool CPageListeProgs::OnSetActive() {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            platform::Message message;
-            message.text = sheet_.Resources().String(setup_.noApplicationMessageId);
-            message.caption = sheet_.ProgramTitle();
-            message.buttons = platform::MessageButtons::Ok;
-            sheet_.Messages().Show(message, &sheet_);
+            sheet_.Messages().Show(
+                {.text = sheet_.Resources().String(setup_.noApplicationMessageId),
+                 .caption = sheet_.ProgramTitle(),
+                 .buttons = platform::MessageButtons::Ok},
+                &sheet_);
             sheet_.EndSheet(QDialog::Rejected);
           },
           Qt::QueuedConnection);

@@ -95,6 +95,19 @@ void CWizardSheet::EndSheet(int result) {
 void CWizardSheet::ShowAbout() {
   CAboutDlg about(resources_, look_.aboutDialogId, shell_, HandCursor(), ProgramIcon(), this);
   about.exec();
+  // The click gave the about button the focus, and a focused button takes Enter: give it back to
+  // Next or Finish, so that Enter keeps its meaning.
+  FocusDefaultButton();
+}
+
+void CWizardSheet::FocusDefaultButton() {
+  for (const QWizard::WizardButton which : {QWizard::NextButton, QWizard::FinishButton}) {
+    QAbstractButton* candidate = button(which);
+    if (candidate->isVisibleTo(this) && candidate->isEnabled()) {
+      candidate->setFocus();
+      return;
+    }
+  }
 }
 
 QString CWizardSheet::String(int id) const { return QtText(resources_.String(id)); }
@@ -139,6 +152,11 @@ void CWizardSheet::OnCurrentIdChanged(int id) {
   SetCaption();
   SetWizardButtons(page->Buttons());
   if (page->OnSetActive()) {
+    // QWizard gives the focus to the page's first control, hidden or not, or to a button the page
+    // hides: then Enter would reach Cancel. A control of the page keeps it; else Next or Finish.
+    const QWidget* focus = focusWidget();
+    if (!focus || !page->isAncestorOf(focus) || !focus->isVisibleTo(this) || !focus->isEnabled())
+      FocusDefaultButton();
     emit PageActivated(id);
     return;
   }

@@ -74,6 +74,8 @@ class CWizardSheet : public QWizard {
   void EndSheet(int result);
   // The about box, modal over the sheet.
   void ShowAbout();
+  // Focuses Next, or Finish, whichever is shown and enabled: the button Enter presses.
+  void FocusDefaultButton();
 
   QString String(int id) const;
   const platform::ResourceSet& Resources() const { return resources_; }

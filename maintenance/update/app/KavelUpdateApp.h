@@ -1,52 +1,37 @@
 #pragma once
 // KavelUpdate, the update wizard program.
 //
-//   CKavelUpdateApp  the application object: command line, self-removal, single instance, the
-//                    socket-layer check, "Chemin", the silent check, and the wizard sheet
-//   ProgramMain.h    the program's main, given the window that shows the wizard
+//   CKavelUpdateApp  the application object: its command line, the silent check and the wizard
+//                    sheet, after the opening both wizards share
+//                    (maintenance/common/WizardProgram.h)
+//   main.cpp         the program's main: the machine, the one update check, the wizard sheet
 //
 // The application object reaches the machine only through what it is given (UpdateStartup), so
 // the same start-up runs in the program and in tests with a recorded message sink, a scripted
 // check and a stand-in window.
 
+#include "maintenance/common/WizardProgram.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "maintenance/update/UpdateCommandLine.h"
 #include "maintenance/update/UpdateList.h"
-#include "platform/process/InstanceLock.h"
 
 #include <functional>
 #include <span>
 #include <string>
 
-namespace platform {
-class MessageBoxes;
-class RegistryStore;
-class ResourceSet;
-} // namespace platform
-
 namespace maintenance {
 
-struct UpdateStartup {
-  platform::RegistryStore& store;
-  platform::MessageBoxes& messages;
-  const platform::ResourceSet& resources; // the string table of messages 103 and 115
-  std::string executablePath; // the running program (UTF-8): "Chemin", self-removal, the title
-  std::function<bool()> socketLayerWorks = platform::SocketLayerWorks;
-  // Sets up the window system before the first message box or window; may be called twice.
-  std::function<void()> prepareWindows = [] {};
+struct UpdateStartup : WizardStartup {
   // The silent check, run on this thread before any window.
   std::function<CheckResult(const CheckScope& scope, UpdateList& updates)> check = nullptr;
   // Runs the wizard sheet modally and returns when it closes.
   std::function<void(const UpdateCommandLine& line, UpdateList& updates)> openWizard = nullptr;
 };
 
-enum class UpdateStart {
-  SelfRemovalChecked, // "UNINSTALL": the removal check ran, no window
-  AlreadyRunning,     // another copy holds the lock (message 115 unless silent)
-  SocketsFailed,      // message 103
-  NothingToShow,      // silent: the check failed or found no update; no window
-  WindowClosed,       // the wizard ran and closed
-};
+// The outcomes of a start: SelfRemovalChecked, AlreadyRunning (message 115 unless silent),
+// SocketsFailed (message 103), NothingToShow (silent: the check failed or found no update),
+// WindowClosed (the wizard ran and closed).
+using UpdateStart = WizardStart;
 
 class CKavelUpdateApp {
  public:
@@ -61,10 +46,8 @@ class CKavelUpdateApp {
 
  private:
   UpdateStart Run();
-  void ShowMessage(int id, bool errorIcon);
 
   UpdateStartup startup_;
-  platform::InstanceLock mutex_;
   UpdateCommandLine line_;
   UpdateList updates_;
 };

@@ -42,11 +42,13 @@ CKavelUpdateDlg::CKavelUpdateDlg(UpdateServices& services, const UpdateCommandLi
     AddPage(kPageWelcome, welcome_);
     AddPage(kPageProgramList, programList_);
   }
+  error_ = new CPageErreur(*this);
   if (withConnection) {
-    connection_ = new CPageConnexion(*this, services_, line_, updates_, kPageUpdates, kPageError);
+    connection_ =
+        new CPageConnexion(*this, services_, line_, updates_, kPageUpdates, kPageError, *error_);
     AddPage(kPageConnection, connection_);
   }
-  updatesPage_ = new CPageDownload(*this, updates_, table_, line_.silent);
+  updatesPage_ = new CPageDownload(*this, updates_, table_, line_.silent, services_.check.trust);
   end_ = new CPageFin(
       *this,
       [this] {
@@ -55,10 +57,14 @@ CKavelUpdateDlg::CKavelUpdateDlg(UpdateServices& services, const UpdateCommandLi
                    : String(kStringNoUpdateFound);
       },
       1019, kWizBack | kWizFinish);
-  error_ = new CPageErreur(*this);
   AddPage(kPageUpdates, updatesPage_);
   AddPage(kPageEnd, end_);
   AddPage(kPageError, error_);
+}
+
+int CKavelUpdateDlg::nextId() const {
+  const int id = currentId();
+  return id == kPageEnd || id == kPageError ? -1 : CWizardSheet::nextId();
 }
 
 void CKavelUpdateDlg::done(int result) {

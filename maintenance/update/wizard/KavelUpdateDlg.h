@@ -39,6 +39,9 @@ class CKavelUpdateDlg : public CWizardSheet {
 
   // Stops a running check before the sheet closes.
   void done(int result) override;
+  // The end page is the last of the road, as on KavelRepair's sheet: Finish is its default
+  // button. The error page, whose id comes after it, is reached only from the connection page.
+  int nextId() const override;
 
   const AppTable& Applications() const { return table_; }
 

@@ -26,6 +26,7 @@ constexpr int kIdDetailsBox = 1020;
 constexpr int kIdDetails = 1021;
 constexpr int kIdTitle = 1009;
 constexpr int kIdWarningIcon = 1014;
+constexpr int kIdRefusalReason = 1022;
 constexpr int kBitmapAnimation = 1;
 constexpr int kStringNotAList = 102;
 constexpr int kStringErrorCaption = 104;
@@ -36,6 +37,25 @@ constexpr int kStringUpdatesTitle = 112;
 constexpr int kStringUpdatesColumn = 117;
 constexpr int kStringInvitation = 118;
 constexpr int kStringConnectionSubtitle = 131;
+constexpr int kStringNotSigned = 140;
+constexpr int kStringOlder = 141;
+constexpr int kStringExpired = 142;
+constexpr int kStringFuture = 143;
+
+int RefusalString(ListRefusal refusal) {
+  switch (refusal) {
+    case ListRefusal::Older:
+      return kStringOlder;
+    case ListRefusal::Expired:
+      return kStringExpired;
+    case ListRefusal::Future:
+      return kStringFuture;
+    case ListRefusal::None:
+    case ListRefusal::NotSigned:
+      break;
+  }
+  return kStringNotSigned;
+}
 
 } // namespace
 
@@ -46,14 +66,15 @@ QString WithCount(const QString& pattern, int n) {
 
 CPageConnexion::CPageConnexion(CWizardSheet& sheet, UpdateServices& services,
                                const UpdateCommandLine& line, UpdateList& updates,
-                               int updatesPageId, int errorPageId)
+                               int updatesPageId, int errorPageId, CPageErreur& errorPage)
     : CWizardPage(sheet, kDialogConnection, Kind::Interior, 0, kStringConnectionTitle,
                   kStringConnectionSubtitle),
       services_(services),
       line_(line),
       updates_(updates),
       updatesPageId_(updatesPageId),
-      errorPageId_(errorPageId) {}
+      errorPageId_(errorPageId),
+      errorPage_(errorPage) {}
 
 CPageConnexion::~CPageConnexion() { StopCheck(); }
 
@@ -79,9 +100,8 @@ bool CPageConnexion::OnSetActive() {
 }
 
 void CPageConnexion::Work() {
-  const std::unique_ptr<HttpClient> http = services_.makeHttp(&stop_);
-  const CheckResult result = CheckForUpdates(
-      *http, services_.servers, {line_.programGiven, line_.programName}, services_.store, updates_);
+  const CheckResult result =
+      services_.check.Run({line_.programGiven, line_.programName}, updates_, &stop_);
   if (stop_) return;
   // The page request, made synchronously: the worker waits until the window's thread has
   // handled it, or until the page stops the check.
@@ -111,14 +131,16 @@ void CPageConnexion::StopCheck() {
 
 void CPageConnexion::OnCheckDone(const CheckResult& result) {
   if (stop_) return;
-  result_ = result;
   animation_.Stop();
-  if (result.outcome == CheckOutcome::HeaderMismatch && !line_.silent) {
-    platform::Message message;
-    message.text = sheet_.Resources().String(kStringNotAList);
-    message.caption = sheet_.Resources().String(kStringErrorCaption);
-    message.icon = platform::MessageIcon::Exclamation;
-    sheet_.Messages().Show(message, nullptr);
+  // A refused list is met as a list that cannot be had: the same warning, then the error page
+  // with the reason.
+  const bool refused = result.outcome == CheckOutcome::Refused;
+  errorPage_.SetReason(refused ? sheet_.String(RefusalString(result.refusal)) : QString());
+  if ((result.outcome == CheckOutcome::HeaderMismatch || refused) && !line_.silent) {
+    sheet_.Messages().Show({.text = sheet_.Resources().String(kStringNotAList),
+                            .caption = sheet_.Resources().String(kStringErrorCaption),
+                            .icon = platform::MessageIcon::Exclamation},
+                           nullptr);
   }
   if (!stop_ && sheet_.currentPage() == this)
     sheet_.setCurrentId(result.Failed() ? errorPageId_ : updatesPageId_);
@@ -126,12 +148,13 @@ void CPageConnexion::OnCheckDone(const CheckResult& result) {
 }
 
 CPageDownload::CPageDownload(CWizardSheet& sheet, const UpdateList& updates, const AppTable& table,
-                             bool silent)
+                             bool silent, const UpdateTrust& trust)
     : CWizardPage(sheet, kDialogUpdates, Kind::Interior, kWizNext, kStringUpdatesTitle,
                   kStringUpdatesSubtitle),
       updates_(updates),
       table_(table),
-      silent_(silent) {}
+      silent_(silent),
+      trust_(trust) {}
 
 void CPageDownload::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdUpdateList);
@@ -146,7 +169,11 @@ void CPageDownload::OnInitDialog() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->viewport()->installEventFilter(this);
   }
-  if (details_) details_->setText(sheet_.String(kStringInvitation));
+  if (details_) {
+    // Details come from the network: rich text would make the label fetch what its markup names.
+    details_->setTextFormat(Qt::PlainText);
+    details_->setText(sheet_.String(kStringInvitation));
+  }
   if (download_) connect(download_, &QPushButton::clicked, this, &CPageDownload::OnDownload);
 
   if (updates_.count > 0 && table_.count > 0) {
@@ -178,7 +205,11 @@ void CPageDownload::OnListClick() {
     if (details_) details_->setText(QtText(updates_.entries[row].detailsText));
     if (download_) download_->setEnabled(true);
   } else {
-    if (details_) details_->setText(sheet_.String(kStringInvitation));
+    if (details_) {
+      // Details come from the network: rich text would make the label fetch what its markup names.
+      details_->setTextFormat(Qt::PlainText);
+      details_->setText(sheet_.String(kStringInvitation));
+    }
     if (download_) download_->setEnabled(false);
   }
 }
@@ -189,7 +220,7 @@ void CPageDownload::OnDownload() {
   const std::string& url = updates_.entries[row].downloadUrl;
   // The list comes from the network: only web addresses go to the shell, anything else does
   // nothing, as an address the shell cannot open.
-  if (!IsLaunchableAddress(url)) return;
+  if (!IsLaunchableAddress(url, trust_)) return;
   sheet_.Shell().Open(platform::Utf8FromCp1252(url));
 }
 
@@ -209,6 +240,22 @@ CPageErreur::CPageErreur(CWizardSheet& sheet)
 void CPageErreur::OnInitDialog() {
   ShowSystemIcon(Control<QLabel>(kIdWarningIcon), QStyle::SP_MessageBoxWarning);
   if ((title_ = AttachLabel(kIdTitle))) StyleTitleLabel(*title_);
+  if ((reason_ = Control<QLabel>(kIdRefusalReason))) {
+    reason_->setTextFormat(Qt::PlainText);
+    reason_->setWordWrap(true);
+  }
+  ShowReason();
+}
+
+void CPageErreur::SetReason(const QString& reason) {
+  reasonText_ = reason;
+  ShowReason();
+}
+
+void CPageErreur::ShowReason() {
+  if (!reason_) return;
+  reason_->setText(reasonText_);
+  reason_->setVisible(!reasonText_.isEmpty());
 }
 
 } // namespace maintenance

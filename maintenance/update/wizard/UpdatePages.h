@@ -20,6 +20,7 @@ class QTreeWidget;
 namespace maintenance {
 
 struct UpdateServices;
+class CPageErreur;
 
 inline constexpr int kDialogConnection = 108;
 inline constexpr int kDialogUpdates = 109;
@@ -35,8 +36,9 @@ class CPageConnexion : public CWizardPage {
   Q_OBJECT
 
  public:
+  // A refused list's reason goes to errorPage before it is shown.
   CPageConnexion(CWizardSheet& sheet, UpdateServices& services, const UpdateCommandLine& line,
-                 UpdateList& updates, int updatesPageId, int errorPageId);
+                 UpdateList& updates, int updatesPageId, int errorPageId, CPageErreur& errorPage);
   ~CPageConnexion() override;
 
   bool OnSetActive() override;
@@ -47,7 +49,6 @@ class CPageConnexion : public CWizardPage {
   QLabel* Animation() const { return animation_.Label(); }
   int Frame() const { return animation_.Frame(); }
   bool Checking() const { return worker_.joinable(); }
-  const CheckResult& LastResult() const { return result_; }
 
  signals:
   // The check ended and its page request was handled.
@@ -65,9 +66,9 @@ class CPageConnexion : public CWizardPage {
   UpdateList& updates_;
   int updatesPageId_;
   int errorPageId_;
+  CPageErreur& errorPage_;
   CTextLabel* label_ = nullptr;
   StripAnimation animation_{kConnectionFrames};
-  CheckResult result_;
 
   std::thread worker_;
   std::atomic<bool> stop_{false};
@@ -80,7 +81,9 @@ class CPageDownload : public CWizardPage {
   Q_OBJECT
 
  public:
-  CPageDownload(CWizardSheet& sheet, const UpdateList& updates, const AppTable& table, bool silent);
+  // trust decides which download addresses the shell is given.
+  CPageDownload(CWizardSheet& sheet, const UpdateList& updates, const AppTable& table, bool silent,
+                const UpdateTrust& trust);
 
   QTreeWidget* List() const { return list_; }
   QPushButton* DownloadButton() const { return download_; }
@@ -99,6 +102,7 @@ class CPageDownload : public CWizardPage {
   const UpdateList& updates_;
   const AppTable& table_;
   bool silent_;
+  const UpdateTrust& trust_;
   QTreeWidget* list_ = nullptr;
   QPushButton* download_ = nullptr;
   QLabel* countText_ = nullptr;
@@ -111,13 +115,21 @@ class CPageErreur : public CWizardPage {
  public:
   explicit CPageErreur(CWizardSheet& sheet);
 
+  // The line under the page's texts that says why the list was refused; empty hides it.
+  void SetReason(const QString& reason);
+
   CTextLabel* Title() const { return title_; }
+  QLabel* Reason() const { return reason_; }
 
  protected:
   void OnInitDialog() override;
 
  private:
+  void ShowReason();
+
   CTextLabel* title_ = nullptr;
+  QLabel* reason_ = nullptr;
+  QString reasonText_;
 };
 
 // A string with "%i" in it, formatted with n.

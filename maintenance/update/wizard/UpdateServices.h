@@ -1,12 +1,7 @@
 #pragma once
-// What KavelUpdate's window is given by the application object: the settings store, the
-// platform's message boxes and shell, the program's resources, and how to reach the update list.
+// What KavelUpdate's window is given by the program: the settings store, the platform's message
+// boxes and shell, the program's resources, and the update check the connection page runs.
 
-#include <atomic>
-#include <functional>
-#include <memory>
-
-#include "maintenance/update/HttpClient.h"
 #include "maintenance/update/UpdateCheck.h"
 
 namespace platform {
@@ -23,9 +18,7 @@ struct UpdateServices {
   platform::MessageBoxes& messages;
   platform::ShellActions& shell;
   const platform::ResourceSet& resources;
-  UpdateServers servers;
-  // The HTTP client of one check; raising stop ends its transfers at once.
-  std::function<std::unique_ptr<HttpClient>(const std::atomic<bool>* stop)> makeHttp;
+  UpdateCheck check;
 };
 
 } // namespace maintenance

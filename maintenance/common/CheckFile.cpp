@@ -48,8 +48,17 @@ bool MatchShortcutKey(std::string_view line, std::string_view key, std::string& 
   const std::string_view trimmed = platform::Trim(line);
   if (trimmed.size() < key.size() || platform::ToUpperCp1252(trimmed.substr(0, key.size())) != key)
     return false;
-  value = trimmed.substr(key.size());
+  const std::string_view rest = trimmed.substr(key.size());
+  // Names made from the value become file names and texts of other files; a NUL would cut a
+  // name short where the system reads it, and no control character belongs in one.
+  if (HasControlCharacter(rest)) return false;
+  value = rest;
   return true;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
 }
 
 ShortcutFields SplitShortcutValue(std::string_view value) {

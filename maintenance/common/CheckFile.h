@@ -17,9 +17,9 @@ class CheckFileReader {
  public:
   // False when the path does not name a regular file that can be read (a folder, a pipe or a
   // device would never end or never answer).
-  bool Open(std::string_view cp1252Path);
+  [[nodiscard]] bool Open(std::string_view cp1252Path);
   // The next line, false at the end of the file.
-  bool ReadLine(std::string& line);
+  [[nodiscard]] bool ReadLine(std::string& line);
 
   static constexpr size_t kMaxLineKept = 64 * 1024;
 
@@ -34,8 +34,13 @@ class CheckFileReader {
 std::string NormaliseRequirementLine(std::string_view line);
 
 // The shortcut reading: the trimmed line matches when its first characters, upper-cased, equal
-// key (given in capitals); value is the rest of the trimmed line with its case kept.
-bool MatchShortcutKey(std::string_view line, std::string_view key, std::string& value);
+// key (given in capitals); value is the rest of the trimmed line with its case kept. A value
+// holding a control character (NUL included) is refused: the line does not match.
+[[nodiscard]] bool MatchShortcutKey(std::string_view line, std::string_view key,
+                                    std::string& value);
+
+// Whether text holds a byte below 0x20 or DEL.
+bool HasControlCharacter(std::string_view text);
 
 struct ShortcutFields {
   std::string name;

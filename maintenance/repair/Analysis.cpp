@@ -71,6 +71,15 @@ struct Machine {
   }
 };
 
+// The library name as found in the folder loading the applications leaves current (that of the
+// last application loaded, the application's own in a single-application run), which Windows
+// searches too; empty when there is no such folder or the name is already absolute.
+std::string InCurrentFolder(const std::string& folder, std::string_view name) {
+  if (folder.empty() || name.empty() || name.front() == '/' || name.front() == '\\') return {};
+  const bool separated = folder.back() == '/' || folder.back() == '\\';
+  return folder + (separated ? "" : "/") + std::string(name);
+}
+
 // value is the upper-cased rest of the line; writtenValue the same bytes in the case the file
 // has them, which a library name needs on a case-sensitive file system.
 bool Passes(Test test, std::string_view value, std::string_view writtenValue, Machine& machine) {
@@ -108,8 +117,11 @@ bool Passes(Test test, std::string_view value, std::string_view writtenValue, Ma
       return !WindowsMiniFails(value, probes.WindowsVersion());
     case Test::WindowsNt:
       return !WindowsNtMiniFails(value, probes.WindowsVersion());
-    case Test::ExtraSystemFile:
-      return probes.CanLoadLibrary(std::string(writtenValue));
+    case Test::ExtraSystemFile: {
+      if (probes.CanLoadLibrary(std::string(writtenValue))) return true;
+      const std::string inFolder = InCurrentFolder(machine.diskFolder, writtenValue);
+      return !inFolder.empty() && probes.CanLoadLibrary(inFolder);
+    }
   }
   return true;
 }
@@ -130,13 +142,15 @@ void AnalyseLine(std::string_view line, int appIndex, ErrorList& errors, Machine
 } // namespace
 
 void AnalyseApplications(const AppTable& table, ErrorList& errors, bool singleApplication,
-                         MachineProbes& probes) {
+                         MachineProbes& probes, const std::atomic<bool>* stop) {
   if (table.count == 0)
     AddError(errors, 0, ErrCheckFileMissing, DescriptionId(ErrCheckFileMissing), "");
   // Once the list is full every further error would be dropped, so reading on changes nothing.
-  const auto full = [&errors] { return errors.count >= kErrorListCapacity; };
+  const auto done = [&errors, stop] {
+    return errors.count >= kErrorListCapacity || (stop && stop->load(std::memory_order_relaxed));
+  };
   Machine machine{probes, table.diskFolder, std::nullopt};
-  for (int i = 0; i < table.count && !full(); ++i) {
+  for (int i = 0; i < table.count && !done(); ++i) {
     const AppRecord& app = table.records[i];
     if (!app.selected && !singleApplication) continue;
     CheckFileReader reader;
@@ -145,7 +159,7 @@ void AnalyseApplications(const AppTable& table, ErrorList& errors, bool singleAp
       continue;
     }
     std::string line;
-    while (!full() && reader.ReadLine(line)) AnalyseLine(line, i, errors, machine);
+    while (!done() && reader.ReadLine(line)) AnalyseLine(line, i, errors, machine);
   }
 }
 

@@ -30,9 +30,9 @@ class InstanceLock {
   void Release();
   bool IsHeld() const { return fd_ >= 0; }
 
-  // $XDG_RUNTIME_DIR when it names an existing folder by an absolute path; else <tmp>/solvane-<uid>
-  // ($TMPDIR or /tmp), created with mode 0700 and used only when it is a folder of this user that
-  // nobody else may write to. Empty when neither can be used.
+  // $XDG_RUNTIME_DIR when it names, by an absolute path, a folder of this user that nobody else
+  // may write to; else <tmp>/solvane-<uid> ($TMPDIR or /tmp), created with mode 0700 and used only
+  // when it is such a folder too. Empty when neither can be used.
   static std::string LockFolder();
 
  private:

@@ -89,6 +89,13 @@ TEST(ShortcutLineTest, MatchesTheKeyInAnyCaseAndKeepsTheValuesCase) {
       {"BUREAU=", "BUREAU=", true, ""},
       {"BUREAU", "BUREAU=", false, ""},
       {"x QUICK=a,b,c", "QUICK=", false, ""},
+      // A name cut at a NUL or holding a control character never reaches a file name.
+      {std::string("BUREAU=thesis.odt\0,prog.exe,desc", 32), "BUREAU=", false, ""},
+      {"RACCOURCIS=a\x01"
+       "b,c",
+       "RACCOURCIS=", false, ""},
+      {"GROUPEPROGRAMME=G\x7F", "GROUPEPROGRAMME=", false, ""},
+      {"QUICK=a\tb,c", "QUICK=", false, ""},
   };
   for (const auto& c : cases) {
     std::string value = "stale";

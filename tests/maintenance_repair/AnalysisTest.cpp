@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <string>
@@ -288,6 +289,29 @@ TEST_F(AnalysisTest, MegabyteLinesAreReadLikeShortOnes) {
   table.records[0].checkFile = folder.File("long.chk");
   machine.freeDiskBytes = ~0ull; // 2^44 megabytes: passes any threshold
   EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 511}, {0, 514}, {0, 512}}));
+}
+
+// A library beside the application (the folder loading the applications leaves current) was
+// reported missing.
+TEST_F(AnalysisTest, LibraryInTheApplicationsOwnFolderPasses) {
+  table.diskFolder = folder.Path();
+  machine.libraries = {folder.Path() + "/libx.so", folder.Path() + "/./liby.so"};
+  AddApp("NEEDEXTRASYSFILE=libx.so\nNEEDEXTRASYSFILE=./liby.so\nNEEDEXTRASYSFILE=libz.so\n");
+  EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 514}}));
+  EXPECT_EQ(machine.librariesTried,
+            (std::vector<std::string>{"libx.so", folder.Path() + "/libx.so", "./liby.so",
+                                      folder.Path() + "/./liby.so", "libz.so",
+                                      folder.Path() + "/libz.so"}));
+}
+
+TEST_F(AnalysisTest, StopEndsTheAnalysisBeforeTheNextLine) {
+  machine.soundInputs = 0;
+  AddApp("NEEDSON\nNEEDSON\n");
+  AddApp("NEEDSON\n");
+  std::atomic<bool> stop{true};
+  ErrorList errors;
+  AnalyseApplications(table, errors, false, machine, &stop);
+  EXPECT_EQ(errors.count, 0);
 }
 
 } // namespace

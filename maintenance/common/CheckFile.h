@@ -16,18 +16,22 @@ namespace maintenance {
 class CheckFileReader {
  public:
   // False when the path does not name a regular file that can be read (a folder, a pipe or a
-  // device would never end or never answer).
+  // device would never end or never answer), or one larger than kMaxFileBytes: no check file
+  // comes near it, and a huge or sparse one would only hold the reader for nothing.
   [[nodiscard]] bool Open(std::string_view cp1252Path);
   // The next line, false at the end of the file.
   [[nodiscard]] bool ReadLine(std::string& line);
 
   static constexpr size_t kMaxLineKept = 64 * 1024;
+  // Reading also ends there, should the file grow while it is read.
+  static constexpr long long kMaxFileBytes = 64ll << 20;
 
  private:
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
+  long long bytesRead_ = 0;
 };
 
 // The requirement reading of a line: upper-cased, then trimmed at both ends.

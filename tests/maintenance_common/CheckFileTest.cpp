@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "maintenance/common/CheckFile.h"
 #include "maintenance/common/DisplayName.h"
@@ -57,6 +59,18 @@ TEST(CheckFileReaderTest, RefusesWhatIsNotARegularFile) {
   EXPECT_FALSE(reader.Open(""));
   std::string line;
   EXPECT_FALSE(reader.ReadLine(line));
+}
+
+// A 2 GB sparse check file held kavelcheck for 10 s while it read its zeros.
+TEST(CheckFileReaderTest, HugeSparseFileIsRefusedWithinASecond) {
+  TestFolder folder;
+  const std::string path = folder.Write("huge.chk", "NEEDSON\n");
+  ASSERT_EQ(::truncate(path.c_str(), 2ll << 30), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadAll(path), std::vector<std::string>{"<not opened>"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(::truncate(path.c_str(), CheckFileReader::kMaxFileBytes), 0);
+  EXPECT_EQ(ReadAll(path).front(), "NEEDSON");
 }
 
 TEST(CheckFileReaderTest, OpensAWindows1252PathAsItsUtf8Name) {

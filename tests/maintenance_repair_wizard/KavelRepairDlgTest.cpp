@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -38,6 +39,12 @@ class SlowMachine : public testing::SimulatedMachine {
   uint32_t CpuMHz() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return SimulatedMachine::CpuMHz();
+  }
+  // Each memory reading waits that long, as a long check file's lines add up.
+  std::chrono::microseconds memoryDelay{0};
+  uint64_t TotalMemoryBytes() override {
+    std::this_thread::sleep_for(memoryDelay);
+    return SimulatedMachine::TotalMemoryBytes();
   }
 };
 
@@ -97,6 +104,19 @@ class Machine {
   SlowMachine probes;
 };
 
+// The run most tests start from: the three applications of AddThreeApplications in the full
+// wizard, not shown yet.
+struct ThreeApplicationsRun {
+  Machine machine;
+  const bool added = (machine.AddThreeApplications(), true);
+  RepairServices services = machine.Services();
+  CKavelRepairDlg wizard{services, false, ""};
+
+  // Shown, through the welcome and program-list pages, to the errors page once the analysis
+  // ends.
+  void ToErrorsPage();
+};
+
 QStringList Rows(const QTreeWidget* list) {
   QStringList rows;
   for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
@@ -128,21 +148,25 @@ int ButtonFlags(CKavelRepairDlg& wizard) {
          (on(QWizard::FinishButton) ? 4 : 0);
 }
 
+void ThreeApplicationsRun::ToErrorsPage() {
+  wizard.show();
+  Press(wizard, QWizard::NextButton);
+  Press(wizard, QWizard::NextButton);
+  QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
+}
+
 } // namespace
 
 class KavelRepairDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
-  }
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void fullWizardListsErrorsOfEachApplicationInOrder() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    ThreeApplicationsRun run;
+    Machine& machine = run.machine;
+    CKavelRepairDlg& wizard = run.wizard;
     int buttonsWhileAnalysing = -1;
     connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this,
             [&] { buttonsWhileAnalysing = ButtonFlags(wizard); });
@@ -192,14 +216,9 @@ class KavelRepairDlgTest : public QObject {
   // The list clears its selection on the release of a click in its empty part, after the click
   // itself has been seen.
   void ClickInEmptySpaceIsReadAfterTheListClearsItsSelection() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
-    wizard.show();
-    Press(wizard, QWizard::NextButton);
-    Press(wizard, QWizard::NextButton);
-    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    CKavelRepairDlg& wizard = run.wizard;
     CPageErreurs* page = wizard.ErrorsPage();
     ClickRow(page->List(), 0);
     QTRY_COMPARE(page->Details()->text(), Text(611));
@@ -209,10 +228,8 @@ class KavelRepairDlgTest : public QObject {
   }
 
   void clearedBoxesFindNoError() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    ThreeApplicationsRun run;
+    CKavelRepairDlg& wizard = run.wizard;
     wizard.show();
     Press(wizard, QWizard::NextButton);
     QTreeWidget* programs = wizard.ProgramList()->List();
@@ -278,10 +295,9 @@ class KavelRepairDlgTest : public QObject {
   }
 
   void welcomeCheckBoxWritesAndDeletesHideWelcomeScreen() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    ThreeApplicationsRun run;
+    Machine& machine = run.machine;
+    CKavelRepairDlg& wizard = run.wizard;
     wizard.show();
     QCheckBox* box = wizard.Welcome()->HideBox();
     QVERIFY(!box->isChecked());
@@ -370,15 +386,37 @@ class KavelRepairDlgTest : public QObject {
     QVERIFY2(frameAtEnd - firstFrame >= 3, qPrintable(QString::number(frameAtEnd - firstFrame)));
   }
 
-  void errorListCopiedWithDescriptions() {
+  // Cancelled during a long analysis, the wizard closed but the analysis ran on, unseen, to its
+  // end (7.5 s for 200 000 lines), and the program with it.
+  void cancelStopsALongAnalysisAtOnce() {
     Machine machine;
-    machine.AddThreeApplications();
+    std::string lines;
+    for (int i = 0; i < 200000; ++i) lines += "RAMMINI=1\n";
+    machine.AddApplication("A", "Outil A 1.0", lines.c_str());
+    machine.probes.memoryDelay = std::chrono::microseconds(100);
     RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    CKavelRepairDlg wizard(services, true, "A");
+    std::chrono::steady_clock::time_point cancelled, finished;
+    QTimer::singleShot(300, &wizard, [&] {
+      QVERIFY(wizard.Analysis()->Analysing());
+      cancelled = std::chrono::steady_clock::now();
+      wizard.reject();
+    });
+    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this,
+            [&] { finished = std::chrono::steady_clock::now(); });
     wizard.show();
-    Press(wizard, QWizard::NextButton);
-    Press(wizard, QWizard::NextButton);
-    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    QTRY_VERIFY_WITH_TIMEOUT(finished != std::chrono::steady_clock::time_point(), 60000);
+    QVERIFY(!wizard.isVisible());
+    QVERIFY2(finished - cancelled < std::chrono::milliseconds(500),
+             qPrintable(QString::number((finished - cancelled) / std::chrono::milliseconds(1))));
+    QVERIFY(machine.messages.shown.empty());
+  }
+
+  void errorListCopiedWithDescriptions() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    Machine& machine = run.machine;
+    CKavelRepairDlg& wizard = run.wizard;
     wizard.ErrorsPage()->CopyErrorList();
     QVERIFY(machine.clipboard.text.has_value());
     const std::string& resources600 = KavelRepairResources().String(600);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <atomic>
 #include <thread>
 
 namespace maintenance {
@@ -92,8 +93,12 @@ void CPageAnalyse::Run() {
   analysing_ = true;
   WorkerProbes probes(probes_);
   QEventLoop loop;
+  // Closing the wizard stops the analysis before its next line, so that the program ends with
+  // its window rather than running on unseen.
+  std::atomic<bool> stop{false};
+  connect(&sheet_, &QDialog::finished, &loop, [&stop] { stop = true; });
   std::thread worker([&] {
-    AnalyseApplications(table_, errors_, singleApplication_, probes);
+    AnalyseApplications(table_, errors_, singleApplication_, probes, &stop);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
   loop.exec();

@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -410,6 +412,40 @@ class KavelRepairDlgTest : public QObject {
     QVERIFY2(finished - cancelled < std::chrono::milliseconds(500),
              qPrintable(QString::number((finished - cancelled) / std::chrono::milliseconds(1))));
     QVERIFY(machine.messages.shown.empty());
+  }
+
+  // The column was as wide as the whole list, so with a vertical scroll bar a horizontal one came
+  // for nothing; the details box cut long descriptions off with no way to read their end.
+  void errorsPageScrollsOnlyWhatNeedsIt() {
+    Machine machine;
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "NEEDSON\n";
+    machine.AddApplication("A", "Outil A 1.0", lines.c_str());
+    machine.AddApplication("B", "Outil B 2.0", nullptr);
+    machine.probes.soundInputs = 0;
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, true, "A");
+    wizard.show();
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
+    CPageErreurs* page = wizard.ErrorsPage();
+    QTreeWidget* list = page->List();
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QTest::qWait(100);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+    // Description 600 is longer than the box: the box scrolls to its end.
+    ClickRow(list, 0);
+    QTRY_COMPARE(page->Details()->text(), Text(612));
+    page->Details()->setText(Text(600) + "\n\n" + Text(600));
+    QScrollArea* area = page->DetailsArea();
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect shown(area->widget()->mapFrom(area->viewport(), QPoint(0, 0)),
+                      area->viewport()->size());
+    QCOMPARE(shown.bottom(), page->Details()->height() - 1);
+    wizard.reject();
   }
 
   void errorListCopiedWithDescriptions() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTreeWidget>
 
 namespace maintenance {
@@ -47,13 +48,29 @@ CPageErreurs::CPageErreurs(CWizardSheet& sheet, const AppTable& table, const Err
 void CPageErreurs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdList);
   details_ = Control<QLabel>(kIdDetails);
+  if (details_) {
+    // Descriptions run longer than the details box: the text scrolls in its place.
+    detailsArea_ = new QScrollArea(details_->parentWidget());
+    detailsArea_->setGeometry(details_->geometry());
+    detailsArea_->setFrameShape(QFrame::NoFrame);
+    detailsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailsArea_->setWidgetResizable(true);
+    detailsArea_->viewport()->setAutoFillBackground(false);
+    details_->setWordWrap(true);
+    details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    detailsArea_->setWidget(details_);
+    details_->setAutoFillBackground(false);
+  }
   visit_ = Control<QPushButton>(kIdVisit);
   if (visit_) connect(visit_, &QPushButton::clicked, this, &CPageErreurs::OnVisit);
   if (!list_) return;
   list_->setColumnCount(1);
   list_->setHeaderLabels({sheet_.String(kStringColumn)});
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth());
+  // The column fills the list beside its vertical scroll bar and grows only for a row that needs
+  // it, so the horizontal scroll bar shows only then.
+  list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  list_->header()->setStretchLastSection(true);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->viewport()->installEventFilter(this);
   list_->setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTreeWidget;
 
 namespace platform {
@@ -38,6 +39,7 @@ class CPageErreurs : public CWizardPage {
 
   QTreeWidget* List() const { return list_; }
   QLabel* Details() const { return details_; }
+  QScrollArea* DetailsArea() const { return detailsArea_; }
   QPushButton* VisitButton() const { return visit_; }
 
  protected:
@@ -55,6 +57,7 @@ class CPageErreurs : public CWizardPage {
   platform::Clipboard& clipboard_;
   QTreeWidget* list_ = nullptr;
   QLabel* details_ = nullptr;
+  QScrollArea* detailsArea_ = nullptr;
   QPushButton* visit_ = nullptr;
   bool filled_ = false;
 };

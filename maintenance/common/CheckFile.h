@@ -44,7 +44,7 @@ std::string NormaliseRequirementLine(std::string_view line);
                                     std::string& value);
 
 // Whether text holds a byte below 0x20 or DEL.
-bool HasControlCharacter(std::string_view text);
+[[nodiscard]] bool HasControlCharacter(std::string_view text);
 
 struct ShortcutFields {
   std::string name;

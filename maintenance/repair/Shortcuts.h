@@ -63,9 +63,9 @@ std::string QuoteExecArgument(std::string_view argument);
 std::string DesktopEntryText(std::string_view name, std::string_view target,
                              std::string_view description, std::string_view icon = {});
 
-enum class RestoreResult {
-  Restored,
-  MissingConfiguration, // the key, "FichierConfig" or the check file is missing: nothing written
+enum class [[nodiscard]] RestoreResult{
+    Restored,
+    MissingConfiguration, // the key, "FichierConfig" or the check file is missing: nothing written
 };
 
 // Restores the shortcuts of the application keyName (a subkey of KavelRepair's key). written, when

@@ -9,10 +9,10 @@
 
 namespace platform {
 
-enum class InstanceLockResult {
-  Acquired,      // this object holds the lock
-  HeldElsewhere, // another open of the same file holds it (or the file may not be opened)
-  Unavailable,   // no lock could be set up: bad name, no usable folder, or a system failure
+enum class [[nodiscard]] InstanceLockResult{
+    Acquired,      // this object holds the lock
+    HeldElsewhere, // another open of the same file holds it (or the file may not be opened)
+    Unavailable,   // no lock could be set up: bad name, no usable folder, or a system failure
 };
 
 class InstanceLock {
@@ -41,6 +41,6 @@ class InstanceLock {
 
 // The check that stands in for starting Windows Sockets 1.1: an IPv4 stream socket can be created
 // (and is closed at once).
-bool SocketLayerWorks();
+[[nodiscard]] bool SocketLayerWorks();
 
 } // namespace platform

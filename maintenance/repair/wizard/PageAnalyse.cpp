@@ -114,11 +114,11 @@ void CPageAnalyse::Run() {
     return;
   }
   if (!silent_) {
-    platform::Message message;
-    message.text = sheet_.Resources().String(kStringSufficient);
-    message.caption = table_.count > 0 ? table_.records[0].displayName : std::string();
-    message.icon = platform::MessageIcon::Information;
-    sheet_.Messages().Show(message, &sheet_);
+    sheet_.Messages().Show(
+        {.text = sheet_.Resources().String(kStringSufficient),
+         .caption = table_.count > 0 ? table_.records[0].displayName : std::string(),
+         .icon = platform::MessageIcon::Information},
+        &sheet_);
   }
   sheet_.EndSheet(QDialog::Accepted);
 }

@@ -17,4 +17,97 @@ std::string ErrorCountText(const StringLookup& strings, int count) {
   return text;
 }
 
+std::string FillText(std::string text, std::initializer_list<std::string_view> values) {
+  // One pass, so that a value holding "%2" stays as it is.
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t index =
+        i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : values.size();
+    if (text[i] == '%' && index < values.size()) {
+      out += values.begin()[index];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+enum FactString {
+  kLine = 700,
+  kRequiredMeasured = 701,
+  kMegabytes = 702,
+  kFreeMegabytes = 703,
+  kFreeMegabytesIn = 704,
+  kMegahertz = 705,
+  kColours = 706,
+  kSoundDevices = 707,
+  kNoWindows = 708,
+  kFileMissing = 709,
+  kLibraryFolders = 710,
+  kLibraryFoldersAnd = 711,
+  kPackage = 712,
+  kHelpUnregistered = 713,
+};
+
+} // namespace
+
+std::string ErrorFactsText(const ErrorFacts& facts, const StringLookup& strings) {
+  std::string text;
+  const auto line = [&text](const std::string& fact) { text += fact + "\n"; };
+  const auto unit = [&strings](int id, std::string_view value) {
+    return FillText(strings(id), {value});
+  };
+  const auto compare = [&](const std::string& required, const std::string& measured) {
+    line(FillText(strings(kRequiredMeasured), {required, measured}));
+  };
+  if (!facts.requirement.empty()) line(FillText(strings(kLine), {facts.requirement}));
+  switch (facts.kind) {
+    case FactKind::None:
+      break;
+    case FactKind::Megabytes:
+      compare(unit(kMegabytes, facts.required), unit(kMegabytes, facts.measured));
+      break;
+    case FactKind::FreeMegabytes:
+      compare(unit(kFreeMegabytes, facts.required),
+              FillText(strings(kFreeMegabytesIn),
+                       {facts.measured, facts.folder.empty() ? "." : facts.folder}));
+      break;
+    case FactKind::Frequency:
+      compare(unit(kMegahertz, facts.required), unit(kMegahertz, facts.measured));
+      break;
+    case FactKind::Colours:
+      compare(unit(kColours, facts.required), unit(kColours, facts.measured));
+      break;
+    case FactKind::SoundDevices:
+      compare(unit(kSoundDevices, facts.required), unit(kSoundDevices, facts.measured));
+      break;
+    case FactKind::Version:
+      compare(facts.required, facts.measured);
+      break;
+    case FactKind::Windows:
+      compare(facts.required, strings(kNoWindows));
+      break;
+    case FactKind::Files: {
+      const std::string where =
+          facts.folder.empty() ? strings(kLibraryFolders) : unit(kLibraryFoldersAnd, facts.folder);
+      for (const std::string& file : facts.missing)
+        line(FillText(strings(kFileMissing), {file, where}));
+      break;
+    }
+  }
+  if (facts.helpUnregistered) line(strings(kHelpUnregistered));
+  if (!facts.package.empty()) line(unit(kPackage, facts.package));
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+std::string ErrorDetailsText(const ErrorRecord& error, const StringLookup& strings) {
+  const std::string facts = ErrorFactsText(error.facts, strings);
+  const std::string description = strings(error.textId);
+  return facts.empty() ? description : description + "\n\n" + facts;
+}
+
 } // namespace maintenance

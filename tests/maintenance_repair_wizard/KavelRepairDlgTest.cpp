@@ -202,7 +202,10 @@ class KavelRepairDlgTest : public QObject {
     QTRY_COMPARE(page->Details()->text(), Text(600));
     QVERIFY(page->VisitButton()->isHidden());
     ClickRow(page->List(), 2);
-    QTRY_COMPARE(page->Details()->text(), Text(612));
+    QTRY_COMPARE(page->Details()->text(),
+                 Text(612) + "\n\nLigne du fichier de configuration : NEEDSON\n"
+                             "Requis : 1 périphérique(s) d'enregistrement du son — mesuré sur cet "
+                             "ordinateur : 0 périphérique(s) d'enregistrement du son.");
 
     Press(wizard, QWizard::NextButton);
     QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageEnd));
@@ -223,7 +226,7 @@ class KavelRepairDlgTest : public QObject {
     CKavelRepairDlg& wizard = run.wizard;
     CPageErreurs* page = wizard.ErrorsPage();
     ClickRow(page->List(), 0);
-    QTRY_COMPARE(page->Details()->text(), Text(611));
+    QTRY_VERIFY(page->Details()->text().startsWith(Text(611) + "\n\n"));
     ClickEmptySpace(page->List());
     QTRY_COMPARE(page->Details()->text(), Text(113));
     wizard.reject();
@@ -436,7 +439,7 @@ class KavelRepairDlgTest : public QObject {
 
     // Description 600 is longer than the box: the box scrolls to its end.
     ClickRow(list, 0);
-    QTRY_COMPARE(page->Details()->text(), Text(612));
+    QTRY_VERIFY(page->Details()->text().startsWith(Text(612) + "\n\n"));
     page->Details()->setText(Text(600) + "\n\n" + Text(600));
     QScrollArea* area = page->DetailsArea();
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());

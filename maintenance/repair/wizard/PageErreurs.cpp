@@ -109,7 +109,8 @@ void CPageErreurs::OnListClick() {
   const int row = FirstSelectedRow();
   if (row >= 0 && row < errors_.count) {
     const ErrorRecord& error = errors_.records[row];
-    details_->setText(sheet_.String(error.textId));
+    const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+    details_->setText(QtText(ErrorDetailsText(error, strings)));
     if (visit_) visit_->setVisible(!error.link.empty());
     details_->show();
   } else {

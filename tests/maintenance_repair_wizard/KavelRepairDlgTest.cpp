@@ -203,9 +203,10 @@ class KavelRepairDlgTest : public QObject {
     QVERIFY(page->VisitButton()->isHidden());
     ClickRow(page->List(), 2);
     QTRY_COMPARE(page->Details()->text(),
-                 Text(612) + "\n\nLigne du fichier de configuration : NEEDSON\n"
-                             "Requis : 1 périphérique(s) d'enregistrement du son — mesuré sur cet "
-                             "ordinateur : 0 périphérique(s) d'enregistrement du son.");
+                 Text(612) +
+                     "\n\nLigne du fichier de configuration : NEEDSON\n"
+                     "Requis : 1 périphérique(s) d'enregistrement du son — mesuré sur cet "
+                     "ordinateur : 0 périphérique(s) d'enregistrement du son.");
 
     Press(wizard, QWizard::NextButton);
     QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageEnd));

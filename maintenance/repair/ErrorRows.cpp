@@ -54,52 +54,69 @@ enum FactString {
 
 } // namespace
 
+std::string RequiredText(const ErrorFacts& facts, const StringLookup& strings) {
+  const auto unit = [&](int id) { return FillText(strings(id), {facts.required}); };
+  switch (facts.kind) {
+    case FactKind::Megabytes:
+      return unit(kMegabytes);
+    case FactKind::FreeMegabytes:
+      return unit(kFreeMegabytes);
+    case FactKind::Frequency:
+      return unit(kMegahertz);
+    case FactKind::Colours:
+      return unit(kColours);
+    case FactKind::SoundDevices:
+      return unit(kSoundDevices);
+    case FactKind::Files: {
+      std::string files;
+      for (const std::string& file : facts.missing) files += (files.empty() ? "" : ", ") + file;
+      return files;
+    }
+    default:
+      return facts.required;
+  }
+}
+
+std::string MeasuredText(const ErrorFacts& facts, const StringLookup& strings) {
+  const auto unit = [&](int id) { return FillText(strings(id), {facts.measured}); };
+  switch (facts.kind) {
+    case FactKind::Megabytes:
+      return unit(kMegabytes);
+    case FactKind::FreeMegabytes:
+      return FillText(strings(kFreeMegabytesIn),
+                      {facts.measured, facts.folder.empty() ? "." : facts.folder});
+    case FactKind::Frequency:
+      return unit(kMegahertz);
+    case FactKind::Colours:
+      return unit(kColours);
+    case FactKind::SoundDevices:
+      return unit(kSoundDevices);
+    case FactKind::Windows:
+      return strings(kNoWindows);
+    case FactKind::Files:
+    case FactKind::None:
+      return {};
+    default:
+      return facts.measured;
+  }
+}
+
 std::string ErrorFactsText(const ErrorFacts& facts, const StringLookup& strings) {
   std::string text;
   const auto line = [&text](const std::string& fact) { text += fact + "\n"; };
-  const auto unit = [&strings](int id, std::string_view value) {
-    return FillText(strings(id), {value});
-  };
-  const auto compare = [&](const std::string& required, const std::string& measured) {
-    line(FillText(strings(kRequiredMeasured), {required, measured}));
-  };
   if (!facts.requirement.empty()) line(FillText(strings(kLine), {facts.requirement}));
-  switch (facts.kind) {
-    case FactKind::None:
-      break;
-    case FactKind::Megabytes:
-      compare(unit(kMegabytes, facts.required), unit(kMegabytes, facts.measured));
-      break;
-    case FactKind::FreeMegabytes:
-      compare(unit(kFreeMegabytes, facts.required),
-              FillText(strings(kFreeMegabytesIn),
-                       {facts.measured, facts.folder.empty() ? "." : facts.folder}));
-      break;
-    case FactKind::Frequency:
-      compare(unit(kMegahertz, facts.required), unit(kMegahertz, facts.measured));
-      break;
-    case FactKind::Colours:
-      compare(unit(kColours, facts.required), unit(kColours, facts.measured));
-      break;
-    case FactKind::SoundDevices:
-      compare(unit(kSoundDevices, facts.required), unit(kSoundDevices, facts.measured));
-      break;
-    case FactKind::Version:
-      compare(facts.required, facts.measured);
-      break;
-    case FactKind::Windows:
-      compare(facts.required, strings(kNoWindows));
-      break;
-    case FactKind::Files: {
-      const std::string where =
-          facts.folder.empty() ? strings(kLibraryFolders) : unit(kLibraryFoldersAnd, facts.folder);
-      for (const std::string& file : facts.missing)
-        line(FillText(strings(kFileMissing), {file, where}));
-      break;
-    }
+  if (facts.kind == FactKind::Files) {
+    const std::string where = facts.folder.empty()
+                                  ? strings(kLibraryFolders)
+                                  : FillText(strings(kLibraryFoldersAnd), {facts.folder});
+    for (const std::string& file : facts.missing)
+      line(FillText(strings(kFileMissing), {file, where}));
+  } else if (facts.kind != FactKind::None) {
+    line(FillText(strings(kRequiredMeasured),
+                  {RequiredText(facts, strings), MeasuredText(facts, strings)}));
   }
   if (facts.helpUnregistered) line(strings(kHelpUnregistered));
-  if (!facts.package.empty()) line(unit(kPackage, facts.package));
+  if (!facts.package.empty()) line(FillText(strings(kPackage), {facts.package}));
   if (!text.empty()) text.pop_back();
   return text;
 }

@@ -25,6 +25,11 @@ std::string ErrorCountText(const StringLookup& strings, int count);
 // strings 700-713; empty when the error carries no facts.
 std::string ErrorFactsText(const ErrorFacts& facts, const StringLookup& strings);
 
+// What the requirement asked and what was measured, each with its unit, as ErrorFactsText words
+// them; for missing files, the files asked for and nothing measured.
+std::string RequiredText(const ErrorFacts& facts, const StringLookup& strings);
+std::string MeasuredText(const ErrorFacts& facts, const StringLookup& strings);
+
 // The description of the error, then, when it has facts, a blank line and its facts.
 std::string ErrorDetailsText(const ErrorRecord& error, const StringLookup& strings);
 

@@ -7,6 +7,7 @@
 #include "platform/shell/RecordingShell.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
 #include "tests/maintenance_common/SimulatedMachine.h"
@@ -16,11 +17,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,8 +100,8 @@ class Machine {
   }
 
   RepairServices Services(bool silent = false) {
-    return RepairServices{store, messages, shell, clipboard, probes, KavelRepairResources(),
-                          silent};
+    return RepairServices{store,  messages, shell, clipboard, probes, KavelRepairResources(),
+                          silent, &files};
   }
 
   QTemporaryDir dir;
@@ -103,6 +109,7 @@ class Machine {
   platform::RecordingMessageBoxes messages;
   platform::RecordingShell shell;
   platform::RecordingClipboard clipboard;
+  platform::RecordingFileDialogs files;
   SlowMachine probes;
 };
 
@@ -450,6 +457,54 @@ class KavelRepairDlgTest : public QObject {
                       area->viewport()->size());
     QCOMPARE(shown.bottom(), page->Details()->height() - 1);
     wizard.reject();
+  }
+
+  // The report through the recording file dialog: the format follows the name chosen, the facts
+  // and the machine's readings are in it; a file that cannot be written says why and leaves
+  // nothing.
+  void errorsPageSavesTheReport() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    Machine& machine = run.machine;
+    CPageErreurs* page = run.wizard.ErrorsPage();
+    const QString json = machine.dir.filePath("rapport.json");
+    const QString text = machine.dir.filePath("rapport.txt");
+    const QString impossible = machine.dir.filePath("absent/rapport.csv");
+    machine.files.answers = {json.toStdString(), text.toStdString(), impossible.toStdString(), ""};
+    for (int i = 0; i < 4; ++i) page->SaveReport();
+
+    QCOMPARE(machine.files.calls.size(), size_t(4));
+    const platform::FileDialogRequest& request = machine.files.calls[0].request;
+    QVERIFY(machine.files.calls[0].save);
+    QCOMPARE(QtText(request.title), QString("Enregistrer le rapport"));
+    QCOMPARE(request.folder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+    QCOMPARE(request.defaultExtension, std::string("txt"));
+
+    QFile jsonFile(json);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonDocument document = QJsonDocument::fromJson(jsonFile.readAll());
+    const QJsonArray errors = document.object()["errors"].toArray();
+    QCOMPARE(errors.size(), 3);
+    QCOMPARE(errors[0].toObject()["requirement"].toString(), QString("RAMMINI=16000"));
+    QCOMPARE(errors[0].toObject()["required"].toString(), QString("16000 Mo"));
+    QCOMPARE(errors[0].toObject()["measured"].toString(), QString("8192 Mo"));
+
+    QFile textFile(text);
+    QVERIFY(textFile.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(textFile.readAll());
+    QVERIFY(report.startsWith("[Outil A 1.0] : Quantité de RAM insuffisante\r\n"));
+    QVERIFY(report.contains("Requis : 16000 Mo — mesuré sur cet ordinateur : 8192 Mo.\r\n"));
+    QVERIFY(report.contains("\r\nCet ordinateur\r\nSystème : "));
+
+    QVERIFY(!QFileInfo::exists(impossible));
+    QCOMPARE(machine.messages.shown.size(), size_t(1));
+    const platform::Message& message = machine.messages.shown[0];
+    QVERIFY(QtText(message.text)
+                .startsWith("Le rapport n'a pas pu être enregistré dans le fichier " + impossible +
+                            " :\n"));
+    QCOMPARE(message.icon, platform::MessageIcon::Stop);
+    run.wizard.reject();
   }
 
   void errorListCopiedWithDescriptions() {

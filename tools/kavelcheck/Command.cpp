@@ -13,6 +13,7 @@
 #include "maintenance/common/LinuxSystem.h"
 #include "maintenance/repair/Analysis.h"
 #include "maintenance/repair/ErrorRows.h"
+#include "maintenance/repair/PackageLookup.h"
 #include "maintenance/repair/RepairReport.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -168,6 +169,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   auto errors = std::make_unique<maintenance::ErrorList>();
   maintenance::AnalyseApplications(table, *errors, singleApplication, probes);
   if (options.format) {
+    maintenance::AddPackages(*errors, maintenance::PackageSources::OfThisSystem(),
+                             std::chrono::milliseconds(500));
     const maintenance::StringLookup strings = [](int id) {
       return KavelRepairResources().String(id);
     };

@@ -3,6 +3,7 @@
 #include "maintenance/common/SystemProbes.h"
 #include "maintenance/common/ui/TextLabel.h"
 #include "maintenance/repair/Analysis.h"
+#include "maintenance/repair/PackageLookup.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -12,6 +13,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace maintenance {
@@ -23,6 +25,8 @@ constexpr int kBitmapAnimation = 1;
 constexpr int kStringTitle = 108;
 constexpr int kStringSubtitle = 133;
 constexpr int kStringSufficient = 136;
+// Naming the packages of missing libraries may delay the errors page by this much at most.
+constexpr std::chrono::milliseconds kPackageLookupBudget{500};
 
 // The probes as the analysis sees them from its worker thread. The screen and the settings store
 // belong to the window's thread, so the two probes that read them are run there, the window's
@@ -99,6 +103,7 @@ void CPageAnalyse::Run() {
   connect(&sheet_, &QDialog::finished, &loop, [&stop] { stop = true; });
   std::thread worker([&] {
     AnalyseApplications(table_, errors_, singleApplication_, probes, &stop);
+    if (!stop) AddPackages(errors_, PackageSources::OfThisSystem(), kPackageLookupBudget);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
   loop.exec();

@@ -61,6 +61,15 @@ TEST(CheckFileReaderTest, RefusesWhatIsNotARegularFile) {
   EXPECT_FALSE(reader.ReadLine(line));
 }
 
+// A NUL in the registered path cut it short where the system read it: another file was opened.
+TEST(CheckFileReaderTest, PathWithANulIsRefusedNotCutShort) {
+  TestFolder folder;
+  const std::string real = folder.Write("app.chk", "NEEDSON\n");
+  CheckFileReader reader;
+  EXPECT_TRUE(reader.Open(real));
+  EXPECT_FALSE(reader.Open(real + std::string("\0.autre", 7)));
+}
+
 // A 2 GB sparse check file held kavelcheck for 10 s while it read its zeros.
 TEST(CheckFileReaderTest, HugeSparseFileIsRefusedWithinASecond) {
   TestFolder folder;

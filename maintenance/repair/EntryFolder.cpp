@@ -20,7 +20,7 @@ constexpr size_t kLargestOwnFile = 1 << 20;
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // The parts of a relative path, without empty ones; false when one is "." or "..".
-bool SplitParts(std::string_view path, std::vector<std::string>& parts) {
+[[nodiscard]] bool SplitParts(std::string_view path, std::vector<std::string>& parts) {
   size_t start = 0;
   while (start <= path.size()) {
     const size_t end = std::min(path.find('/', start), path.size());
@@ -34,7 +34,7 @@ bool SplitParts(std::string_view path, std::vector<std::string>& parts) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -45,7 +45,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // Whether the regular file name in folder holds markerLine as a whole line.
-bool HoldsMarkerLine(int folder, const std::string& name, std::string_view markerLine) {
+[[nodiscard]] bool HoldsMarkerLine(int folder, const std::string& name,
+                                   std::string_view markerLine) {
   const int fd =
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;

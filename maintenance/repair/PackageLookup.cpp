@@ -50,7 +50,7 @@ class LineSource {
   LineSource(const LineSource&) = delete;
   LineSource& operator=(const LineSource&) = delete;
 
-  bool Next(std::string& line) {
+  [[nodiscard]] bool Next(std::string& line) {
     line.clear();
     if (!file_) return false;
     char buffer[4096];

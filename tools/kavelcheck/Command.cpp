@@ -37,7 +37,8 @@ struct Options {
   std::optional<maintenance::ReportFormat> format;
 };
 
-bool ParseFormat(std::string_view name, std::optional<maintenance::ReportFormat>& format) {
+[[nodiscard]] bool ParseFormat(std::string_view name,
+                               std::optional<maintenance::ReportFormat>& format) {
   if (name == "text")
     format = maintenance::ReportFormat::Text;
   else if (name == "csv")

@@ -166,9 +166,9 @@ WinVersionCode LinuxMachineProbes::WindowsVersion() {
 }
 
 BrowserVersion LinuxMachineProbes::Browser() {
+  // A version that cannot be read is 0.0.0, as the checks expect.
   BrowserVersion version;
-  GetBrowserVersion(version);
-  return version;
+  return GetBrowserVersion(version) ? version : BrowserVersion{};
 }
 
 bool LinuxMachineProbes::CanLoadLibrary(const std::string& name) {

@@ -18,11 +18,11 @@
 namespace maintenance {
 
 // Always false with 0.0.0: there is no shell browser library on Linux.
-bool GetBrowserVersion(BrowserVersion& version);
+[[nodiscard]] bool GetBrowserVersion(BrowserVersion& version);
 
 // Whether the loader would find a shared object for this machine by that name, found as
 // SharedLibrary.h describes; nothing is loaded, so nothing of the library runs.
-bool CanLoadLibrary(const std::string& cp1252Name);
+[[nodiscard]] bool CanLoadLibrary(const std::string& cp1252Name);
 
 // A shared library's version is its file's: the numbers after ".so." in the name of the file the
 // loader would pick, symbolic links resolved (libQt6Widgets.so.6 -> ...so.6.4.2 gives 6.4). 0
@@ -31,7 +31,7 @@ uint32_t GetDllVersion(const std::string& cp1252Name);
 
 // The help viewer's component key under HKEY_CLASSES_ROOT opens with full access and has a
 // non-empty default value.
-bool IsHtmlHelpRegistered(platform::RegistryStore& store);
+[[nodiscard]] bool IsHtmlHelpRegistered(platform::RegistryStore& store);
 
 uint64_t TotalMemoryBytes();
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "maintenance/common/CheckFile.h"
 #include "maintenance/common/RegularFile.h"
 
 namespace maintenance {
@@ -172,7 +173,8 @@ bool IsSharedObjectForThisMachine(const std::string& path) {
 bool FindSharedLibrary(const std::string& name, const LibrarySearchPath& search,
                        std::string& path) {
   path.clear();
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  // No file name of the system holds a NUL, which would also cut the name short.
+  if (name.empty() || HasControlCharacter(name)) return false;
   if (name.find('/') != std::string::npos) {
     if (name.front() != '/' || !IsSharedObjectForThisMachine(name)) return false;
     path = name;

@@ -21,7 +21,7 @@ struct LibrarySearchPath {
 
 // Whether path is a regular file holding an ELF shared object (ET_DYN) of this machine: its
 // class, byte order and machine. Only the header is read; a pipe or a device is never opened.
-bool IsSharedObjectForThisMachine(const std::string& path);
+[[nodiscard]] bool IsSharedObjectForThisMachine(const std::string& path);
 
 // The file the loader would map for name (UTF-8): an absolute path is taken as it is; a name
 // without a slash is looked for in each folder of the search path, then among the cache's
@@ -30,6 +30,7 @@ bool IsSharedObjectForThisMachine(const std::string& path);
 // depend on the process's current directory. Folders named in the executable (RUNPATH) and the
 // hardware-capability subfolders are not searched; our programs have neither and the cache lists
 // the latter.
-bool FindSharedLibrary(const std::string& name, const LibrarySearchPath& search, std::string& path);
+[[nodiscard]] bool FindSharedLibrary(const std::string& name, const LibrarySearchPath& search,
+                                     std::string& path);
 
 } // namespace maintenance

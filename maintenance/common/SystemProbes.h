@@ -32,11 +32,11 @@ class MachineProbes {
 
   virtual WinVersionCode WindowsVersion() = 0;
   virtual BrowserVersion Browser() = 0;
-  virtual bool CanLoadLibrary(const std::string& name) = 0;
+  [[nodiscard]] virtual bool CanLoadLibrary(const std::string& name) = 0;
   // Packed version of a library, 0 when it does not load or tells no version.
   virtual uint32_t DllVersion(const std::string& name) = 0;
   // Whether the HTML help viewer is registered as the component Windows knows it by.
-  virtual bool HtmlHelpRegistered() = 0;
+  [[nodiscard]] virtual bool HtmlHelpRegistered() = 0;
   virtual uint64_t TotalMemoryBytes() = 0;
   // Measured afresh on each call, which takes about 50 ms of one processor.
   virtual uint32_t CpuMHz() = 0;
@@ -49,21 +49,22 @@ class MachineProbes {
 };
 
 // The Windows run-time sets and what plays their part for our programs on Linux.
-bool HasVb6Runtime(MachineProbes& probes);
-bool HasVc6Runtime(MachineProbes& probes);
-bool HasVc7Runtime(MachineProbes& probes);
-bool HasMfc6Runtime(MachineProbes& probes);
-bool HasMfc7Runtime(MachineProbes& probes);
-bool HasCommonControls471(MachineProbes& probes);
-bool HasHtmlHelp(MachineProbes& probes);
+[[nodiscard]] bool HasVb6Runtime(MachineProbes& probes);
+[[nodiscard]] bool HasVc6Runtime(MachineProbes& probes);
+[[nodiscard]] bool HasVc7Runtime(MachineProbes& probes);
+[[nodiscard]] bool HasMfc6Runtime(MachineProbes& probes);
+[[nodiscard]] bool HasMfc7Runtime(MachineProbes& probes);
+[[nodiscard]] bool HasCommonControls471(MachineProbes& probes);
+[[nodiscard]] bool HasHtmlHelp(MachineProbes& probes);
 
-bool HasMemoryMB(MachineProbes& probes, uint32_t megabytes);
+[[nodiscard]] bool HasMemoryMB(MachineProbes& probes, uint32_t megabytes);
 // measuredMHz is a reading of MachineProbes::CpuMHz, which an analysis takes once.
-bool HasCpuMHz(uint32_t measuredMHz, uint32_t mhz);
+[[nodiscard]] bool HasCpuMHz(uint32_t measuredMHz, uint32_t mhz);
 // folder is the one loading the applications kept (AppTable::diskFolder).
-bool HasFreeDiskMB(MachineProbes& probes, const std::string& folder, uint32_t megabytes);
-bool HasColours(MachineProbes& probes, uint32_t colours);
-bool HasSoundCard(MachineProbes& probes);
+[[nodiscard]] bool HasFreeDiskMB(MachineProbes& probes, const std::string& folder,
+                                 uint32_t megabytes);
+[[nodiscard]] bool HasColours(MachineProbes& probes, uint32_t colours);
+[[nodiscard]] bool HasSoundCard(MachineProbes& probes);
 
 // Library names behind the predicates above, for documentation and tests.
 inline constexpr std::string_view kCommonControlsLibrary = "libQt6Widgets.so.6";

@@ -2,9 +2,11 @@
 
 namespace maintenance {
 
-void AddError(ErrorList& list, int appIndex, int titleId, int textId, std::string_view link) {
+void AddError(ErrorList& list, int appIndex, int titleId, int textId, std::string_view link,
+              ErrorFacts facts) {
   if (list.count >= kErrorListCapacity) return;
-  list.records[list.count++] = ErrorRecord{appIndex, titleId, textId, std::string(link)};
+  list.records[list.count++] =
+      ErrorRecord{appIndex, titleId, textId, std::string(link), std::move(facts)};
 }
 
 } // namespace maintenance

@@ -2,15 +2,15 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/common/CheckFile.h"
-#include "platform/files/Files.h"
+#include "maintenance/common/RegularFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
-#include <system_error>
+#include <set>
+#include <unistd.h>
 
 namespace maintenance {
 namespace {
@@ -22,20 +22,6 @@ constexpr std::string_view kOurPrefix = "solvane";
 std::string AbsoluteEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && *value == '/' ? std::string(value) : std::string();
-}
-
-// A folder ready to take files: never empty, never the filesystem root.
-bool PrepareFolder(const std::string& folder) {
-  if (folder.empty() || fs::path(folder).relative_path().empty()) return false;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return fs::is_directory(folder, error);
-}
-
-// A name that stays inside its folder as one file name.
-bool IsSafeName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string_view::npos;
 }
 
 std::string EscapeValue(std::string_view text) {
@@ -73,7 +59,8 @@ std::string EscapeXml(std::string_view text) {
         out += "&quot;";
         break;
       default:
-        out += c;
+        // XML has no way to write most control characters, not even as references.
+        out += static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c;
     }
   }
   return out;
@@ -81,61 +68,6 @@ std::string EscapeXml(std::string_view text) {
 
 std::string DirectoryFileName(const std::string& group) {
   return std::string(kOurPrefix) + "-" + group + ".directory";
-}
-
-// The menu lists the group's entries by their desktop-file ids, so that they show in this
-// submenu alone.
-bool WriteGroupMenu(const ShortcutFolders& folders, const std::string& group,
-                    const std::string& groupFolder) {
-  if (!PrepareFolder(folders.mergedMenus)) return false;
-  std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(groupFolder, error), end; !error && it != end;
-       it.increment(error)) {
-    const fs::path path = it->path();
-    if (path.extension() == ".desktop" && it->is_regular_file(error))
-      names.push_back(path.filename().string());
-  }
-  std::sort(names.begin(), names.end());
-
-  std::string text =
-      "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-      " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
-      "<Menu>\n"
-      "  <Name>Applications</Name>\n"
-      "  <Menu>\n"
-      "    <Name>" +
-      EscapeXml(group) +
-      "</Name>\n"
-      "    <Directory>" +
-      EscapeXml(DirectoryFileName(group)) +
-      "</Directory>\n"
-      "    <Include>\n";
-  for (const std::string& name : names) {
-    const std::string id = std::string(kOurPrefix) + "-" + group + "-" + name;
-    text += "      <Filename>" + EscapeXml(id) + "</Filename>\n";
-  }
-  text +=
-      "    </Include>\n"
-      "  </Menu>\n"
-      "</Menu>\n";
-  return platform::WriteFileAtomically(
-      folders.mergedMenus + "/" + std::string(kOurPrefix) + "-" + group + ".menu", text);
-}
-
-// The group's folder, or empty when the group cannot be made.
-std::string MakeGroup(const ShortcutFolders& folders, const std::string& group) {
-  if (folders.applications.empty()) return {};
-  const std::string groupFolder =
-      folders.applications + "/" + std::string(kOurPrefix) + "/" + group;
-  if (!PrepareFolder(groupFolder) || !PrepareFolder(folders.directories)) return {};
-  const std::string directory =
-      "[Desktop Entry]\nType=Directory\nName=" + EscapeValue(group) + "\n";
-  if (!platform::WriteFileAtomically(folders.directories + "/" + DirectoryFileName(group),
-                                     directory) ||
-      !WriteGroupMenu(folders, group, groupFolder))
-    return {};
-  return groupFolder;
 }
 
 // The full path of a target as the file system takes it; empty when it is not absolute, as a
@@ -157,56 +89,158 @@ std::string TargetInFolder(const std::string& applicationFolder, const std::stri
   return FullTarget(applicationFolder + relative);
 }
 
-class ShortcutWriter {
+// The menu lists the group's entries by their desktop-file ids, so that they show in this
+// submenu alone.
+std::string GroupMenuText(const std::string& group, const std::vector<std::string>& entryNames) {
+  std::string text =
+      "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+      " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n" +
+      std::string(kRestoredMenuMarker) +
+      "\n"
+      "<Menu>\n"
+      "  <Name>Applications</Name>\n"
+      "  <Menu>\n"
+      "    <Name>" +
+      EscapeXml(group) +
+      "</Name>\n"
+      "    <Directory>" +
+      EscapeXml(DirectoryFileName(group)) +
+      "</Directory>\n"
+      "    <Include>\n";
+  for (const std::string& name : entryNames) {
+    const std::string id = std::string(kOurPrefix) + "-" + group + "-" + name;
+    text += "      <Filename>" + EscapeXml(id) + "</Filename>\n";
+  }
+  text +=
+      "    </Include>\n"
+      "  </Menu>\n"
+      "</Menu>\n";
+  return text;
+}
+
+// A folder opened on first use, once.
+class LazyFolder {
  public:
-  ShortcutWriter(const ShortcutFolders& folders, std::vector<std::string>* written)
-      : folders_(folders), written_(written) {}
-
-  void Group(const std::string& name) {
-    const std::string utf8 = FileSystemPath(name);
-    if (!IsSafeName(utf8)) return;
-    const std::string folder = MakeGroup(folders_, utf8);
-    if (folder.empty()) return;
-    group_ = utf8;
-    groupFolder_ = folder;
-  }
-
-  void InGroup(const ShortcutFields& fields, const std::string& fullTarget) {
-    if (!groupFolder_.empty()) {
-      if (Write(groupFolder_, fields, fullTarget, false))
-        WriteGroupMenu(folders_, group_, groupFolder_);
-    } else if (!folders_.applications.empty()) {
-      Write(folders_.applications + "/" + std::string(kOurPrefix), fields, fullTarget, false);
+  explicit LazyFolder(UserFolder folder) : folder_(std::move(folder)) {}
+  const UserFolder& Place() const { return folder_; }
+  EntryFolder* IfOpen() { return open_.IsOpen() ? &open_ : nullptr; }
+  EntryFolder* Get() {
+    if (!tried_) {
+      tried_ = true;
+      if (!open_.Open(folder_)) return nullptr;
     }
-  }
-  void OnDesktop(const ShortcutFields& fields, const std::string& fullTarget) {
-    Write(folders_.desktop, fields, fullTarget, true);
-  }
-  void InQuickLaunch(const ShortcutFields& fields, const std::string& fullTarget) {
-    Write(folders_.quickLaunch, fields, fullTarget, false);
+    return open_.IsOpen() ? &open_ : nullptr;
   }
 
  private:
-  bool Write(const std::string& folder, const ShortcutFields& fields, const std::string& fullTarget,
-             bool executable) {
+  UserFolder folder_;
+  EntryFolder open_;
+  bool tried_ = false;
+};
+
+class ShortcutWriter {
+ public:
+  ShortcutWriter(const ShortcutFolders& folders, std::string icon,
+                 std::vector<std::string>* written)
+      : folders_(folders),
+        icon_(std::move(icon)),
+        written_(written),
+        ungrouped_(folders.applications.Child(kOurPrefix)),
+        desktop_(folders.desktop),
+        quickLaunch_(folders.quickLaunch) {}
+
+  void Group(const std::string& cp1252Name) {
+    const std::string name = FileSystemPath(cp1252Name);
+    if (!IsSingleFileName(name) || name.find('\\') != std::string::npos ||
+        folders_.applications.base.empty())
+      return;
+    const UserFolder place = folders_.applications.Child(kOurPrefix).Child(name);
+    EntryFolder folder;
+    EntryFolder directories;
+    if (!folder.Open(place) || !directories.Open(folders_.directories)) return;
+    std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EscapeValue(name) + "\n";
+    directory += "Icon=" + EscapeValue(icon_) + "\n" + std::string(kRestoredMarker) + "\n";
+    if (directories.WriteOwnFile(DirectoryFileName(name), directory, kRestoredMarker) !=
+        OwnWriteResult::Written)
+      return;
+    FinishGroup();
+    group_ = name;
+    groupPlace_ = place;
+    groupFolder_ = std::move(folder);
+  }
+
+  void InGroup(const ShortcutFields& fields, const std::string& fullTarget) {
+    if (groupFolder_.IsOpen())
+      Stage(groupFolder_, groupPlace_, fields, fullTarget, false);
+    else if (EntryFolder* folder = ungrouped_.Get())
+      Stage(*folder, folders_.applications.Child(kOurPrefix), fields, fullTarget, false);
+  }
+  void OnDesktop(const ShortcutFields& fields, const std::string& fullTarget) {
+    if (EntryFolder* folder = desktop_.Get())
+      Stage(*folder, folders_.desktop, fields, fullTarget, true);
+  }
+  void InQuickLaunch(const ShortcutFields& fields, const std::string& fullTarget) {
+    if (EntryFolder* folder = quickLaunch_.Get())
+      Stage(*folder, folders_.quickLaunch, fields, fullTarget, false);
+  }
+
+  // Puts every staged entry in place and writes the last group's menu; written receives the
+  // entries in the order of their lines.
+  void Finish() {
+    FinishGroup();
+    for (LazyFolder* lazy : {&ungrouped_, &desktop_, &quickLaunch_})
+      if (EntryFolder* folder = lazy->IfOpen()) Placed(*folder, lazy->Place());
+    if (!written_) return;
+    for (const std::string& path : staged_)
+      if (placed_.erase(path)) written_->push_back(path); // once, where first staged
+  }
+
+ private:
+  // The menu of the current group, written once all of its lines are read: rewriting it for
+  // each entry would make a large group quadratic.
+  void FinishGroup() {
+    if (!groupFolder_.IsOpen()) return;
+    Placed(groupFolder_, groupPlace_);
+    EntryFolder menus;
+    if (menus.Open(folders_.mergedMenus)) {
+      const std::string menuName = std::string(kOurPrefix) + "-" + group_ + ".menu";
+      // A menu that cannot be written leaves the entries out of the menu, as a shortcut that
+      // cannot be written is skipped.
+      static_cast<void>(
+          menus.WriteOwnFile(menuName, GroupMenuText(group_, groupFolder_.FileNames(".desktop")),
+                             kRestoredMenuMarker));
+    }
+    groupFolder_ = EntryFolder();
+  }
+
+  void Stage(EntryFolder& folder, const UserFolder& place, const ShortcutFields& fields,
+             const std::string& fullTarget, bool executable) {
     const std::string name = FileSystemPath(fields.name);
-    if (fullTarget.empty() || !IsSafeName(name) || !PrepareFolder(folder)) return false;
-    const std::string path = folder + "/" + name + ".desktop";
-    if (!platform::WriteFileAtomically(
-            path, DesktopEntryText(name, fullTarget, FileSystemPath(fields.description))))
-      return false;
+    if (fullTarget.empty() || !IsSingleFileName(name) || name.find('\\') != std::string::npos)
+      return;
+    const std::string fileName = name + ".desktop";
+    const std::string text =
+        DesktopEntryText(name, fullTarget, FileSystemPath(fields.description), icon_);
     // Desktops run an entry on the desktop only when it is marked executable.
-    struct stat info {};
-    if (executable && ::stat(path.c_str(), &info) == 0)
-      ::chmod(path.c_str(), (info.st_mode & 07777) | ((info.st_mode & 0444) >> 2));
-    if (written_) written_->push_back(path);
-    return true;
+    if (folder.Stage(fileName, text, kRestoredMarker, executable) == OwnWriteResult::Written)
+      staged_.push_back(place.Path() + "/" + fileName);
+  }
+
+  void Placed(EntryFolder& folder, const UserFolder& place) {
+    for (const std::string& name : folder.Commit()) placed_.insert(place.Path() + "/" + name);
   }
 
   const ShortcutFolders& folders_;
+  std::string icon_;
   std::vector<std::string>* written_;
+  LazyFolder ungrouped_;
+  LazyFolder desktop_;
+  LazyFolder quickLaunch_;
   std::string group_;
-  std::string groupFolder_;
+  UserFolder groupPlace_;
+  EntryFolder groupFolder_;
+  std::vector<std::string> staged_; // in the order of the lines
+  std::set<std::string> placed_;
 };
 
 std::string ReadValue(platform::RegistryStore& store, std::string_view path,
@@ -221,21 +255,40 @@ std::string ReadValue(platform::RegistryStore& store, std::string_view path,
 
 } // namespace
 
-ShortcutFolders UserShortcutFolders(std::string desktopFolder) {
+ShortcutFolders UserShortcutFolders(std::string_view desktopFolder) {
   ShortcutFolders folders;
-  folders.desktop = std::move(desktopFolder);
+  // The desktop's own name is below its base, so a desktop that is a link is not followed.
+  while (desktopFolder.size() > 1 && desktopFolder.ends_with('/')) desktopFolder.remove_suffix(1);
+  const size_t slash = desktopFolder.rfind('/');
+  if (slash != std::string_view::npos && slash + 1 < desktopFolder.size())
+    folders.desktop = {slash == 0 ? std::string("/") : std::string(desktopFolder.substr(0, slash)),
+                       std::string(desktopFolder.substr(slash + 1))};
   const std::string home = AbsoluteEnv("HOME");
   std::string data = AbsoluteEnv("XDG_DATA_HOME");
   std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
   if (data.empty() && !home.empty()) data = home + "/.local/share";
   if (config.empty() && !home.empty()) config = home + "/.config";
   if (!data.empty()) {
-    folders.applications = data + "/applications";
-    folders.directories = data + "/desktop-directories";
-    folders.quickLaunch = data + "/solvane/quick-launch";
+    folders.applications = {data, "applications"};
+    folders.directories = {data, "desktop-directories"};
+    folders.quickLaunch = {data, "solvane/quick-launch"};
   }
-  if (!config.empty()) folders.mergedMenus = config + "/menus/applications-merged";
+  if (!config.empty()) folders.mergedMenus = {config, "menus/applications-merged"};
   return folders;
+}
+
+std::string EntryIcon(std::string_view cp1252IconFile) {
+  const std::string path = FileSystemPath(cp1252IconFile);
+  if (path.empty() || path.front() != '/') return std::string(kOwnIconName);
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::string(kOwnIconName);
+  char head[512];
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  ::close(fd);
+  const std::string_view bytes(head, n > 0 ? static_cast<size_t>(n) : 0);
+  const bool picture = bytes.starts_with("\x89PNG\r\n\x1A\n") || bytes.starts_with("/* XPM */") ||
+                       bytes.find("<svg") != std::string_view::npos;
+  return picture ? fs::path(path).lexically_normal().string() : std::string(kOwnIconName);
 }
 
 std::string QuoteExecArgument(std::string_view argument) {
@@ -249,14 +302,15 @@ std::string QuoteExecArgument(std::string_view argument) {
 }
 
 std::string DesktopEntryText(std::string_view name, std::string_view target,
-                             std::string_view description) {
+                             std::string_view description, std::string_view icon) {
   std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(name) + "\n";
   if (!description.empty()) text += "Comment=" + EscapeValue(description) + "\n";
   text += "Exec=" + EscapeValue(QuoteExecArgument(target)) + "\n";
   // Menus hide the entry once its program is gone (an uninstalled application), while the
   // file itself stays the user's.
   text += "TryExec=" + EscapeValue(target) + "\n";
-  return text;
+  if (!icon.empty()) text += "Icon=" + EscapeValue(icon) + "\n";
+  return text + std::string(kRestoredMarker) + "\n";
 }
 
 RestoreResult RestoreShortcuts(platform::RegistryStore& store, std::string_view keyName,
@@ -281,7 +335,9 @@ RestoreResult RestoreShortcuts(platform::RegistryStore& store, std::string_view 
   if (!ReadStringValue(key, "FichierConfig", checkFile) || !reader.Open(checkFile))
     return RestoreResult::MissingConfiguration;
 
-  ShortcutWriter writer(folders, written);
+  std::string iconFile;
+  ReadStringValue(key, "Icon", iconFile);
+  ShortcutWriter writer(folders, EntryIcon(iconFile), written);
   std::string line;
   std::string value;
   while (reader.ReadLine(line)) {
@@ -308,6 +364,7 @@ RestoreResult RestoreShortcuts(platform::RegistryStore& store, std::string_view 
       writer.InQuickLaunch(fields, TargetInFolder(applicationFolder, fields.target));
     }
   }
+  writer.Finish();
   return RestoreResult::Restored;
 }
 

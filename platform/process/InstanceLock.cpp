@@ -12,11 +12,6 @@
 namespace platform {
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A folder that only this user can write to, so that nobody else can plant or hold our lock file.
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
@@ -41,8 +36,9 @@ int CloseKeepingErrno(int fd) {
 InstanceLock::~InstanceLock() { Release(); }
 
 std::string InstanceLock::LockFolder() {
+  // A runtime folder others may write to would let them plant or hold our lock file.
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-    if (IsFolder(runtime)) return runtime;
+    if (IsPrivateFolder(runtime)) return runtime;
   }
   std::string temp = "/tmp";
   if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && tmpdir[0] == '/') temp = tmpdir;

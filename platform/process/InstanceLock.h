@@ -9,10 +9,10 @@
 
 namespace platform {
 
-enum class InstanceLockResult {
-  Acquired,      // this object holds the lock
-  HeldElsewhere, // another open of the same file holds it (or the file may not be opened)
-  Unavailable,   // no lock could be set up: bad name, no usable folder, or a system failure
+enum class [[nodiscard]] InstanceLockResult{
+    Acquired,      // this object holds the lock
+    HeldElsewhere, // another open of the same file holds it (or the file may not be opened)
+    Unavailable,   // no lock could be set up: bad name, no usable folder, or a system failure
 };
 
 class InstanceLock {
@@ -30,9 +30,9 @@ class InstanceLock {
   void Release();
   bool IsHeld() const { return fd_ >= 0; }
 
-  // $XDG_RUNTIME_DIR when it names an existing folder by an absolute path; else <tmp>/solvane-<uid>
-  // ($TMPDIR or /tmp), created with mode 0700 and used only when it is a folder of this user that
-  // nobody else may write to. Empty when neither can be used.
+  // $XDG_RUNTIME_DIR when it names, by an absolute path, a folder of this user that nobody else
+  // may write to; else <tmp>/solvane-<uid> ($TMPDIR or /tmp), created with mode 0700 and used only
+  // when it is such a folder too. Empty when neither can be used.
   static std::string LockFolder();
 
  private:
@@ -41,6 +41,6 @@ class InstanceLock {
 
 // The check that stands in for starting Windows Sockets 1.1: an IPv4 stream socket can be created
 // (and is closed at once).
-bool SocketLayerWorks();
+[[nodiscard]] bool SocketLayerWorks();
 
 } // namespace platform

@@ -337,4 +337,108 @@ TEST(CommandLineFaults, WizardsStartedWithRandomCommandLinesEndAsTheirSwitchesSa
             platform::RegResult::Ok);
 }
 
+// KavelRepair restoring the shortcuts of check files shaped as an attacker would shape them
+// (names cut by NUL bytes, control characters, markup, paths and long names, names of the user's
+// files and of links): the user's file, the link and the file it leads to stay byte for byte, and
+// nothing is written outside the shortcut folders.
+TEST(CommandLineFaults, HostileCheckFilesRestoreShortcutsWithoutTouchingTheUsersFiles) {
+  test_support::TempFolder folder;
+  const std::string home = folder.MakeFolder("home");
+  const std::string desktop = folder.MakeFolder("home/Desktop");
+  const std::string outside = folder.Write("outside/target.desktop", "[Desktop Entry]\nName=x\n");
+  const std::string thesis = folder.Write("home/Desktop/thesis.odt", "PK\x03\x04 th\xE8se");
+  const std::string notes = folder.Write("home/Desktop/notes.desktop", "[Desktop Entry]\n");
+  std::filesystem::create_symlink(outside, desktop + "/linked.desktop");
+  const std::string check = folder.File("hostile.chk");
+  const std::string storePath = folder.File("registry.db");
+  {
+    platform::RegistryStore store(storePath);
+    platform::RegKey app;
+    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
+                              "Software\\Apps Kavel\\KavelRepair\\Demo", app),
+              platform::RegResult::Ok);
+    ASSERT_EQ(app.SetValue("", "Demo 1.0"), platform::RegResult::Ok);
+    ASSERT_EQ(app.SetValue("Chemin", folder.MakeFolder("app")), platform::RegResult::Ok);
+    ASSERT_EQ(app.SetValue("FichierConfig", check), platform::RegResult::Ok);
+  }
+  const std::string messages = folder.File("messages");
+  std::vector<std::string> environment = {"SOLVANE_REGISTRY=" + storePath,
+                                          "SOLVANE_SYSTEM_REGISTRY=",
+                                          "HOME=" + home,
+                                          "XDG_RUNTIME_DIR=" + folder.MakeFolder("run"),
+                                          "XDG_STATE_HOME=" + folder.MakeFolder("state"),
+                                          "SOLVANE_RECORD_MESSAGES=" + messages,
+                                          "QT_QPA_PLATFORM=offscreen",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  ::chmod(folder.File("run").c_str(), 0700);
+
+  const std::string_view keys[] = {"BUREAU=", "RACCOURCIS=", "QUICK=", "GROUPEPROGRAMME="};
+  const std::string_view names[] = {std::string_view("thesis.odt\0", 11),
+                                    "thesis.odt",
+                                    "notes",
+                                    "linked",
+                                    std::string_view("nul\0.menu", 9),
+                                    "a\x01b",
+                                    "<img src=\"file:///dev/zero\">",
+                                    "../../outside/target",
+                                    "..",
+                                    "x\\y",
+                                    "\x1B[31mrouge",
+                                    "file:///etc/passwd",
+                                    "Entr\xE9"
+                                    "e"};
+  const unsigned seed = faults::Seed();
+  std::mt19937 random(seed);
+  const int runs = faults::LongRun() ? 200 : 20;
+  std::printf("hostile check files: seed %u, %d runs\n", seed, runs);
+  const auto pick = [&random](const auto& list) {
+    return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+  };
+  for (int run = 0; run < runs; ++run) {
+    std::string text;
+    for (int line = 0; line < 12; ++line) {
+      text += pick(keys);
+      text += pick(names);
+      if (random() % 4 == 0) text += std::string(300, 'L');
+      text += ",bin/prog,";
+      text += pick(names);
+      text += "\r\n";
+    }
+    { std::ofstream(check, std::ios::binary) << text; }
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::filesystem::remove(messages);
+    char program[] = KAVELREPAIR_PATH;
+    char argument[] = "/RACCOURCIS:Demo";
+    char* argv[] = {program, argument, nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()), 0);
+    ASSERT_EQ(faults::WaitWithin(pid, 30s), 0);
+    EXPECT_NE(ReadWhole(messages).find("restaur"), std::string::npos) << ReadWhole(messages);
+    EXPECT_EQ(ReadWhole(thesis), "PK\x03\x04 th\xE8se");
+    EXPECT_EQ(ReadWhole(notes), "[Desktop Entry]\n");
+    EXPECT_EQ(ReadWhole(outside), "[Desktop Entry]\nName=x\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(desktop + "/linked.desktop"));
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder.Path(), error), end;
+         !error && it != end; it.increment(error)) {
+      const std::string path = it->path().string();
+      if (!it->is_regular_file() || path == thesis || path == outside || path == check ||
+          path.starts_with(folder.File("state")) || path.starts_with(folder.File("run")) ||
+          path == messages || path.starts_with(storePath))
+        continue;
+      EXPECT_TRUE(
+          path.starts_with(home + "/") &&
+          (path.ends_with(".desktop") || path.ends_with(".directory") || path.ends_with(".menu")))
+          << path;
+      EXPECT_EQ(std::count_if(path.begin(), path.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+                0)
+          << path;
+    }
+  }
+}
+
 } // namespace

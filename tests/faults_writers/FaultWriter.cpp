@@ -48,11 +48,11 @@ int Bitmap(const std::string& path, int width, int height, int bitsPerPixel, int
 int Shortcuts(const std::string& storePath, const std::string& key, const std::string& home) {
   platform::RegistryStore store(storePath);
   maintenance::ShortcutFolders folders;
-  folders.applications = home + "/data/applications";
-  folders.directories = home + "/data/desktop-directories";
-  folders.mergedMenus = home + "/config/menus/applications-merged";
-  folders.desktop = home + "/Bureau";
-  folders.quickLaunch = home + "/data/solvane/quick-launch";
+  folders.applications = {home + "/data", "applications"};
+  folders.directories = {home + "/data", "desktop-directories"};
+  folders.mergedMenus = {home + "/config", "menus/applications-merged"};
+  folders.desktop = {home, "Bureau"};
+  folders.quickLaunch = {home + "/data", "solvane/quick-launch"};
   std::vector<std::string> written;
   if (maintenance::RestoreShortcuts(store, key, folders, &written) !=
       maintenance::RestoreResult::Restored)

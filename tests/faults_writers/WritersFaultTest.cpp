@@ -499,7 +499,8 @@ Writer Shortcuts() {
                     "QUICK=Colorohm,bin/Colorohm\r\n");
                 tallyra::test::WriteFile(f + "/home/Bureau/Colorohm.desktop",
                                          "[Desktop Entry]\nType=Application\nName=Colorohm\n"
-                                         "Exec=/ancien/Colorohm\n");
+                                         "Exec=/ancien/Colorohm\n" +
+                                             std::string(maintenance::kRestoredMarker) + "\n");
                 platform::RegistryStore store(f + "/registry.db");
                 const auto set = [&](std::string_view path, const std::string& name,
                                      const std::string& value) {
@@ -520,8 +521,8 @@ Writer Shortcuts() {
           .piecewise = true,
           .wholeOnTheWay =
               [](const std::string& name, const std::string& bytes, const Files& after) {
-                // The group's menu is rewritten after each of its entries: the final menu without
-                // the entries still to come.
+                // A menu cut short by the fault lists the entries written before it: the final
+                // menu without the others.
                 if (name.ends_with(".menu") && after.contains(name)) {
                   std::istringstream lines(after.at(name));
                   std::string kept;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "maintenance/common/CheckFile.h"
 #include "maintenance/common/DisplayName.h"
@@ -59,6 +61,27 @@ TEST(CheckFileReaderTest, RefusesWhatIsNotARegularFile) {
   EXPECT_FALSE(reader.ReadLine(line));
 }
 
+// A NUL in the registered path cut it short where the system read it: another file was opened.
+TEST(CheckFileReaderTest, PathWithANulIsRefusedNotCutShort) {
+  TestFolder folder;
+  const std::string real = folder.Write("app.chk", "NEEDSON\n");
+  CheckFileReader reader;
+  EXPECT_TRUE(reader.Open(real));
+  EXPECT_FALSE(reader.Open(real + std::string("\0.autre", 7)));
+}
+
+// A 2 GB sparse check file held kavelcheck for 10 s while it read its zeros.
+TEST(CheckFileReaderTest, HugeSparseFileIsRefusedWithinASecond) {
+  TestFolder folder;
+  const std::string path = folder.Write("huge.chk", "NEEDSON\n");
+  ASSERT_EQ(::truncate(path.c_str(), 2ll << 30), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadAll(path), std::vector<std::string>{"<not opened>"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(::truncate(path.c_str(), CheckFileReader::kMaxFileBytes), 0);
+  EXPECT_EQ(ReadAll(path).front(), "NEEDSON");
+}
+
 TEST(CheckFileReaderTest, OpensAWindows1252PathAsItsUtf8Name) {
   TestFolder folder;
   folder.Write("Élève.chk", "NEEDSON\n");
@@ -89,6 +112,13 @@ TEST(ShortcutLineTest, MatchesTheKeyInAnyCaseAndKeepsTheValuesCase) {
       {"BUREAU=", "BUREAU=", true, ""},
       {"BUREAU", "BUREAU=", false, ""},
       {"x QUICK=a,b,c", "QUICK=", false, ""},
+      // A name cut at a NUL or holding a control character never reaches a file name.
+      {std::string("BUREAU=thesis.odt\0,prog.exe,desc", 32), "BUREAU=", false, ""},
+      {"RACCOURCIS=a\x01"
+       "b,c",
+       "RACCOURCIS=", false, ""},
+      {"GROUPEPROGRAMME=G\x7F", "GROUPEPROGRAMME=", false, ""},
+      {"QUICK=a\tb,c", "QUICK=", false, ""},
   };
   for (const auto& c : cases) {
     std::string value = "stale";

@@ -62,10 +62,7 @@ class TextLabelTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-  }
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void titleOverWatermark_data() {
     QTest::addColumn<bool>("transparent");

@@ -78,9 +78,7 @@ class WizardFrameTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
-  }
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void aboutButtonSitsLeftOfTheButtonRowOnEveryPage() {
     Sheet sheet;

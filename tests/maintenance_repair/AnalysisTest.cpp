@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <string>
@@ -288,6 +289,86 @@ TEST_F(AnalysisTest, MegabyteLinesAreReadLikeShortOnes) {
   table.records[0].checkFile = folder.File("long.chk");
   machine.freeDiskBytes = ~0ull; // 2^44 megabytes: passes any threshold
   EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 511}, {0, 514}, {0, 512}}));
+}
+
+// A library beside the application (the folder loading the applications leaves current) was
+// reported missing.
+TEST_F(AnalysisTest, LibraryInTheApplicationsOwnFolderPasses) {
+  table.diskFolder = folder.Path();
+  machine.libraries = {folder.Path() + "/libx.so", folder.Path() + "/./liby.so"};
+  AddApp("NEEDEXTRASYSFILE=libx.so\nNEEDEXTRASYSFILE=./liby.so\nNEEDEXTRASYSFILE=libz.so\n");
+  EXPECT_EQ(Analyse(), (std::vector<Found>{{0, 514}}));
+  EXPECT_EQ(machine.librariesTried,
+            (std::vector<std::string>{"libx.so", folder.Path() + "/libx.so", "./liby.so",
+                                      folder.Path() + "/./liby.so", "libz.so",
+                                      folder.Path() + "/libz.so"}));
+}
+
+TEST_F(AnalysisTest, StopEndsTheAnalysisBeforeTheNextLine) {
+  machine.soundInputs = 0;
+  AddApp("NEEDSON\nNEEDSON\n");
+  AddApp("NEEDSON\n");
+  std::atomic<bool> stop{true};
+  ErrorList errors;
+  AnalyseApplications(table, errors, false, machine, &stop);
+  EXPECT_EQ(errors.count, 0);
+}
+
+ErrorFacts Facts(std::string requirement, FactKind kind, std::string required = "",
+                 std::string measured = "", std::string folder = "",
+                 std::vector<std::string> missing = {}, bool helpUnregistered = false) {
+  ErrorFacts facts;
+  facts.requirement = std::move(requirement);
+  facts.kind = kind;
+  facts.required = std::move(required);
+  facts.measured = std::move(measured);
+  facts.folder = std::move(folder);
+  facts.missing = std::move(missing);
+  facts.helpUnregistered = helpUnregistered;
+  return facts;
+}
+
+// Each error keeps the line, what it asked and what this machine gave.
+TEST_F(AnalysisTest, FailedRequirementsKeepWhatWasAskedAndWhatWasFound) {
+  machine.memoryBytes = 256ull << 20;
+  machine.freeDiskBytes = 100ull << 20;
+  machine.cpuMHz = 800;
+  machine.bitsPerPixel = 8;
+  machine.soundInputs = 0;
+  machine.browser = {5, 0, 1};
+  machine.libraries = {"libchm.so.1"};
+  machine.htmlHelpRegistered = false;
+  table.diskFolder = folder.Path();
+  const struct {
+    std::string line;
+    ErrorFacts facts;
+  } cases[] = {
+      {"RAMMINI=512", Facts("RAMMINI=512", FactKind::Megabytes, "512", "256")},
+      {"  disqueMini=2000  ",
+       Facts("disqueMini=2000", FactKind::FreeMegabytes, "2000", "100", folder.Path())},
+      {"FREQUENCEMINI=1000", Facts("FREQUENCEMINI=1000", FactKind::Frequency, "1000", "800")},
+      {"ECRANMINI=65536", Facts("ECRANMINI=65536", FactKind::Colours, "65536", "256")},
+      {"NEEDSON", Facts("NEEDSON", FactKind::SoundDevices, "1", "0")},
+      {"VERSIONIEMINI=IE_6", Facts("VERSIONIEMINI=IE_6", FactKind::Version, "IE_6", "5.0.1")},
+      {"NEEDCOMCTRL",
+       Facts("NEEDCOMCTRL", FactKind::Version, "4.71", "0.0", "", {"libQt6Widgets.so.6"})},
+      {"WINDOWSNTMINI=win_nt_xp", Facts("WINDOWSNTMINI=win_nt_xp", FactKind::Windows, "win_nt_xp")},
+      {"NEEDEXTRASYSFILE=libAbsente.so", Facts("NEEDEXTRASYSFILE=libAbsente.so", FactKind::Files,
+                                               "", "", folder.Path(), {"libAbsente.so"})},
+      {"NEEDVC6RUNTIME", Facts("NEEDVC6RUNTIME", FactKind::Files, "", "", "",
+                               {"libc.so.6", "libm.so.6", "libgcc_s.so.1", "libstdc++.so.6"})},
+      {"NEEDHTMLHELP", Facts("NEEDHTMLHELP", FactKind::Files, "", "", "", {}, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    table = AppTable();
+    table.diskFolder = folder.Path();
+    AddApp((c.line + "\r\n").c_str());
+    ErrorList errors;
+    AnalyseApplications(table, errors, false, machine);
+    ASSERT_EQ(errors.count, 1);
+    EXPECT_EQ(errors.records[0].facts, c.facts);
+  }
 }
 
 } // namespace

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "tests/maintenance_common/TestFolder.h"
 
 extern char** environ;
@@ -212,6 +216,44 @@ TEST_F(KavelcheckTest, ExtraLibrariesAreFoundWithoutLoadingAnything) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("marker")));
 }
 
+// The three report formats through the wizard's own report code: the JSON parsed back, the CSV
+// with its BOM, the text with the facts and the Linux system.
+TEST_F(KavelcheckTest, FormatWritesTheReportAsTextCsvOrJson) {
+  const ProgramRun json = RunProgram({KAVELCHECK_PATH, "--store", store, "--format", "json"});
+  EXPECT_EQ(json.exitCode, 1);
+  QJsonParseError error;
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+  const QJsonArray errors = document.object()["errors"].toArray();
+  ASSERT_EQ(errors.size(), 6);
+  const QJsonObject memory = errors[0].toObject();
+  EXPECT_EQ(memory["application"].toString(), QString("Alpha 1.0"));
+  EXPECT_EQ(memory["titleId"].toInt(), 511);
+  EXPECT_EQ(memory["requirement"].toString(), QString("RAMMINI=2000000000"));
+  EXPECT_EQ(memory["required"].toString(), QString("2000000000 Mo"));
+  EXPECT_TRUE(memory["measured"].toString().endsWith(" Mo"));
+  EXPECT_EQ(errors[5].toObject()["title"].toString(),
+            QString("Fichier de configuration non trouvé"));
+  EXPECT_FALSE(document.object()["machine"].toArray().isEmpty());
+
+  const ProgramRun csv = RunProgram({KAVELCHECK_PATH, "--store", store, "--format", "csv"});
+  EXPECT_EQ(csv.exitCode, 1);
+  EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBF\"Application\";\"Titre\";")) << csv.out;
+
+  const ProgramRun text =
+      RunProgram({KAVELCHECK_PATH, "--store", store, "--format", "text", "Alpha"});
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_NE(text.out.find("Requis : 100000 MHz — mesuré sur cet ordinateur : "), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\r\nCet ordinateur\r\nSystème : "), std::string::npos) << text.out;
+
+  for (const char* bad : {"xml", ""})
+    EXPECT_EQ(RunProgram({KAVELCHECK_PATH, "--store", store, "--format", bad}).exitCode, 2);
+  EXPECT_EQ(
+      RunProgram({KAVELCHECK_PATH, "--store", store, "--probes", "--format", "json"}).exitCode, 2);
+}
+
 TEST_F(KavelcheckTest, StorePathThatCannotBeExaminedIsRefusedNotACrash) {
   const ProgramRun run = RunProgram({KAVELCHECK_PATH, "--store", std::string(5000, 'x')});
   EXPECT_EQ(run.exitCode, 2);
@@ -232,6 +274,11 @@ TEST_F(KavelcheckTest, ProbesPrintTheMachinesReadings) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("screen: 32 bits, 4294967296 colours\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("HTML help: 1\n"), std::string::npos) << run.out;
+  // Windows facts stay unknown; the Linux ones stand beside them.
+  EXPECT_NE(run.out.find("windows: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\ndistribution: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nkernel: Linux "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\ndesktop session: "), std::string::npos) << run.out;
   std::cout << run.out;
 }
 

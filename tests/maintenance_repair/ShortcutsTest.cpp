@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "maintenance/common/AppRegistry.h"
+#include "maintenance/common/CheckFile.h"
 #include "maintenance/repair/Shortcuts.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/Environment.h"
@@ -98,16 +100,20 @@ class ShortcutsTest : public ::testing::Test {
 };
 
 TEST_F(ShortcutsTest, FoldersFollowTheXdgVariablesAndFallBackToHome) {
-  EXPECT_EQ(folders.applications, data + "/applications");
-  EXPECT_EQ(folders.directories, data + "/desktop-directories");
-  EXPECT_EQ(folders.mergedMenus, config + "/menus/applications-merged");
-  EXPECT_EQ(folders.quickLaunch, data + "/solvane/quick-launch");
-  EXPECT_EQ(folders.desktop, home + "/Bureau");
+  EXPECT_EQ(folders.applications.Path(), data + "/applications");
+  EXPECT_EQ(folders.applications.base, data);
+  EXPECT_EQ(folders.directories.Path(), data + "/desktop-directories");
+  EXPECT_EQ(folders.mergedMenus.Path(), config + "/menus/applications-merged");
+  EXPECT_EQ(folders.mergedMenus.base, config);
+  EXPECT_EQ(folders.quickLaunch.Path(), data + "/solvane/quick-launch");
+  EXPECT_EQ(folders.desktop.base, home);
+  EXPECT_EQ(folders.desktop.below, "Bureau");
   ::setenv("XDG_DATA_HOME", "relative", 1);
   ::unsetenv("XDG_CONFIG_HOME");
   const ShortcutFolders fallback = UserShortcutFolders("");
-  EXPECT_EQ(fallback.applications, home + "/.local/share/applications");
-  EXPECT_EQ(fallback.mergedMenus, home + "/.config/menus/applications-merged");
+  EXPECT_EQ(fallback.applications.Path(), home + "/.local/share/applications");
+  EXPECT_EQ(fallback.mergedMenus.Path(), home + "/.config/menus/applications-merged");
+  EXPECT_EQ(fallback.desktop.base, "");
 }
 
 // Lines before a group, the special targets on both kinds of line, two groups, names and
@@ -189,7 +195,9 @@ TEST_F(ShortcutsTest, EachGroupIsASubmenuNamingItsDirectoryAndEntries) {
   // with '-' for '/'.
   EXPECT_TRUE(fs::exists(data + "/applications/solvane/Solvane & Cie/Aide.desktop"));
   const std::string directory = data + "/desktop-directories/solvane-Solvane & Cie.directory";
-  EXPECT_EQ(ReadAll(directory), "[Desktop Entry]\nType=Directory\nName=Solvane & Cie\n");
+  EXPECT_EQ(ReadAll(directory), "[Desktop Entry]\nType=Directory\nName=Solvane & Cie\nIcon=" +
+                                    std::string(kOwnIconName) + "\n" +
+                                    std::string(kRestoredMarker) + "\n");
   EXPECT_EQ(ValidationErrors(directory), "");
   EXPECT_THAT(ReadAll(config + "/menus/applications-merged/solvane-Outils.menu"),
               HasSubstr("<Include>\n    </Include>"));
@@ -209,10 +217,10 @@ TEST_F(ShortcutsTest, MissingConfigurationCreatesNothing) {
     SCOPED_TRACE(c.name);
     test_support::TempFolder caseHome;
     folders = UserShortcutFolders(caseHome.File("Bureau"));
-    folders.applications = caseHome.File("applications");
-    folders.directories = caseHome.File("directories");
-    folders.mergedMenus = caseHome.File("menus");
-    folders.quickLaunch = caseHome.File("quick");
+    folders.applications = {caseHome.Path(), "applications"};
+    folders.directories = {caseHome.Path(), "directories"};
+    folders.mergedMenus = {caseHome.Path(), "menus"};
+    folders.quickLaunch = {caseHome.Path(), "quick"};
     if (c.registered) Register("GROUPEPROGRAMME=G\nRACCOURCIS=A,a\nBUREAU=B,b\n", c.withCheckFile);
     if (c.removeCheckFile) fs::remove(temp.File("Colorohm.chk"));
     std::vector<std::string> written;
@@ -228,13 +236,141 @@ TEST_F(ShortcutsTest, MissingConfigurationCreatesNothing) {
 
 TEST_F(ShortcutsTest, EntryOfTheSameNameIsReplacedAndNeighboursKept) {
   Register("BUREAU=Colorohm,bin/Colorohm,Nouveau\n");
-  const std::string old = temp.Write("home/Bureau/Colorohm.desktop", "ancien");
+  const std::string old = temp.Write("home/Bureau/Colorohm.desktop",
+                                     "[Desktop Entry]\nancien\n" + std::string(kRestoredMarker));
   const std::string other = temp.Write("home/Bureau/Autre.desktop", "autre");
   ::chmod(old.c_str(), 0750);
   ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders), RestoreResult::Restored);
   EXPECT_THAT(ReadAll(old), HasSubstr("Comment=Nouveau"));
   EXPECT_EQ(ReadAll(other), "autre");
   EXPECT_THAT(FilesBelow(home + "/Bureau"), ElementsAre("Autre.desktop", "Colorohm.desktop"));
+}
+
+std::string ModeAndText(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return "missing";
+  return std::to_string(info.st_mode) + ":" + ReadAll(path);
+}
+
+// Names cut at a NUL used to reach open() as C strings: "thesis.odt<NUL>" replaced the user's
+// thesis, "nul<NUL>.menu" and "quick<NUL>x" wrote files without their ".desktop".
+TEST_F(ShortcutsTest, NulInCheckFileNamesLeavesTheUsersFilesIntact) {
+  using namespace std::string_literals;
+  Register(
+      "BUREAU=thesis.odt\0,bin/Colorohm,desc\n"
+      "GROUPEPROGRAMME=G\n"
+      "RACCOURCIS=nul\0.menu,bin/Colorohm\n"
+      "QUICK=quick\0x,bin/Colorohm\n"
+      "BUREAU=Notes,bin/Colorohm,un fichier de l'utilisateur du m\xEAme nom\n"
+      "BUREAU=Colorohm,bin/Colorohm\n"s);
+  const std::string thesis = temp.Write("home/Bureau/thesis.odt", "PK\x03\x04 ma th\xE8se");
+  const std::string notes =
+      temp.Write("home/Bureau/Notes.desktop", "[Desktop Entry]\nName=Mes notes\n");
+  const std::string thesisBefore = ModeAndText(thesis);
+  const std::string notesBefore = ModeAndText(notes);
+  std::vector<std::string> written;
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders, &written), RestoreResult::Restored);
+  EXPECT_EQ(ModeAndText(thesis), thesisBefore);
+  EXPECT_EQ(ModeAndText(notes), notesBefore);
+  EXPECT_THAT(written, ElementsAre(home + "/Bureau/Colorohm.desktop"));
+  for (const std::string& file : FilesBelow(home))
+    EXPECT_TRUE(file.ends_with(".desktop") || file.ends_with(".directory") ||
+                file.ends_with(".menu") || file == "Bureau/thesis.odt")
+        << file;
+}
+
+// A link where an entry goes, and linked folders on the way, were followed and the files they
+// lead to replaced.
+TEST_F(ShortcutsTest, LinksInTheShortcutFoldersAreNeverFollowed) {
+  Register(
+      "BUREAU=linked,bin/Colorohm\n"
+      "RACCOURCIS=Ailleurs,bin/Colorohm\n"
+      "QUICK=Colorohm,bin/Colorohm\n");
+  // Even a file that looks like one of ours is not reached through a link.
+  const std::string elsewhere = temp.Write(
+      "elsewhere/target.desktop", "[Desktop Entry]\n" + std::string(kRestoredMarker) + "\n");
+  const std::string outside = temp.MakeFolder("outside");
+  temp.MakeFolder("home/Bureau");
+  temp.MakeFolder("home/data/applications");
+  temp.MakeFolder("home/data/solvane");
+  fs::create_symlink(elsewhere, home + "/Bureau/linked.desktop");
+  fs::create_symlink(outside, data + "/applications/solvane");
+  fs::create_symlink(outside, data + "/solvane/quick-launch");
+  const std::string before = ModeAndText(elsewhere);
+  std::vector<std::string> written;
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders, &written), RestoreResult::Restored);
+  EXPECT_EQ(ModeAndText(elsewhere), before);
+  EXPECT_TRUE(fs::is_symlink(home + "/Bureau/linked.desktop"));
+  EXPECT_THAT(FilesBelow(outside), testing::IsEmpty());
+  EXPECT_THAT(written, testing::IsEmpty());
+
+  // A desktop folder that is itself a link is not followed either.
+  fs::remove_all(home + "/Bureau");
+  fs::create_symlink(outside, home + "/Bureau");
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders), RestoreResult::Restored);
+  EXPECT_THAT(FilesBelow(outside), testing::IsEmpty());
+}
+
+// Each entry rewrote and synced the whole menu file: 10 000 lines took over two minutes.
+TEST_F(ShortcutsTest, TenThousandShortcutsInOneGroupAreRestoredWithinFiveSeconds) {
+  std::string text = "GROUPEPROGRAMME=Grand\n";
+  for (int i = 0; i < 10000; ++i)
+    text +=
+        "RACCOURCIS=Entr\xE9"
+        "e " +
+        std::to_string(i) + ",bin/Colorohm\n";
+  Register(text);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> written;
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders, &written), RestoreResult::Restored);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(written.size(), 10000u);
+  const std::string menu = ReadAll(config + "/menus/applications-merged/solvane-Grand.menu");
+  size_t listed = 0;
+  for (size_t at = menu.find("<Filename>"); at != std::string::npos;
+       at = menu.find("<Filename>", at + 1))
+    ++listed;
+  EXPECT_EQ(listed, 10000u);
+}
+
+// A group name with a control character went into the menu file as it was: no XML reader takes it.
+TEST_F(ShortcutsTest, GroupNameWithAControlCharacterMakesNoInvalidMenu) {
+  Register(
+      "GROUPEPROGRAMME=Bip\x07"
+      "Bop\nRACCOURCIS=Colorohm,bin/Colorohm\n");
+  ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders), RestoreResult::Restored);
+  for (const std::string& file : FilesBelow(home)) {
+    EXPECT_FALSE(HasControlCharacter(file)) << file;
+    const std::string text = ReadAll(home + "/" + file);
+    EXPECT_EQ(text.find('\x07'), std::string::npos) << file;
+  }
+}
+
+// Restored entries carried no icon, so the restored submenu showed blank ones.
+TEST_F(ShortcutsTest, EntriesAndTheGroupCarryTheApplicationsIconPicture) {
+  const std::string png = temp.Write("home/opt/Colorohm/icone.png", "\x89PNG\r\n\x1A\n....");
+  const std::string text = temp.Write("home/opt/Colorohm/icone.txt", "pas une image");
+  const struct {
+    const char* label;
+    std::string iconValue;
+    std::string icon;
+  } cases[] = {{"picture", png, png},
+               {"no picture", text, std::string(kOwnIconName)},
+               {"missing", appFolder + "/absente.png", std::string(kOwnIconName)},
+               {"relative", "icone.png", std::string(kOwnIconName)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Register("GROUPEPROGRAMME=Solvane\nRACCOURCIS=Colorohm,bin/Colorohm\n");
+    SetValue(std::string(kRepairRootKey) + "\\Colorohm", "Icon", c.iconValue);
+    std::vector<std::string> written;
+    ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders, &written), RestoreResult::Restored);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_THAT(ReadAll(written[0]), HasSubstr("\nIcon=" + c.icon + "\n"));
+    const std::string directory = data + "/desktop-directories/solvane-Solvane.directory";
+    EXPECT_THAT(ReadAll(directory), HasSubstr("\nIcon=" + c.icon + "\n"));
+    EXPECT_EQ(ValidationErrors(written[0]), "");
+    EXPECT_EQ(ValidationErrors(directory), "");
+  }
 }
 
 TEST(DesktopEntryText, ExecQuotesAndEscapesThePathAndTryExecNamesIt) {
@@ -257,12 +393,13 @@ TEST(DesktopEntryText, ExecQuotesAndEscapesThePathAndTryExecNamesIt) {
     SCOPED_TRACE(c.target);
     const std::string text = DesktopEntryText("Nom", c.target, "");
     EXPECT_EQ(text, std::string("[Desktop Entry]\nType=Application\nName=Nom\nExec=") + c.exec +
-                        "\nTryExec=" + c.tryExec + "\n");
+                        "\nTryExec=" + c.tryExec + "\n" + std::string(kRestoredMarker) + "\n");
     EXPECT_EQ(ValidationErrors(temp.Write("entry.desktop", text)), "");
   }
   EXPECT_EQ(DesktopEntryText(" Nom\tA\\B", "/x", "Tab\there"),
             "[Desktop Entry]\nType=Application\nName=\\sNom\\tA\\\\B\nComment=Tab\\there\n"
-            "Exec=\"/x\"\nTryExec=/x\n");
+            "Exec=\"/x\"\nTryExec=/x\n" +
+                std::string(kRestoredMarker) + "\n");
 }
 
 } // namespace

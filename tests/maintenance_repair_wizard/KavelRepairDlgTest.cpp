@@ -7,6 +7,7 @@
 #include "platform/shell/RecordingShell.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
 #include "tests/maintenance_common/SimulatedMachine.h"
@@ -16,11 +17,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -38,6 +47,12 @@ class SlowMachine : public testing::SimulatedMachine {
   uint32_t CpuMHz() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return SimulatedMachine::CpuMHz();
+  }
+  // Each memory reading waits that long, as a long check file's lines add up.
+  std::chrono::microseconds memoryDelay{0};
+  uint64_t TotalMemoryBytes() override {
+    std::this_thread::sleep_for(memoryDelay);
+    return SimulatedMachine::TotalMemoryBytes();
   }
 };
 
@@ -85,8 +100,8 @@ class Machine {
   }
 
   RepairServices Services(bool silent = false) {
-    return RepairServices{store, messages, shell, clipboard, probes, KavelRepairResources(),
-                          silent};
+    return RepairServices{store,  messages, shell, clipboard, probes, KavelRepairResources(),
+                          silent, &files};
   }
 
   QTemporaryDir dir;
@@ -94,7 +109,21 @@ class Machine {
   platform::RecordingMessageBoxes messages;
   platform::RecordingShell shell;
   platform::RecordingClipboard clipboard;
+  platform::RecordingFileDialogs files;
   SlowMachine probes;
+};
+
+// The run most tests start from: the three applications of AddThreeApplications in the full
+// wizard, not shown yet.
+struct ThreeApplicationsRun {
+  Machine machine;
+  const bool added = (machine.AddThreeApplications(), true);
+  RepairServices services = machine.Services();
+  CKavelRepairDlg wizard{services, false, ""};
+
+  // Shown, through the welcome and program-list pages, to the errors page once the analysis
+  // ends.
+  void ToErrorsPage();
 };
 
 QStringList Rows(const QTreeWidget* list) {
@@ -128,21 +157,25 @@ int ButtonFlags(CKavelRepairDlg& wizard) {
          (on(QWizard::FinishButton) ? 4 : 0);
 }
 
+void ThreeApplicationsRun::ToErrorsPage() {
+  wizard.show();
+  Press(wizard, QWizard::NextButton);
+  Press(wizard, QWizard::NextButton);
+  QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
+}
+
 } // namespace
 
 class KavelRepairDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
-  }
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void fullWizardListsErrorsOfEachApplicationInOrder() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    ThreeApplicationsRun run;
+    Machine& machine = run.machine;
+    CKavelRepairDlg& wizard = run.wizard;
     int buttonsWhileAnalysing = -1;
     connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this,
             [&] { buttonsWhileAnalysing = ButtonFlags(wizard); });
@@ -176,7 +209,11 @@ class KavelRepairDlgTest : public QObject {
     QTRY_COMPARE(page->Details()->text(), Text(600));
     QVERIFY(page->VisitButton()->isHidden());
     ClickRow(page->List(), 2);
-    QTRY_COMPARE(page->Details()->text(), Text(612));
+    QTRY_COMPARE(page->Details()->text(),
+                 Text(612) +
+                     "\n\nLigne du fichier de configuration : NEEDSON\n"
+                     "Requis : 1 périphérique(s) d'enregistrement du son — mesuré sur cet "
+                     "ordinateur : 0 périphérique(s) d'enregistrement du son.");
 
     Press(wizard, QWizard::NextButton);
     QCOMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageEnd));
@@ -192,27 +229,20 @@ class KavelRepairDlgTest : public QObject {
   // The list clears its selection on the release of a click in its empty part, after the click
   // itself has been seen.
   void ClickInEmptySpaceIsReadAfterTheListClearsItsSelection() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
-    wizard.show();
-    Press(wizard, QWizard::NextButton);
-    Press(wizard, QWizard::NextButton);
-    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    CKavelRepairDlg& wizard = run.wizard;
     CPageErreurs* page = wizard.ErrorsPage();
     ClickRow(page->List(), 0);
-    QTRY_COMPARE(page->Details()->text(), Text(611));
+    QTRY_VERIFY(page->Details()->text().startsWith(Text(611) + "\n\n"));
     ClickEmptySpace(page->List());
     QTRY_COMPARE(page->Details()->text(), Text(113));
     wizard.reject();
   }
 
   void clearedBoxesFindNoError() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    ThreeApplicationsRun run;
+    CKavelRepairDlg& wizard = run.wizard;
     wizard.show();
     Press(wizard, QWizard::NextButton);
     QTreeWidget* programs = wizard.ProgramList()->List();
@@ -278,10 +308,9 @@ class KavelRepairDlgTest : public QObject {
   }
 
   void welcomeCheckBoxWritesAndDeletesHideWelcomeScreen() {
-    Machine machine;
-    machine.AddThreeApplications();
-    RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    ThreeApplicationsRun run;
+    Machine& machine = run.machine;
+    CKavelRepairDlg& wizard = run.wizard;
     wizard.show();
     QCheckBox* box = wizard.Welcome()->HideBox();
     QVERIFY(!box->isChecked());
@@ -370,15 +399,119 @@ class KavelRepairDlgTest : public QObject {
     QVERIFY2(frameAtEnd - firstFrame >= 3, qPrintable(QString::number(frameAtEnd - firstFrame)));
   }
 
-  void errorListCopiedWithDescriptions() {
+  // Cancelled during a long analysis, the wizard closed but the analysis ran on, unseen, to its
+  // end (7.5 s for 200 000 lines), and the program with it.
+  void cancelStopsALongAnalysisAtOnce() {
     Machine machine;
-    machine.AddThreeApplications();
+    std::string lines;
+    for (int i = 0; i < 200000; ++i) lines += "RAMMINI=1\n";
+    machine.AddApplication("A", "Outil A 1.0", lines.c_str());
+    machine.probes.memoryDelay = std::chrono::microseconds(100);
     RepairServices services = machine.Services();
-    CKavelRepairDlg wizard(services, false, "");
+    CKavelRepairDlg wizard(services, true, "A");
+    std::chrono::steady_clock::time_point cancelled, finished;
+    QTimer::singleShot(300, &wizard, [&] {
+      QVERIFY(wizard.Analysis()->Analysing());
+      cancelled = std::chrono::steady_clock::now();
+      wizard.reject();
+    });
+    connect(wizard.Analysis(), &CPageAnalyse::AnalysisFinished, this,
+            [&] { finished = std::chrono::steady_clock::now(); });
     wizard.show();
-    Press(wizard, QWizard::NextButton);
-    Press(wizard, QWizard::NextButton);
-    QTRY_COMPARE(wizard.currentId(), int(CKavelRepairDlg::kPageErrors));
+    QTRY_VERIFY_WITH_TIMEOUT(finished != std::chrono::steady_clock::time_point(), 60000);
+    QVERIFY(!wizard.isVisible());
+    QVERIFY2(finished - cancelled < std::chrono::milliseconds(500),
+             qPrintable(QString::number((finished - cancelled) / std::chrono::milliseconds(1))));
+    QVERIFY(machine.messages.shown.empty());
+  }
+
+  // The column was as wide as the whole list, so with a vertical scroll bar a horizontal one came
+  // for nothing; the details box cut long descriptions off with no way to read their end.
+  void errorsPageScrollsOnlyWhatNeedsIt() {
+    Machine machine;
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "NEEDSON\n";
+    machine.AddApplication("A", "Outil A 1.0", lines.c_str());
+    machine.AddApplication("B", "Outil B 2.0", nullptr);
+    machine.probes.soundInputs = 0;
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, true, "A");
+    wizard.show();
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
+    CPageErreurs* page = wizard.ErrorsPage();
+    QTreeWidget* list = page->List();
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QTest::qWait(100);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+    // Description 600 is longer than the box: the box scrolls to its end.
+    ClickRow(list, 0);
+    QTRY_VERIFY(page->Details()->text().startsWith(Text(612) + "\n\n"));
+    page->Details()->setText(Text(600) + "\n\n" + Text(600));
+    QScrollArea* area = page->DetailsArea();
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect shown(area->widget()->mapFrom(area->viewport(), QPoint(0, 0)),
+                      area->viewport()->size());
+    QCOMPARE(shown.bottom(), page->Details()->height() - 1);
+    wizard.reject();
+  }
+
+  // The report through the recording file dialog: the format follows the name chosen, the facts
+  // and the machine's readings are in it; a file that cannot be written says why and leaves
+  // nothing.
+  void errorsPageSavesTheReport() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    Machine& machine = run.machine;
+    CPageErreurs* page = run.wizard.ErrorsPage();
+    const QString json = machine.dir.filePath("rapport.json");
+    const QString text = machine.dir.filePath("rapport.txt");
+    const QString impossible = machine.dir.filePath("absent/rapport.csv");
+    machine.files.answers = {json.toStdString(), text.toStdString(), impossible.toStdString(), ""};
+    for (int i = 0; i < 4; ++i) page->SaveReport();
+
+    QCOMPARE(machine.files.calls.size(), size_t(4));
+    const platform::FileDialogRequest& request = machine.files.calls[0].request;
+    QVERIFY(machine.files.calls[0].save);
+    QCOMPARE(QtText(request.title), QString("Enregistrer le rapport"));
+    QCOMPARE(request.folder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+    QCOMPARE(request.defaultExtension, std::string("txt"));
+
+    QFile jsonFile(json);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonDocument document = QJsonDocument::fromJson(jsonFile.readAll());
+    const QJsonArray errors = document.object()["errors"].toArray();
+    QCOMPARE(errors.size(), 3);
+    QCOMPARE(errors[0].toObject()["requirement"].toString(), QString("RAMMINI=16000"));
+    QCOMPARE(errors[0].toObject()["required"].toString(), QString("16000 Mo"));
+    QCOMPARE(errors[0].toObject()["measured"].toString(), QString("8192 Mo"));
+
+    QFile textFile(text);
+    QVERIFY(textFile.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(textFile.readAll());
+    QVERIFY(report.startsWith("[Outil A 1.0] : Quantité de RAM insuffisante\r\n"));
+    QVERIFY(report.contains("Requis : 16000 Mo — mesuré sur cet ordinateur : 8192 Mo.\r\n"));
+    QVERIFY(report.contains("\r\nCet ordinateur\r\nSystème : "));
+
+    QVERIFY(!QFileInfo::exists(impossible));
+    QCOMPARE(machine.messages.shown.size(), size_t(1));
+    const platform::Message& message = machine.messages.shown[0];
+    QVERIFY(QtText(message.text)
+                .startsWith("Le rapport n'a pas pu être enregistré dans le fichier " + impossible +
+                            " :\n"));
+    QCOMPARE(message.icon, platform::MessageIcon::Stop);
+    run.wizard.reject();
+  }
+
+  void errorListCopiedWithDescriptions() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    Machine& machine = run.machine;
+    CKavelRepairDlg& wizard = run.wizard;
     wizard.ErrorsPage()->CopyErrorList();
     QVERIFY(machine.clipboard.text.has_value());
     const std::string& resources600 = KavelRepairResources().String(600);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +105,29 @@ TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTemporaryFolderIsUsed) {
   ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
   EXPECT_EQ(InstanceLock::LockFolder(), "");
   EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::Unavailable);
+}
+
+// Another user's lock file in a runtime folder they could write to made the wizard say it was
+// already running.
+TEST_F(InstanceLockTest, ForeignLockInASharedRuntimeFolderBlocksNothing) {
+  const std::string shared = folder_.MakeFolder("shared-run");
+  const std::string fallback = folder_.MakeFolder("tmp");
+  ::setenv("XDG_RUNTIME_DIR", shared.c_str(), 1);
+  ::setenv("TMPDIR", fallback.c_str(), 1);
+  const std::string foreign = shared + "/" + kName + ".lock";
+  const int fd = ::open(foreign.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  for (mode_t mode : {0777, 0770, 01777}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
+    EXPECT_EQ(InstanceLock::LockFolder(), fallback + "/solvane-" + std::to_string(::geteuid()));
+    EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::Acquired);
+  }
+  ASSERT_EQ(::chmod(shared.c_str(), 0700), 0);
+  EXPECT_EQ(InstanceLock::LockFolder(), shared);
+  EXPECT_EQ(InstanceLock().Acquire(kName), InstanceLockResult::HeldElsewhere);
+  ::close(fd);
 }
 
 TEST_F(InstanceLockTest, NamesThatLeaveTheFolderAreRefused) {

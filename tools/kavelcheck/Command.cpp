@@ -10,8 +10,11 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/common/LinuxProbes.h"
+#include "maintenance/common/LinuxSystem.h"
 #include "maintenance/repair/Analysis.h"
 #include "maintenance/repair/ErrorRows.h"
+#include "maintenance/repair/PackageLookup.h"
+#include "maintenance/repair/RepairReport.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 #include "resources/KavelRepairResources.h"
@@ -23,14 +26,29 @@ namespace {
 constexpr int kStringNoApplication = 102;
 constexpr int kStringNoError = 105;
 
-constexpr const char* kUsage = "usage: kavelcheck [--store FILE] [--probes | KEY]\n";
+constexpr const char* kUsage =
+    "usage: kavelcheck [--store FILE] [--probes | [--format text|csv|json] [KEY]]\n";
 
 struct Options {
   std::string storePath;
   bool storeGiven = false;
   bool probes = false;
   std::optional<std::string> key;
+  std::optional<maintenance::ReportFormat> format;
 };
+
+[[nodiscard]] bool ParseFormat(std::string_view name,
+                               std::optional<maintenance::ReportFormat>& format) {
+  if (name == "text")
+    format = maintenance::ReportFormat::Text;
+  else if (name == "csv")
+    format = maintenance::ReportFormat::Csv;
+  else if (name == "json")
+    format = maintenance::ReportFormat::Json;
+  else
+    return false;
+  return true;
+}
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -40,13 +58,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
       options.storeGiven = true;
     } else if (arg == "--probes") {
       options.probes = true;
+    } else if (arg == "--format" && i + 1 < args.size()) {
+      if (!ParseFormat(args[++i], options.format)) return false;
     } else if (arg.starts_with("-") || options.key || arg.empty()) {
       return false;
     } else {
       options.key = arg;
     }
   }
-  return !(options.probes && options.key);
+  return !(options.probes && (options.key || options.format));
 }
 
 std::string Text(int id) { return platform::Utf8FromCp1252(KavelRepairResources().String(id)); }
@@ -78,6 +98,12 @@ void PrintProbes(maintenance::MachineProbes& probes, std::ostream& out) {
       << "sound capture devices: " << probes.SoundInputDevices() << "\n"
       << "common controls 4.71: " << maintenance::HasCommonControls471(probes) << "\n"
       << "HTML help: " << maintenance::HasHtmlHelp(probes) << "\n";
+  // What stands where the Windows facts cannot exist.
+  const maintenance::LinuxSystem system = maintenance::ThisLinuxSystem();
+  out << "distribution: " << system.distribution << "\n"
+      << "distribution version: " << system.version << "\n"
+      << "kernel: " << system.kernel << "\n"
+      << "desktop session: " << system.session << "\n";
 }
 
 int PrintErrors(const maintenance::AppTable& table, const maintenance::ErrorList& errors,
@@ -143,6 +169,19 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   auto errors = std::make_unique<maintenance::ErrorList>();
   maintenance::AnalyseApplications(table, *errors, singleApplication, probes);
+  if (options.format) {
+    maintenance::AddPackages(*errors, maintenance::PackageSources::OfThisSystem(),
+                             std::chrono::milliseconds(500));
+    const maintenance::StringLookup strings = [](int id) {
+      return KavelRepairResources().String(id);
+    };
+    out << maintenance::RepairReport(
+        table, *errors,
+        maintenance::MachineFacts(probes, table.diskFolder, maintenance::ThisLinuxSystem(),
+                                  strings),
+        strings, *options.format);
+    return errors->count == 0 ? 0 : 1;
+  }
   return PrintErrors(table, *errors, out);
 }
 

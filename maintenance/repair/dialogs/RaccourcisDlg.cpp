@@ -36,18 +36,15 @@ int CRaccourcisDlg::DoModal() {
       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
   const ShortcutFolders folders = UserShortcutFolders(desktop);
 
-  platform::Message message;
   if (RestoreShortcuts(services_.store, keyName_, folders) != RestoreResult::Restored) {
-    message.text = services_.resources.String(kCheckFileMissing);
-    message.caption = programTitle_;
-    services_.messages.Show(message);
+    services_.messages.Show(
+        {.text = services_.resources.String(kCheckFileMissing), .caption = programTitle_});
     setResult(QDialog::Rejected);
     return QDialog::Rejected;
   }
-  message.text = services_.resources.String(kRestored);
-  message.caption = keyName_;
-  message.icon = platform::MessageIcon::Information;
-  services_.messages.Show(message);
+  services_.messages.Show({.text = services_.resources.String(kRestored),
+                           .caption = keyName_,
+                           .icon = platform::MessageIcon::Information});
   setResult(QDialog::Accepted);
   return QDialog::Accepted;
 }

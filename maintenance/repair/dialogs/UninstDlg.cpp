@@ -154,12 +154,10 @@ bool CUninstDlg::StartFromKey(const std::string& keyPath, std::string_view value
 }
 
 void CUninstDlg::ShowFailure(int id) {
-  platform::Message message;
-  message.text = services_.resources.String(id);
-  if (const size_t at = message.text.find("%1"); at != std::string::npos)
-    message.text.replace(at, 2, Cp1252Text(MakerWebAddress()));
-  message.caption = programTitle_;
-  services_.messages.Show(message);
+  std::string text = services_.resources.String(id);
+  if (const size_t at = text.find("%1"); at != std::string::npos)
+    text.replace(at, 2, Cp1252Text(MakerWebAddress()));
+  services_.messages.Show({.text = std::move(text), .caption = programTitle_});
 }
 
 } // namespace maintenance

@@ -36,9 +36,9 @@ class CUninstDlg : public QDialog {
   void accept() override;
 
  private:
-  bool Act();
-  bool StartFromKey(const std::string& keyPath, std::string_view value, const std::string& params,
-                    int failureMessage);
+  [[nodiscard]] bool Act();
+  [[nodiscard]] bool StartFromKey(const std::string& keyPath, std::string_view value,
+                                  const std::string& params, int failureMessage);
   void ShowFailure(int id);
 
   RepairServices& services_;

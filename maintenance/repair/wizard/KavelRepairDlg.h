@@ -11,6 +11,7 @@
 #include "maintenance/common/ui/WizardSheet.h"
 #include "maintenance/repair/ErrorList.h"
 #include "maintenance/repair/wizard/RepairServices.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace maintenance {
 
@@ -40,6 +41,7 @@ class CKavelRepairDlg : public CWizardSheet {
 
  private:
   RepairServices& services_;
+  platform::QtFileDialogs qtFiles_;
   CPageBienvenue* welcome_ = nullptr;
   CPageListeProgs* programList_ = nullptr;
   CPageAnalyse* analysis_ = nullptr;

@@ -3,6 +3,7 @@
 #include "maintenance/common/SystemProbes.h"
 #include "maintenance/common/ui/TextLabel.h"
 #include "maintenance/repair/Analysis.h"
+#include "maintenance/repair/PackageLookup.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace maintenance {
@@ -22,6 +25,8 @@ constexpr int kBitmapAnimation = 1;
 constexpr int kStringTitle = 108;
 constexpr int kStringSubtitle = 133;
 constexpr int kStringSufficient = 136;
+// Naming the packages of missing libraries may delay the errors page by this much at most.
+constexpr std::chrono::milliseconds kPackageLookupBudget{500};
 
 // The probes as the analysis sees them from its worker thread. The screen and the settings store
 // belong to the window's thread, so the two probes that read them are run there, the window's
@@ -92,8 +97,13 @@ void CPageAnalyse::Run() {
   analysing_ = true;
   WorkerProbes probes(probes_);
   QEventLoop loop;
+  // Closing the wizard stops the analysis before its next line, so that the program ends with
+  // its window rather than running on unseen.
+  std::atomic<bool> stop{false};
+  connect(&sheet_, &QDialog::finished, &loop, [&stop] { stop = true; });
   std::thread worker([&] {
-    AnalyseApplications(table_, errors_, singleApplication_, probes);
+    AnalyseApplications(table_, errors_, singleApplication_, probes, &stop);
+    if (!stop) AddPackages(errors_, PackageSources::OfThisSystem(), kPackageLookupBudget);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
   loop.exec();
@@ -109,11 +119,11 @@ void CPageAnalyse::Run() {
     return;
   }
   if (!silent_) {
-    platform::Message message;
-    message.text = sheet_.Resources().String(kStringSufficient);
-    message.caption = table_.count > 0 ? table_.records[0].displayName : std::string();
-    message.icon = platform::MessageIcon::Information;
-    sheet_.Messages().Show(message, &sheet_);
+    sheet_.Messages().Show(
+        {.text = sheet_.Resources().String(kStringSufficient),
+         .caption = table_.count > 0 ? table_.records[0].displayName : std::string(),
+         .icon = platform::MessageIcon::Information},
+        &sheet_);
   }
   sheet_.EndSheet(QDialog::Accepted);
 }

@@ -1,9 +1,15 @@
 #include "maintenance/repair/wizard/PageErreurs.h"
 
+#include "maintenance/common/LinuxSystem.h"
 #include "maintenance/repair/ErrorRows.h"
+#include "maintenance/repair/RepairReport.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/shell/Shell.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -11,6 +17,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 namespace maintenance {
@@ -25,6 +33,9 @@ constexpr int kStringNoErrorRow = 105;
 constexpr int kStringNoErrorDetails = 111;
 constexpr int kStringColumn = 112;
 constexpr int kStringInvitation = 113;
+constexpr int kStringReportFilter = 721;
+constexpr int kStringReportFailed = 722;
+constexpr int kStringReportName = 723;
 
 std::string WithCrLf(const std::string& text) {
   std::string out;
@@ -38,22 +49,41 @@ std::string WithCrLf(const std::string& text) {
 } // namespace
 
 CPageErreurs::CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
-                           platform::Clipboard& clipboard)
+                           platform::Clipboard& clipboard, platform::FileDialogs& files,
+                           MachineProbes& probes)
     : CWizardPage(sheet, kDialogErrors, Kind::Interior, kWizNext, kStringTitle, kStringSubtitle),
       table_(table),
       errors_(errors),
-      clipboard_(clipboard) {}
+      clipboard_(clipboard),
+      files_(files),
+      probes_(probes) {}
 
 void CPageErreurs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdList);
   details_ = Control<QLabel>(kIdDetails);
+  if (details_) {
+    // Descriptions run longer than the details box: the text scrolls in its place.
+    detailsArea_ = new QScrollArea(details_->parentWidget());
+    detailsArea_->setGeometry(details_->geometry());
+    detailsArea_->setFrameShape(QFrame::NoFrame);
+    detailsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailsArea_->setWidgetResizable(true);
+    detailsArea_->viewport()->setAutoFillBackground(false);
+    details_->setWordWrap(true);
+    details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    detailsArea_->setWidget(details_);
+    details_->setAutoFillBackground(false);
+  }
   visit_ = Control<QPushButton>(kIdVisit);
   if (visit_) connect(visit_, &QPushButton::clicked, this, &CPageErreurs::OnVisit);
   if (!list_) return;
   list_->setColumnCount(1);
   list_->setHeaderLabels({sheet_.String(kStringColumn)});
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth());
+  // The column fills the list beside its vertical scroll bar and grows only for a row that needs
+  // it, so the horizontal scroll bar shows only then.
+  list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  list_->header()->setStretchLastSection(true);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->viewport()->installEventFilter(this);
   list_->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -92,7 +122,8 @@ void CPageErreurs::OnListClick() {
   const int row = FirstSelectedRow();
   if (row >= 0 && row < errors_.count) {
     const ErrorRecord& error = errors_.records[row];
-    details_->setText(sheet_.String(error.textId));
+    const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+    details_->setText(QtText(ErrorDetailsText(error, strings)));
     if (visit_) visit_->setVisible(!error.link.empty());
     details_->show();
   } else {
@@ -119,6 +150,31 @@ std::string CPageErreurs::ErrorListText() const {
 
 void CPageErreurs::CopyErrorList() const { clipboard_.SetText(ErrorListText()); }
 
+void CPageErreurs::SaveReport() {
+  const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+  platform::FileDialogRequest request;
+  request.title = strings(kStringSaveReport);
+  while (request.title.ends_with('.')) request.title.pop_back();
+  request.filter = strings(kStringReportFilter);
+  request.folder =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  request.fileName = platform::Utf8FromCp1252(strings(kStringReportName));
+  request.defaultExtension = "txt";
+  const std::string path = files_.Save(request, &sheet_);
+  if (path.empty()) return;
+  const std::string report = RepairReport(
+      table_, errors_, MachineFacts(probes_, table_.diskFolder, ThisLinuxSystem(), strings),
+      strings, ReportFormatOf(path));
+  std::string reason;
+  if (platform::WriteFileAtomically(path, report, &reason)) return;
+  sheet_.Messages().Show(
+      {.text = FillText(strings(kStringReportFailed),
+                        {platform::Cp1252FromUtf8(path), platform::Cp1252FromUtf8(reason)}),
+       .caption = Cp1252Text(sheet_.windowTitle()),
+       .icon = platform::MessageIcon::Stop},
+      &sheet_);
+}
+
 bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
   if (list_ && watched == list_->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease &&
@@ -130,6 +186,8 @@ bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
       QMenu menu(list_);
       connect(menu.addAction(sheet_.String(kStringCopyErrors)), &QAction::triggered, this,
               &CPageErreurs::CopyErrorList);
+      connect(menu.addAction(sheet_.String(kStringSaveReport)), &QAction::triggered, this,
+              &CPageErreurs::SaveReport);
       menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }

@@ -3,7 +3,8 @@
 // when no application was found), filled once on first activation; a click on a row shows its
 // description and, when the error carries one, the "Visiter site" button for its link; a click in
 // the empty part of the list brings back the invitation. The list's context menu copies every row
-// with its description to the clipboard.
+// with its description to the clipboard, or saves the report of the analysis (RepairReport.h) in
+// the format of the file name chosen.
 
 #include "maintenance/common/AppTable.h"
 #include "maintenance/common/ui/WizardSheet.h"
@@ -11,23 +12,28 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTreeWidget;
 
 namespace platform {
 class Clipboard;
-}
+class FileDialogs;
+} // namespace platform
 
 namespace maintenance {
 
 inline constexpr int kDialogErrors = 5001;
 inline constexpr int kStringCopyErrors = 137;
+inline constexpr int kStringSaveReport = 720;
+
+class MachineProbes;
 
 class CPageErreurs : public CWizardPage {
   Q_OBJECT
 
  public:
   CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
-               platform::Clipboard& clipboard);
+               platform::Clipboard& clipboard, platform::FileDialogs& files, MachineProbes& probes);
 
   bool OnSetActive() override;
 
@@ -35,9 +41,13 @@ class CPageErreurs : public CWizardPage {
   // line; lines end with CR LF as the suite's text files do.
   std::string ErrorListText() const;
   void CopyErrorList() const;
+  // Asks for a file in the user's documents folder and writes the report there; a report that
+  // cannot be written is told with the file's name and the system's reason, and leaves no file.
+  void SaveReport();
 
   QTreeWidget* List() const { return list_; }
   QLabel* Details() const { return details_; }
+  QScrollArea* DetailsArea() const { return detailsArea_; }
   QPushButton* VisitButton() const { return visit_; }
 
  protected:
@@ -53,8 +63,11 @@ class CPageErreurs : public CWizardPage {
   const AppTable& table_;
   const ErrorList& errors_;
   platform::Clipboard& clipboard_;
+  platform::FileDialogs& files_;
+  MachineProbes& probes_;
   QTreeWidget* list_ = nullptr;
   QLabel* details_ = nullptr;
+  QScrollArea* detailsArea_ = nullptr;
   QPushButton* visit_ = nullptr;
   bool filled_ = false;
 };

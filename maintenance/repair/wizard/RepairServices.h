@@ -8,6 +8,7 @@ class RegistryStore;
 class MessageBoxes;
 class ShellActions;
 class Clipboard;
+class FileDialogs;
 class ResourceSet;
 } // namespace platform
 
@@ -23,6 +24,7 @@ struct RepairServices {
   MachineProbes& probes;
   const platform::ResourceSet& resources;
   bool silent = false; // "SILENT" on the command line: the one-application ending says nothing
+  platform::FileDialogs* files = nullptr; // the report's save dialog; Qt's own when null
 };
 
 } // namespace maintenance

@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <filesystem>
+
 namespace colorohm {
 
 namespace {
@@ -64,8 +66,10 @@ bool SaveImageAs(CColorohmApp& app, const QImage& image, QWidget* owner) {
   request.filter = app.Resources().String(kStringBitmapFilter);
   request.defaultExtension = "bmp";
   request.confirmOverwrite = true;
+  request.folder = app.LastFolders().saveImage;
   const std::string path = app.Outside().fileDialogs->Save(request, owner);
   if (path.empty()) return false;
+  app.LastFolders().saveImage = std::filesystem::path(path).parent_path().string();
   const int depth = app.Outside().screenDepth ? app.Outside().screenDepth() : 32;
   std::string error;
   if (!platform::WriteFileAtomically(path, BitmapFileOf(image, depth), &error)) {

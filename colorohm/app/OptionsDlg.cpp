@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace colorohm {
 
 namespace {
@@ -192,8 +194,12 @@ void CPageInterface::Browse() {
   platform::FileDialogRequest request;
   request.filter = app_.Resources().String(kStringBitmapFilter);
   request.confirmOverwrite = false;
+  std::string& lastFolder = app_.LastFolders().background;
+  request.folder = lastFolder;
   const std::string path = app_.Outside().fileDialogs->Open(request, this);
-  if (!path.empty()) ChooseBackground(Background::File, path);
+  if (path.empty()) return;
+  lastFolder = std::filesystem::path(path).parent_path().string();
+  ChooseBackground(Background::File, path);
 }
 
 void CPageInterface::RefreshPreview() {

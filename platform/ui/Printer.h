@@ -26,6 +26,7 @@ class Printer {
   virtual bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) = 0;
 };
 
+// Asks the queue for colour, whatever its default.
 class QtPrinter : public Printer {
  public:
   bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;

@@ -79,6 +79,25 @@ QString QtYesText() {
   return box.button(QMessageBox::Yes)->text();
 }
 
+// The access keys of one menu level that two items share, and those of the levels below.
+QStringList SharedAccessKeys(const std::vector<platform::MenuItem>& items) {
+  QStringList shared;
+  QString seen;
+  for (const platform::MenuItem& item : items) {
+    if (item.popup) shared += SharedAccessKeys(item.items);
+    const QString text = platform::ToQt(item.text).section('\t', 0, 0);
+    for (int at = text.indexOf('&'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('&', at + 2)) {
+      if (text[at + 1] == '&') continue;
+      const QChar key = text[at + 1].toLower();
+      if (seen.contains(key)) shared += platform::ToQt(item.text);
+      seen += key;
+      break;
+    }
+  }
+  return shared;
+}
+
 } // namespace
 
 class ColorohmDlgTest : public QObject {
@@ -524,6 +543,19 @@ class ColorohmDlgTest : public QObject {
     slider->setSliderDown(false);
     QTRY_VERIFY(!QToolTip::isVisible());
     window->close();
+  }
+
+  // The English context menu gave O to "Copy the resistor's image" and "Other program options".
+  void menuAccessKeysAreDistinctInEachLanguage() {
+    platform::ResourceSet english;
+    QVERIFY(ReadLanguageFile(COLOROHM_LANGUAGE_FILE, english));
+    for (const platform::ResourceSet* resources :
+         std::initializer_list<const platform::ResourceSet*>{&ColorohmResources(), &english}) {
+      QVERIFY(!resources->menus.empty());
+      for (const auto& [id, menu] : resources->menus)
+        QVERIFY2(SharedAccessKeys(menu.items).isEmpty(),
+                 qPrintable(QString::number(id) + ": " + SharedAccessKeys(menu.items).join(", ")));
+    }
   }
 
   void englishLanguageFileIsInForceInTheFirstWindow() {

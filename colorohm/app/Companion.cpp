@@ -2,8 +2,8 @@
 
 #include "colorohm/app/AboutDlg.h"
 #include "colorohm/app/ColorohmApp.h"
-#include "maintenance/common/ui/WizardSheet.h"
 #include "platform/help/Help.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Values.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/QtText.h"
@@ -68,14 +68,14 @@ std::string CompleteLink(const std::string& link, const std::string& displayVers
 }
 
 std::string HomePageLink() {
-  return platform::FromQt(maintenance::MakerWebAddress()) + "/redirprog.php?url=co_index&";
+  return std::string(platform::kMakerWebAddress) + "/redirprog.php?url=co_index&";
 }
 
 std::string DonationLink() {
-  return platform::FromQt(maintenance::MakerWebAddress()) + "/redirprog.php?url=dons&";
+  return std::string(platform::kMakerWebAddress) + "/redirprog.php?url=dons&";
 }
 
-std::string ContactEmail() { return COLOROHM_CONTACT_EMAIL; }
+std::string ContactEmail() { return platform::kColorohmContactAddress; }
 
 std::string ProgramDisplayVersion(CColorohmApp& app) {
   return DisplayVersion(
@@ -100,9 +100,8 @@ bool HelpAvailable(CColorohmApp& app, QWidget* owner) {
   const bool readable = std::ifstream(HelpFilePath(app), std::ios::binary).is_open();
   if (readable && registered) return true;
   ShowMessage(app,
-              app.Resources().String(kStringNoHelp) +
-                  platform::FromQt(maintenance::MakerWebAddress()) + "/routines.php" +
-                  app.Resources().String(kStringMoreInformation),
+              app.Resources().String(kStringNoHelp) + std::string(platform::kMakerWebAddress) +
+                  "/routines.php" + app.Resources().String(kStringMoreInformation),
               owner);
   return false;
 }

@@ -234,16 +234,28 @@ void CColorohmDlg::FillLists() {
   for (std::string_view text : ToleranceTexts()) toleranceList_->addItem(ToQt(text));
   for (std::string_view text : CoefficientTexts()) coefficientList_->addItem(ToQt(text));
 
-  // Qt's drop-down button is wider than a Windows one: a list that would cut its longest entry
-  // grows into the free room before the next control.
+  // Qt's drop-down button is wider than a Windows one, and a large font widens the entries more
+  // than the template's lists: each list grows to show its longest entry, pushing the lists after
+  // it right, within the room before the side bar. When even that room is short, the lists share
+  // it in proportion to what they need.
   const std::array<QComboBox*, 3> lists{unitList_, toleranceList_, coefficientList_};
+  const int end = std::max(sideBar_->x(), lists.back()->geometry().right() + 1);
+  std::array<int, 3> widths{};
+  std::array<int, 3> gaps{}; // between a list and the next, as the template leaves them
+  int room = end - lists.front()->x();
+  int total = 0;
   for (std::size_t i = 0; i < lists.size(); ++i) {
-    QComboBox* list = lists[i];
-    const QWidget* next = i + 1 < lists.size() ? lists[i + 1] : static_cast<QWidget*>(sideBar_);
-    const int room = next->x() - list->x();
-    const int wanted = WidthShowingEveryEntry(*list);
-    if (list->width() < wanted && room > list->width())
-      list->resize(std::min(wanted, room), list->height());
+    widths[i] = std::max(lists[i]->width(), WidthShowingEveryEntry(*lists[i]));
+    total += widths[i];
+    if (i + 1 < lists.size())
+      gaps[i] = std::max(0, lists[i + 1]->x() - lists[i]->geometry().right() - 1);
+    room -= gaps[i];
+  }
+  int x = lists.front()->x();
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    const int width = total <= room ? widths[i] : widths[i] * room / total;
+    lists[i]->setGeometry(x, lists[i]->y(), width, lists[i]->height());
+    x += width + gaps[i];
   }
 }
 

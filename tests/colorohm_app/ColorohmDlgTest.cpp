@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +81,28 @@ QString QtYesText() {
   box.setStandardButtons(QMessageBox::Yes);
   return box.button(QMessageBox::Yes)->text();
 }
+
+// Fusion with a drop-down button 12 pixels wider.
+class WideArrowStyle : public QProxyStyle {
+ public:
+  WideArrowStyle() : QProxyStyle(QStringLiteral("fusion")) {}
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+    return type == CT_ComboBox ? base + QSize(kExtra, 0) : base;
+  }
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control == CC_ComboBox && part == SC_ComboBoxEditField)
+      rect.setRight(rect.right() - kExtra);
+    if (control == CC_ComboBox && part == SC_ComboBoxArrow) rect.setLeft(rect.left() - kExtra);
+    return rect;
+  }
+
+ private:
+  static constexpr int kExtra = 12;
+};
 
 // The access keys of one menu level that two items share, and those of the levels below.
 QStringList SharedAccessKeys(const std::vector<platform::MenuItem>& items) {
@@ -556,6 +581,31 @@ class ColorohmDlgTest : public QObject {
         QVERIFY2(SharedAccessKeys(menu.items).isEmpty(),
                  qPrintable(QString::number(id) + ": " + SharedAccessKeys(menu.items).join(", ")));
     }
+  }
+
+  // A drop-down button wider than the template allows for (Qt's at 2x scaling of the desktop's
+  // fonts) cut "0.25 %": the tolerance list could grow only into the room before the next list.
+  void listsShowTheirLongestEntryWithAWideDropDownButton() {
+    QApplication::setStyle(new WideArrowStyle);
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    const std::array<QComboBox*, 3> lists{window->UnitList(), window->ToleranceList(),
+                                          window->CoefficientList()};
+    for (QComboBox* list : lists) {
+      int longest = 0;
+      for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, list);
+      QVERIFY2(field.width() >= longest, qPrintable(list->itemText(list->count() - 1)));
+    }
+    QVERIFY(lists[0]->geometry().right() < lists[1]->x());
+    QVERIFY(lists[1]->geometry().right() < lists[2]->x());
+    QVERIFY(lists[2]->geometry().right() < window->SideBar()->x());
+    window.reset();
+    QApplication::setStyle(QStringLiteral("fusion"));
   }
 
   void englishLanguageFileIsInForceInTheFirstWindow() {

@@ -309,7 +309,7 @@ class ColorohmExportTest : public QObject {
     QVERIFY(program.messages.shown.empty());
   }
 
-  void PrintsOnARealQueueOnePageEach() {
+  void PrintsOnARealQueueOnePageEachTheImageInColour() {
     testing_support::PrintQueue queue;
     std::string error;
     if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
@@ -333,24 +333,9 @@ class ColorohmExportTest : public QObject {
     QVERIFY(Count(image, "/Subtype /Image") >= 1);
     QVERIFY(image.find("/Width 80") != std::string::npos);
     QVERIFY(image.find("/Height 34") != std::string::npos);
-  }
-
-  // A queue without a colour driver description printed the colour code in grey.
-  void PrintedImageAsksForColour() {
-    testing_support::PrintQueue queue;
-    std::string error;
-    if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
-    Program program;
-    platform::QtPrinter printer;
-    program.App().Outside().printer = &printer;
-    auto window = program.App().CreateCalculatorWindow();
-    QVERIFY(window->OnCommand(kCmdPrintImage));
-    const std::vector<std::string> jobs = queue.WaitForJobs(1, 20000);
-    QCOMPARE(jobs.size(), std::size_t(1));
-    const std::string pdf = ReadAll(jobs[0]);
-    QCOMPARE(Count(pdf, "/Subtype /Image"), 1);
-    QCOMPARE(Count(pdf, "/ColorSpace /DeviceRGB"), 1);
-    QCOMPARE(Count(pdf, "/ColorSpace /DeviceGray"), 0);
+    // The queue has no colour driver description: its default, grey, lost the colour code.
+    QCOMPARE(Count(image, "/ColorSpace /DeviceRGB"), 1);
+    QCOMPARE(Count(image, "/ColorSpace /DeviceGray"), 0);
   }
 
   void ToolsFoundInTheStoreAreStartedWithTheirOption() {

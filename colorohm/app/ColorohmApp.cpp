@@ -63,7 +63,6 @@ void CColorohmApp::InitInstance() {
   // Qt always draws with a style of its own, the counterpart of an active visual theme.
   settings_ = DefaultSettings(DefaultStyleAffichage(version, true));
   ExchangeSettings(store_, settings_, Exchange::Load);
-  ValidateSettings(settings_);
 }
 
 std::unique_ptr<CColorohmDlg> CColorohmApp::CreateCalculatorWindow() {

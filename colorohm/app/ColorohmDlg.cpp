@@ -328,7 +328,7 @@ BandSet CColorohmDlg::Bands() const {
   BandSet bands;
   for (int band = 1; band <= BandSet::kBands; ++band)
     bands.SetPosition(band, sliders_[band - 1]->value());
-  bands.SetCount(NombreBandesFromIndex(app_.Settings().nombreBandes));
+  bands.SetCount(app_.Settings().nombreBandes.Get());
   return bands;
 }
 
@@ -354,8 +354,7 @@ std::string CColorohmDlg::ValueText() const { return FromQt(valueField_->text())
 
 std::string CColorohmDlg::DescribeCurrentValue() const {
   return DescribeValue(ValueText(), SelectedUnit(), FromQt(toleranceList_->currentText()),
-                       FromQt(coefficientList_->currentText()),
-                       NombreBandesFromIndex(app_.Settings().nombreBandes),
+                       FromQt(coefficientList_->currentText()), app_.Settings().nombreBandes.Get(),
                        [this](int id) { return String(id); });
 }
 
@@ -413,7 +412,7 @@ void CColorohmDlg::ApplySettings(ApplyMode mode) {
   }
   if (all || mode == ApplyMode::SideBar) ShowOrHideSideBar();
   if (all || mode == ApplyMode::BandCount) {
-    const NombreBandes count = NombreBandesFromIndex(settings.nombreBandes);
+    const NombreBandes count = settings.nombreBandes.Get();
     sliders_[2]->setVisible(count != NombreBandes::Four);
     sliders_[5]->setVisible(count == NombreBandes::Six);
     coefficientList_->setVisible(count == NombreBandes::Six);
@@ -473,8 +472,10 @@ std::unique_ptr<QMenu> CColorohmDlg::BuildPopupMenu(int menuId) {
     };
     check(kCmdAlwaysOnTop, settings.premierPlan != 0);
     check(kCmdSideBar, settings.afficherBarreLaterale != 0);
-    const int count = static_cast<int>(NombreBandesFromIndex(settings.nombreBandes));
-    for (int index = 0; index < 3; ++index) check(kCmdFourBands + index, index == count);
+    const NombreBandes count = settings.nombreBandes.Get();
+    check(kCmdFourBands, count == NombreBandes::Four);
+    check(kCmdFiveBands, count == NombreBandes::Five);
+    check(kCmdSixBands, count == NombreBandes::Six);
   }
   ApplyMenuStyle(*menu, menuStyle_);
   return menu;
@@ -673,7 +674,7 @@ void CColorohmDlg::OnCoefficientChanged() {
 }
 
 void CColorohmDlg::SetBandCount(NombreBandes count) {
-  app_.Settings().nombreBandes = static_cast<int>(count);
+  app_.Settings().nombreBandes.Set(count);
   ApplySettings(ApplyMode::BandCount);
   OnValueChanged();
 }

@@ -105,8 +105,9 @@ void CPageGeneral::OnInitDialog() {
   }
   bands_ = platform::FindControl<QComboBox>(this, kIdBandCount);
   if (bands_) {
+    // The list's entries are the stored numbers' choices, in their order.
     bands_->addItems({"4", "5", "6"});
-    bands_->setCurrentIndex(settings.nombreBandes);
+    bands_->setCurrentIndex(settings.nombreBandes.Stored());
   }
   filling_ = false;
 }
@@ -124,7 +125,7 @@ void CPageGeneral::OnSeriesChanged() {
 
 void CPageGeneral::OnOK() {
   SettingsRecord& settings = app_.Settings();
-  if (bands_) settings.nombreBandes = bands_->currentIndex();
+  if (bands_) settings.nombreBandes.SetStored(bands_->currentIndex());
   for (int i = 0; series_ && i < kSeriesSettings && i < series_->topLevelItemCount(); ++i)
     settings.utiliserSerie[i] = series_->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
 }

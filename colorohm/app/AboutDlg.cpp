@@ -79,4 +79,9 @@ CAProposDlg::CAProposDlg(CColorohmApp& app, QWidget* owner) : QDialog(owner), ap
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void ShowAboutBox(CColorohmApp& app, QWidget* owner) {
+  CAProposDlg box(app, owner);
+  box.exec();
+}
+
 } // namespace colorohm

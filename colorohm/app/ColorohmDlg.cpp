@@ -1,5 +1,10 @@
+// The calculator window, all but its side bar's content (ColorohmDlgSideBar.cpp): building it from
+// its template, its commands, menus and accelerators, its place on the screen and the settings it
+// saves, painting the resistor, and the handlers that keep sliders, value field and lists in step.
+
 #include "colorohm/app/ColorohmDlg.h"
 
+#include "colorohm/app/AboutDlg.h"
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/Companion.h"
 #include "colorohm/app/Export.h"

@@ -1,6 +1,5 @@
 #include "colorohm/app/Companion.h"
 
-#include "colorohm/app/AboutDlg.h"
 #include "colorohm/app/ColorohmApp.h"
 #include "platform/help/Help.h"
 #include "platform/maker/MakerAddresses.h"
@@ -122,11 +121,6 @@ void StartUpdateTool(CColorohmApp& app, const std::string& name, QWidget* owner)
 void StartQuiz(CColorohmApp& app, QWidget* owner) {
   if (!platform::ShellSucceeded(app.Outside().shell->Open("quiz.exe", "", app.ProgramFolder())))
     ShowMessage(app, app.Resources().String(kStringNoQuiz), owner);
-}
-
-void ShowAboutBox(CColorohmApp& app, QWidget* owner) {
-  CAProposDlg box(app, owner);
-  box.exec();
 }
 
 } // namespace colorohm

@@ -130,7 +130,7 @@ class ColorohmDlgTest : public QObject {
 
  private slots:
   void initTestCase() { UseProgramFont(); }
-  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty() || AllHidden()); }
+  void cleanup() { QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(Left())); }
 
   void firstStartAsksOnceWithDefaults() {
     Program program;
@@ -710,11 +710,11 @@ class ColorohmDlgTest : public QObject {
   }
 
  private:
-  static bool AllHidden() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->isVisible()) return false;
-    }
-    return true;
+  static QString Left() {
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      names << QString::fromLatin1(widget->metaObject()->className()) + " " + widget->objectName();
+    return names.join(", ");
   }
 };
 

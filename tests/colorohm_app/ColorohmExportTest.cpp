@@ -18,6 +18,7 @@
 #include "resources/ColorohmResources.h"
 #include "tests/support/PrintQueue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -156,6 +157,8 @@ class ColorohmExportTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
   void BitmapFileReadsBackAt32And24Bits() {
     for (int depth : {32, 24}) {
       Program program;

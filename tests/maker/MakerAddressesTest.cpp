@@ -23,9 +23,7 @@ class MakerAddressesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
-  }
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void colorohmAboutBoxShowsTheSettings() {
     QTemporaryDir folder;

@@ -68,7 +68,8 @@ void CColorohmApp::InitInstance() {
 void CColorohmApp::SaveSettings() { ExchangeSettings(store_, settings_, Exchange::Save); }
 
 void CColorohmApp::ChooseLanguage(const std::string& name) {
-  resources_.Choose(name, languageFiles_);
+  // An unknown name leaves the built-in resources, as the options promise.
+  static_cast<void>(resources_.Choose(name, languageFiles_));
   platform::UseQtLanguage(resources_.QtLanguage());
 }
 

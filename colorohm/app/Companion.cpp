@@ -21,10 +21,7 @@ constexpr int kStringNoQuiz = 160;
 constexpr int kStringMoreInformation = 179;
 
 void ShowMessage(CColorohmApp& app, const std::string& text, QWidget* owner) {
-  platform::Message message;
-  message.text = text;
-  message.caption = app.ApplicationName();
-  app.Messages().Show(message, owner);
+  app.Messages().Show({.text = text, .caption = app.ApplicationName()}, owner);
 }
 
 // Read access is enough to find a tool, so a user who may not write the store still starts it.

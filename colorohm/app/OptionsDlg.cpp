@@ -116,10 +116,8 @@ void CPageGeneral::OnSeriesChanged() {
   if (filling_ || !series_) return;
   for (int i = 0; i < series_->topLevelItemCount(); ++i)
     if (series_->topLevelItem(i)->checkState(0) == Qt::Checked) return;
-  platform::Message message;
-  message.text = app_.Resources().String(kStringOneSeries);
-  message.caption = app_.ApplicationName();
-  app_.Messages().Show(message, this);
+  app_.Messages().Show(
+      {.text = app_.Resources().String(kStringOneSeries), .caption = app_.ApplicationName()}, this);
   series_->topLevelItem(0)->setCheckState(0, Qt::Checked);
 }
 

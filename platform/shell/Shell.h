@@ -23,7 +23,7 @@ enum ShellResult : int {
   kShellStarted = 42,       // any value above 32 is success; this is the one returned
 };
 
-inline bool ShellSucceeded(int result) { return result > 32; }
+[[nodiscard]] inline bool ShellSucceeded(int result) { return result > 32; }
 
 // Splits a parameter text into arguments by the rules of CommandLineToArgvW: blanks and tabs
 // separate arguments outside double quotes; 2n backslashes before a quote give n backslashes and

@@ -23,13 +23,15 @@ class Printer {
   // Prints a document of pageCount pages named documentName (Windows-1252). False, with
   // nothing printed, when there is no default printer, pageCount is below 1, or the document
   // cannot start; false too when a later page cannot start (the document is then aborted).
-  virtual bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) = 0;
+  [[nodiscard]] virtual bool Print(const std::string& documentName, int pageCount,
+                                   const PagePainter& paint) = 0;
 };
 
 // Asks the queue for colour, whatever its default.
 class QtPrinter : public Printer {
  public:
-  bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
+  [[nodiscard]] bool Print(const std::string& documentName, int pageCount,
+                           const PagePainter& paint) override;
 };
 
 class RecordingPrinter : public Printer {
@@ -38,7 +40,8 @@ class RecordingPrinter : public Printer {
     std::string name;
     std::vector<QImage> pages;
   };
-  bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
+  [[nodiscard]] bool Print(const std::string& documentName, int pageCount,
+                           const PagePainter& paint) override;
 
   bool available = true;     // false: behaves as a machine without a printer
   QSize pageSize{794, 1123}; // A4 at 96 dpi, painted white before each page

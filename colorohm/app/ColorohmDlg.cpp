@@ -228,6 +228,7 @@ void CColorohmDlg::BuildControls(int templateId) {
   connect(sideBar_, &CSideBar::LinkCommand, this, [this](int id) { OnCommand(id); });
   connect(sideBar_, &CColorohmSideBar::RFieldChanged, this, [this] { OnRFieldChanged(); });
   connect(sideBar_, &CColorohmSideBar::UipFieldChanged, this, [this] { ClearComputedResults(); });
+  connect(sideBar_, &CColorohmSideBar::SmdCodeChanged, this, [this] { RefreshSmdCode(); });
 }
 
 void CColorohmDlg::FillLists() {
@@ -298,6 +299,7 @@ void CColorohmDlg::RegisterCommands() {
   commands_[kCmdHelp] = [this] { ShowHelp(app_, {}, this); };
   for (int series = 0; series < kSeriesCount; ++series)
     commands_[kFirstSeriesItemId + series] = [this, series] { OnStandardValue(series); };
+  commands_[kCmdSmdUse] = [this] { OnSmdUse(); };
   for (const OhmsLawItem& item : OhmsLawItems())
     commands_[item.commandId] = [this, id = item.commandId] { OnOhmsLaw(id); };
 }

@@ -160,12 +160,15 @@ std::vector<SmdCode> EncodeSmdCodes(double ohms) {
   return codes;
 }
 
+ValueText FieldValueOf(double ohms) {
+  if (ohms < 1e3) return {FormatNumber(ohms, 3), UnitIndex::Ohms};
+  if (ohms < 1e6) return {FormatNumber(ohms / 1e3, 3), UnitIndex::KOhms};
+  return {FormatNumber(ohms / 1e6, 3), UnitIndex::MOhms};
+}
+
 std::string FormatOhms(double ohms) {
-  const UnitIndex unit = ohms < 1e3   ? UnitIndex::Ohms
-                         : ohms < 1e6 ? UnitIndex::KOhms
-                                      : UnitIndex::MOhms;
-  const double scale = unit == UnitIndex::Ohms ? 1 : unit == UnitIndex::KOhms ? 1e3 : 1e6;
-  return FormatNumber(ohms / scale, 3) + " " + std::string(UnitOf(unit)->word);
+  const ValueText value = FieldValueOf(ohms);
+  return value.text + " " + std::string(UnitOf(value.unit)->word);
 }
 
 std::optional<std::array<BothSides, kSeriesCount>> NearestOnBothSides(double ohms) {

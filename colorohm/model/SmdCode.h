@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colorohm/model/StandardSeries.h"
+#include "colorohm/model/ValueConversion.h"
 
 namespace colorohm {
 
@@ -41,7 +42,10 @@ std::optional<double> DecodeSmdCode(std::string_view code);
 // where two mean the same. None for a negative value or one finer than the codes can mark.
 std::vector<SmdCode> EncodeSmdCodes(double ohms);
 
-// A value in the calculator's format with its unit word, "4,7 kOhms", "0,047 Ohms".
+// A value as the value field takes it: the unit by its size, up to three decimals ("0,047" in
+// Ohms, "4,7" in kOhms), so that a code's value keeps all its digits.
+ValueText FieldValueOf(double ohms);
+// The same with its unit word, "4,7 kOhms", "0,047 Ohms".
 std::string FormatOhms(double ohms);
 
 struct NearestValue {

@@ -1,6 +1,8 @@
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/ColorohmDlg.h"
 #include "colorohm/model/ColourCode.h"
+#include "colorohm/model/SmdCode.h"
+#include "colorohm/model/ValueConversion.h"
 #include "colorohm/render/BandGeometry.h"
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/text/Text.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -566,6 +569,75 @@ class ColorohmDlgTest : public QObject {
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString("6"));
     slider->setSliderDown(false);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    window->close();
+  }
+
+  // Ours: the "Code CMS" group reads a typed marking code and lists the codes of the value.
+  void smdGroupSetsTheCalculatorAndFollowsTheValue() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    CColorohmSideBar& bar = *window->SideBar();
+    QCOMPARE(bar.GroupCount(), 4);
+    QLineEdit* field = bar.EditField(3, CColorohmSideBar::kFieldSmdCode);
+    QVERIFY(field != nullptr);
+    QCOMPARE(field->accessibleName(), BuiltInString(41001));
+
+    const struct {
+      const char* typed;
+      std::string link;
+      QString value;
+      int unitEntry;
+      std::string codes;
+    } cases[] = {
+        {"4r7", "Utiliser 4,7 Ohms", "4,7", 0, "Codes : 4R7, 4R70"},
+        {"01C", "Utiliser 10 kOhms", "10", 1, "Codes : 103, 1002, 01C"},
+        {"4701", "Utiliser 4,7 kOhms", "4,7", 1, "Codes : 472, 4701"},
+        {"4R7R", "Code illisible", "4,7", 1, "Codes : 472, 4701"},
+    };
+    for (const auto& c : cases) {
+      Type(field, c.typed);
+      QCOMPARE(bar.GetItemText(3, kCmdSmdUse), c.link);
+      QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.LinkHitRect(3, kCmdSmdUse).center());
+      QTRY_COMPARE(window->ValueField()->text(), c.value);
+      QCOMPARE(window->UnitList()->currentIndex(), c.unitEntry);
+      QCOMPARE(bar.GetItemText(3, kSmdCodesItemId), c.codes);
+    }
+
+    // The codes follow the bands: each one listed reads back as the value shown.
+    window->BandSlider(1)->setValue(3);
+    window->BandSlider(2)->setValue(8);
+    const std::string codes = bar.GetItemText(3, kSmdCodesItemId);
+    QVERIFY2(codes.rfind("Codes : ", 0) == 0, codes.c_str());
+    const double shown = ParseValueText(platform::FromQt(window->ValueField()->text()),
+                                        UnitFromListEntry(window->UnitList()->currentIndex())) /
+                         1e3;
+    for (const QString& code : platform::ToQt(codes.substr(8)).split(", "))
+      QCOMPARE(*DecodeSmdCode(code.toStdString()), shown);
+    window->close();
+  }
+
+  // Ours: a series' tooltip gives its values below and above across decade limits.
+  void seriesTooltipsGiveTheValuesOnBothSides() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->UnitList()->setCurrentIndex(1);
+    Type(window->ValueField(), "9,95");
+    CColorohmSideBar& bar = *window->SideBar();
+    const int e12 = kFirstSeriesItemId + 2;
+    const std::string expected =
+        "Valeur inf\xE9rieure : 8,2 kOhms (-17,59 %)\nValeur sup\xE9rieure : 10 kOhms (+0,5 %)";
+    QCOMPARE(bar.ItemToolTip(0, e12), expected);
+    const QPoint at = bar.LinkHitRect(0, e12).center();
+    QHelpEvent help(QEvent::ToolTip, at, bar.mapToGlobal(at));
+    QApplication::sendEvent(&bar, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), platform::ToQt(expected));
+    QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
     window->close();
   }

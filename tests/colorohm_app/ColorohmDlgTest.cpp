@@ -642,6 +642,17 @@ class ColorohmDlgTest : public QObject {
     window->close();
   }
 
+  void englishLanguageFileCarriesTheSmdTexts() {
+    platform::ResourceSet english;
+    QVERIFY(ReadLanguageFile(COLOROHM_LANGUAGE_FILE, english));
+    for (int id = 41000; id <= 41007; ++id) {
+      QVERIFY2(english.HasString(id) && ColorohmResources().HasString(id),
+               qPrintable(QString::number(id)));
+      QVERIFY(english.String(id) != ColorohmResources().String(id));
+    }
+    QCOMPARE(english.String(41000), std::string("SMD code"));
+  }
+
   // The English context menu gave O to "Copy the resistor's image" and "Other program options".
   void menuAccessKeysAreDistinctInEachLanguage() {
     platform::ResourceSet english;

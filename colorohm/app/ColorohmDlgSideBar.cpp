@@ -119,7 +119,7 @@ void CColorohmDlg::RebuildSideBar() {
     }
     bar.ExpandGroup(calculations, settings.groupe[2] != 0);
 
-    // Ours, after the specified groups; its folding lasts as long as the window.
+    // Ours, after the three groups above; its folding lasts as long as the window.
     const int smd = bar.AddGroup(String(kStringSmdGroup));
     bar.AddItem(smd, smdCode, CColorohmSideBar::kFieldSmdCode, SideBarItemKind::Edit);
     bar.EditField(smd, CColorohmSideBar::kFieldSmdCode)

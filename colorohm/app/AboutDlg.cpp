@@ -4,7 +4,7 @@
 #include "colorohm/app/Companion.h"
 #include "colorohm/app/QtResources.h"
 #include "maintenance/common/ui/TextLabel.h"
-#include "maintenance/common/ui/WizardSheet.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/ui/DialogBuilder.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
@@ -59,7 +59,7 @@ CAProposDlg::CAProposDlg(CColorohmApp& app, QWidget* owner) : QDialog(owner), ap
   }
   if (auto* item = platform::FindControl<QLabel>(this, kIdWebLink)) {
     link_ = maintenance::CTextLabel::Attach(item, shell);
-    link_->SetText(maintenance::MakerWebAddress());
+    link_->SetText(QString::fromUtf8(platform::kMakerWebAddress));
     link_->SetTransparent(true);
     link_->SetFontUnderline(true);
     link_->SetTextColor(QColor(0, 0, 255));
@@ -77,6 +77,11 @@ CAProposDlg::CAProposDlg(CColorohmApp& app, QWidget* owner) : QDialog(owner), ap
             [this] { OpenWebLink(app_, DonationLink(), this); });
   if (auto* close = platform::FindControl<QPushButton>(this, kIdClose))
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ShowAboutBox(CColorohmApp& app, QWidget* owner) {
+  CAProposDlg box(app, owner);
+  box.exec();
 }
 
 } // namespace colorohm

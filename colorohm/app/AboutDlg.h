@@ -39,4 +39,7 @@ class CAProposDlg : public QDialog {
   QPushButton* donate_ = nullptr;
 };
 
+// Shows the about box modally over owner.
+void ShowAboutBox(CColorohmApp& app, QWidget* owner);
+
 } // namespace colorohm

@@ -1,6 +1,5 @@
 #include "colorohm/app/ColorohmApp.h"
 
-#include "colorohm/app/ColorohmDlg.h"
 #include "platform/help/Help.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QMimeDatabase>
 #include <QScreen>
 
@@ -63,29 +63,13 @@ void CColorohmApp::InitInstance() {
   // Qt always draws with a style of its own, the counterpart of an active visual theme.
   settings_ = DefaultSettings(DefaultStyleAffichage(version, true));
   ExchangeSettings(store_, settings_, Exchange::Load);
-  ValidateSettings(settings_);
-}
-
-std::unique_ptr<CColorohmDlg> CColorohmApp::CreateCalculatorWindow() {
-  ChooseLanguage(settings_.langue);
-  templateInUse_ = settings_.sensAffichage == 1 ? kTemplateLying : kTemplateUpright;
-  return std::make_unique<CColorohmDlg>(*this, templateInUse_);
-}
-
-int CColorohmApp::Run() {
-  for (;;) {
-    std::unique_ptr<CColorohmDlg> window = CreateCalculatorWindow();
-    window->exec();
-    if (!window->ReplaceRequested()) break;
-  }
-  SaveSettings();
-  return 0;
 }
 
 void CColorohmApp::SaveSettings() { ExchangeSettings(store_, settings_, Exchange::Save); }
 
 void CColorohmApp::ChooseLanguage(const std::string& name) {
-  resources_.Choose(name, languageFiles_);
+  // An unknown name leaves the built-in resources, as the options promise.
+  static_cast<void>(resources_.Choose(name, languageFiles_));
   platform::UseQtLanguage(resources_.QtLanguage());
 }
 

@@ -80,6 +80,12 @@ class CColorohmApp {
   void SetApplicationName(std::string name) { applicationName_ = std::move(name); }
   const std::vector<LanguageFile>& LanguageFiles() const { return languageFiles_; }
   int TemplateInUse() const { return templateInUse_; }
+  // The folder each file dialog last went to, where it opens the next time ("" at first).
+  struct DialogFolders {
+    std::string saveImage;
+    std::string background;
+  };
+  DialogFolders& LastFolders() { return lastFolders_; }
 
   // Makes the named language the source of resources (built-in for an unknown name), and Qt's
   // own texts follow it.
@@ -98,6 +104,7 @@ class CColorohmApp {
   SettingsRecord settings_;
   std::vector<LanguageFile> languageFiles_;
   int templateInUse_ = kTemplateLying;
+  DialogFolders lastFolders_;
 };
 
 // Gives the application the face whose dialog base units at 8 points are those of the Windows

@@ -1,5 +1,10 @@
+// The calculator window, all but its side bar's content (ColorohmDlgSideBar.cpp): building it from
+// its template, its commands, menus and accelerators, its place on the screen and the settings it
+// saves, painting the resistor, and the handlers that keep sliders, value field and lists in step.
+
 #include "colorohm/app/ColorohmDlg.h"
 
+#include "colorohm/app/AboutDlg.h"
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/Companion.h"
 #include "colorohm/app/Export.h"
@@ -229,6 +234,7 @@ void CColorohmDlg::BuildControls(int templateId) {
   connect(sideBar_, &CSideBar::LinkCommand, this, [this](int id) { OnCommand(id); });
   connect(sideBar_, &CColorohmSideBar::RFieldChanged, this, [this] { OnRFieldChanged(); });
   connect(sideBar_, &CColorohmSideBar::UipFieldChanged, this, [this] { ClearComputedResults(); });
+  connect(sideBar_, &CColorohmSideBar::SmdCodeChanged, this, [this] { RefreshSmdCode(); });
 }
 
 void CColorohmDlg::FillLists() {
@@ -240,16 +246,28 @@ void CColorohmDlg::FillLists() {
   for (std::string_view text : ToleranceTexts()) toleranceList_->addItem(ToQt(text));
   for (std::string_view text : CoefficientTexts()) coefficientList_->addItem(ToQt(text));
 
-  // Qt's drop-down button is wider than a Windows one: a list that would cut its longest entry
-  // grows into the free room before the next control.
+  // Qt's drop-down button is wider than a Windows one, and a large font widens the entries more
+  // than the template's lists: each list grows to show its longest entry, pushing the lists after
+  // it right, within the room before the side bar. When even that room is short, the lists share
+  // it in proportion to what they need.
   const std::array<QComboBox*, 3> lists{unitList_, toleranceList_, coefficientList_};
+  const int end = std::max(sideBar_->x(), lists.back()->geometry().right() + 1);
+  std::array<int, 3> widths{};
+  std::array<int, 3> gaps{}; // between a list and the next, as the template leaves them
+  int room = end - lists.front()->x();
+  int total = 0;
   for (std::size_t i = 0; i < lists.size(); ++i) {
-    QComboBox* list = lists[i];
-    const QWidget* next = i + 1 < lists.size() ? lists[i + 1] : static_cast<QWidget*>(sideBar_);
-    const int room = next->x() - list->x();
-    const int wanted = WidthShowingEveryEntry(*list);
-    if (list->width() < wanted && room > list->width())
-      list->resize(std::min(wanted, room), list->height());
+    widths[i] = std::max(lists[i]->width(), WidthShowingEveryEntry(*lists[i]));
+    total += widths[i];
+    if (i + 1 < lists.size())
+      gaps[i] = std::max(0, lists[i + 1]->x() - lists[i]->geometry().right() - 1);
+    room -= gaps[i];
+  }
+  int x = lists.front()->x();
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    const int width = total <= room ? widths[i] : widths[i] * room / total;
+    lists[i]->setGeometry(x, lists[i]->y(), width, lists[i]->height());
+    x += width + gaps[i];
   }
 }
 
@@ -287,6 +305,7 @@ void CColorohmDlg::RegisterCommands() {
   commands_[kCmdHelp] = [this] { ShowHelpIndex(app_, this); };
   for (int series = 0; series < kSeriesCount; ++series)
     commands_[kFirstSeriesItemId + series] = [this, series] { OnStandardValue(series); };
+  commands_[kCmdSmdUse] = [this] { OnSmdUse(); };
   for (const OhmsLawItem& item : OhmsLawItems())
     commands_[item.commandId] = [this, id = item.commandId] { OnOhmsLaw(id); };
 }
@@ -325,7 +344,7 @@ BandSet CColorohmDlg::Bands() const {
   BandSet bands;
   for (int band = 1; band <= BandSet::kBands; ++band)
     bands.SetPosition(band, sliders_[band - 1]->value());
-  bands.SetCount(NombreBandesFromIndex(app_.Settings().nombreBandes));
+  bands.SetCount(app_.Settings().nombreBandes.Get());
   return bands;
 }
 
@@ -351,8 +370,7 @@ std::string CColorohmDlg::ValueText() const { return FromQt(valueField_->text())
 
 std::string CColorohmDlg::DescribeCurrentValue() const {
   return DescribeValue(ValueText(), SelectedUnit(), FromQt(toleranceList_->currentText()),
-                       FromQt(coefficientList_->currentText()),
-                       NombreBandesFromIndex(app_.Settings().nombreBandes),
+                       FromQt(coefficientList_->currentText()), app_.Settings().nombreBandes.Get(),
                        [this](int id) { return String(id); });
 }
 
@@ -410,7 +428,7 @@ void CColorohmDlg::ApplySettings(ApplyMode mode) {
   }
   if (all || mode == ApplyMode::SideBar) ShowOrHideSideBar();
   if (all || mode == ApplyMode::BandCount) {
-    const NombreBandes count = NombreBandesFromIndex(settings.nombreBandes);
+    const NombreBandes count = settings.nombreBandes.Get();
     sliders_[2]->setVisible(count != NombreBandes::Four);
     sliders_[5]->setVisible(count == NombreBandes::Six);
     coefficientList_->setVisible(count == NombreBandes::Six);
@@ -470,8 +488,10 @@ std::unique_ptr<QMenu> CColorohmDlg::BuildPopupMenu(int menuId) {
     };
     check(kCmdAlwaysOnTop, settings.premierPlan != 0);
     check(kCmdSideBar, settings.afficherBarreLaterale != 0);
-    const int count = static_cast<int>(NombreBandesFromIndex(settings.nombreBandes));
-    for (int index = 0; index < 3; ++index) check(kCmdFourBands + index, index == count);
+    const NombreBandes count = settings.nombreBandes.Get();
+    check(kCmdFourBands, count == NombreBandes::Four);
+    check(kCmdFiveBands, count == NombreBandes::Five);
+    check(kCmdSixBands, count == NombreBandes::Six);
   }
   ApplyMenuStyle(*menu, menuStyle_);
   return menu;
@@ -670,7 +690,7 @@ void CColorohmDlg::OnCoefficientChanged() {
 }
 
 void CColorohmDlg::SetBandCount(NombreBandes count) {
-  app_.Settings().nombreBandes = static_cast<int>(count);
+  app_.Settings().nombreBandes.Set(count);
   ApplySettings(ApplyMode::BandCount);
   OnValueChanged();
 }

@@ -65,7 +65,12 @@ enum CommandId {
   kCmdWebSite = 32793,
   kCmdAbout = 57664,
   kCmdHelp = 57666,
+  // The side bar's "Code CMS" group: the link that sets the calculator to the typed code's value.
+  kCmdSmdUse = 6581,
 };
+
+// The "Code CMS" group's line listing the codes of the current value (a link without command).
+inline constexpr int kSmdCodesItemId = 6582;
 
 enum MenuId { kMenuContext = 132, kMenuHelp = 150, kMenuCopy = 194, kMenuPrint = 3000 };
 
@@ -169,6 +174,8 @@ class CColorohmDlg : public QDialog {
   void RefreshStandardValues();
   void OnStandardValue(int series);
   void OnRFieldChanged();
+  void RefreshSmdCode();
+  void OnSmdUse();
   void OnOhmsLaw(int command);
   void ClearComputedResults();
 

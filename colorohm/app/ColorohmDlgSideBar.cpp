@@ -5,8 +5,11 @@
 #include "colorohm/app/ColorohmDlg.h"
 #include "colorohm/model/NumberFormat.h"
 #include "colorohm/model/OhmsLaw.h"
+#include "colorohm/model/SmdCode.h"
+#include "colorohm/model/ValueConversion.h"
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,11 +17,19 @@
 namespace colorohm {
 namespace {
 
-enum Group { kGroupStandardValues = 0, kGroupTasks = 1, kGroupCalculations = 2 };
+enum Group { kGroupStandardValues = 0, kGroupTasks = 1, kGroupCalculations = 2, kGroupSmd = 3 };
 
 constexpr int kStringCalculations = 137;
 constexpr int kStringStandardValues = 138;
 constexpr int kStringTasks = 139;
+constexpr int kStringSmdGroup = 41000;
+constexpr int kStringSmdField = 41001;
+constexpr int kStringSmdUse = 41002;
+constexpr int kStringSmdUnreadable = 41003;
+constexpr int kStringSmdCodes = 41004;
+constexpr int kStringSmdNoCode = 41005;
+constexpr int kStringBelow = 41006;
+constexpr int kStringAbove = 41007;
 
 struct TaskLink {
   int stringId;
@@ -62,12 +73,16 @@ void CColorohmDlg::RebuildSideBar() {
   const CSideBar::Batch batch(bar);
   // A rebuild keeps what the Ohm's-law fields hold; only the first build starts them empty.
   std::array<std::string, 4> fields;
+  std::string smdCode;
+  bool smdUnfolded = true;
   const bool rebuilding = bar.GroupCount() > 0;
   if (rebuilding) {
     for (int group = 0; group < kGroupSettings; ++group)
       settings.groupe[group] = bar.IsGroupCollapsed(group) ? 0 : 1;
     for (std::size_t i = 0; i < fields.size(); ++i)
       fields[i] = bar.GetItemText(kGroupCalculations, ItemOf(kCalculationOrder[i]).fieldId);
+    smdCode = bar.GetItemText(kGroupSmd, CColorohmSideBar::kFieldSmdCode);
+    smdUnfolded = !bar.IsGroupCollapsed(kGroupSmd);
   }
 
   {
@@ -103,8 +118,18 @@ void CColorohmDlg::RebuildSideBar() {
       bar.AddItem(calculations, fields[i], item.fieldId, SideBarItemKind::Edit);
     }
     bar.ExpandGroup(calculations, settings.groupe[2] != 0);
+
+    // Ours, after the three groups above; its folding lasts as long as the window.
+    const int smd = bar.AddGroup(String(kStringSmdGroup));
+    bar.AddItem(smd, smdCode, CColorohmSideBar::kFieldSmdCode, SideBarItemKind::Edit);
+    bar.EditField(smd, CColorohmSideBar::kFieldSmdCode)
+        ->setAccessibleName(platform::ToQt(String(kStringSmdField)));
+    bar.AddItem(smd, "", kCmdSmdUse, SideBarItemKind::Link);
+    bar.AddItem(smd, "", kSmdCodesItemId, SideBarItemKind::Link);
+    bar.ExpandGroup(smd, smdUnfolded);
   }
   RefreshStandardValues();
+  RefreshSmdCode();
 }
 
 void CColorohmDlg::ShowOrHideSideBar() {
@@ -127,6 +152,21 @@ void CColorohmDlg::RefreshStandardValues() {
   const CSideBar::Batch batch(*sideBar_);
   for (int series = 0; series < kSeriesCount; ++series)
     sideBar_->SetItemText(kGroupStandardValues, kFirstSeriesItemId + series, values.texts[series]);
+  const double ohms = ParseValueText(ValueText(), SelectedUnit()) / 1e3;
+  const auto sides = NearestOnBothSides(ohms);
+  for (int series = 0; series < kSeriesCount; ++series) {
+    std::string tip;
+    if (sides) {
+      const BothSides& side = (*sides)[static_cast<std::size_t>(series)];
+      tip = String(kStringBelow) + DescribeNearest(side.below) + "\n" + String(kStringAbove) +
+            DescribeNearest(side.above);
+    }
+    sideBar_->SetItemToolTip(kGroupStandardValues, kFirstSeriesItemId + series, tip);
+  }
+  std::string codes;
+  for (const SmdCode& code : EncodeSmdCodes(ohms)) codes += (codes.empty() ? "" : ", ") + code.code;
+  sideBar_->SetItemText(kGroupSmd, kSmdCodesItemId,
+                        codes.empty() ? String(kStringSmdNoCode) : String(kStringSmdCodes) + codes);
   // The first two series match no tolerance and are never coloured.
   for (int series = 2; series < kSeriesCount; ++series) {
     const int id = kFirstSeriesItemId + series;
@@ -141,6 +181,26 @@ void CColorohmDlg::RefreshStandardValues() {
 void CColorohmDlg::OnStandardValue(int series) {
   SelectUnit(UnitIndex::Ohms);
   SetValueText(FormatNumber(standardOhms_[series], 3));
+}
+
+void CColorohmDlg::RefreshSmdCode() {
+  const std::string code = sideBar_->GetItemText(kGroupSmd, CColorohmSideBar::kFieldSmdCode);
+  const std::optional<double> ohms = DecodeSmdCode(code);
+  std::string text;
+  if (ohms)
+    text = String(kStringSmdUse) + FormatOhms(*ohms);
+  else if (!code.empty())
+    text = String(kStringSmdUnreadable);
+  sideBar_->SetItemText(kGroupSmd, kCmdSmdUse, text);
+}
+
+void CColorohmDlg::OnSmdUse() {
+  const std::optional<double> ohms =
+      DecodeSmdCode(sideBar_->GetItemText(kGroupSmd, CColorohmSideBar::kFieldSmdCode));
+  if (!ohms) return;
+  const auto value = FieldValueOf(*ohms);
+  SelectUnit(value.unit);
+  SetValueText(value.text);
 }
 
 void CColorohmDlg::OnRFieldChanged() {

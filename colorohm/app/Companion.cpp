@@ -1,9 +1,8 @@
 #include "colorohm/app/Companion.h"
 
-#include "colorohm/app/AboutDlg.h"
 #include "colorohm/app/ColorohmApp.h"
-#include "maintenance/common/ui/WizardSheet.h"
 #include "platform/help/Help.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Values.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/QtText.h"
@@ -20,10 +19,7 @@ constexpr int kStringNoQuiz = 160;
 constexpr int kStringMoreInformation = 179;
 
 void ShowMessage(CColorohmApp& app, const std::string& text, QWidget* owner) {
-  platform::Message message;
-  message.text = text;
-  message.caption = app.ApplicationName();
-  app.Messages().Show(message, owner);
+  app.Messages().Show({.text = text, .caption = app.ApplicationName()}, owner);
 }
 
 // Read access is enough to find a tool, so a user who may not write the store still starts it.
@@ -66,14 +62,14 @@ std::string CompleteLink(const std::string& link, const std::string& displayVers
 }
 
 std::string HomePageLink() {
-  return platform::FromQt(maintenance::MakerWebAddress()) + "/redirprog.php?url=co_index&";
+  return std::string(platform::kMakerWebAddress) + "/redirprog.php?url=co_index&";
 }
 
 std::string DonationLink() {
-  return platform::FromQt(maintenance::MakerWebAddress()) + "/redirprog.php?url=dons&";
+  return std::string(platform::kMakerWebAddress) + "/redirprog.php?url=dons&";
 }
 
-std::string ContactEmail() { return COLOROHM_CONTACT_EMAIL; }
+std::string ContactEmail() { return platform::kColorohmContactAddress; }
 
 std::string ProgramDisplayVersion(CColorohmApp& app) {
   return DisplayVersion(
@@ -95,9 +91,8 @@ namespace {
 
 void ShowNoHelp(CColorohmApp& app, QWidget* owner) {
   ShowMessage(app,
-              app.Resources().String(kStringNoHelp) +
-                  platform::FromQt(maintenance::MakerWebAddress()) + "/routines.php" +
-                  app.Resources().String(kStringMoreInformation),
+              app.Resources().String(kStringNoHelp) + std::string(platform::kMakerWebAddress) +
+                  "/routines.php" + app.Resources().String(kStringMoreInformation),
               owner);
 }
 
@@ -136,11 +131,6 @@ void StartUpdateTool(CColorohmApp& app, const std::string& name, QWidget* owner)
 void StartQuiz(CColorohmApp& app, QWidget* owner) {
   if (!platform::ShellSucceeded(app.Outside().shell->Open("quiz.exe", "", app.ProgramFolder())))
     ShowMessage(app, app.Resources().String(kStringNoQuiz), owner);
-}
-
-void ShowAboutBox(CColorohmApp& app, QWidget* owner) {
-  CAProposDlg box(app, owner);
-  box.exec();
 }
 
 } // namespace colorohm

@@ -44,6 +44,4 @@ void StartRepairTool(CColorohmApp& app, const std::string& name, QWidget* owner)
 void StartUpdateTool(CColorohmApp& app, const std::string& name, QWidget* owner);
 void StartQuiz(CColorohmApp& app, QWidget* owner);
 
-void ShowAboutBox(CColorohmApp& app, QWidget* owner);
-
 } // namespace colorohm

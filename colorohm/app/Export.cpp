@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <filesystem>
+
 namespace colorohm {
 
 namespace {
@@ -21,10 +23,8 @@ constexpr int kStringPrintFailed = 161;
 constexpr int kStringSaveFailed = 178;
 
 void ShowMessage(CColorohmApp& app, int id, QWidget* owner) {
-  platform::Message message;
-  message.text = app.Resources().String(id);
-  message.caption = app.ApplicationName();
-  app.Messages().Show(message, owner);
+  app.Messages().Show({.text = app.Resources().String(id), .caption = app.ApplicationName()},
+                      owner);
 }
 
 class WaitCursor {
@@ -33,11 +33,10 @@ class WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool PrintPage(CColorohmApp& app, const platform::PagePainter& paint, QWidget* owner) {
+void PrintPage(CColorohmApp& app, const platform::PagePainter& paint, QWidget* owner) {
   WaitCursor wait;
-  if (app.Outside().printer->Print(app.ApplicationName(), 1, paint)) return true;
-  ShowMessage(app, kStringPrintFailed, owner);
-  return false;
+  if (!app.Outside().printer->Print(app.ApplicationName(), 1, paint))
+    ShowMessage(app, kStringPrintFailed, owner);
 }
 
 } // namespace
@@ -59,24 +58,23 @@ void CopyValueText(CColorohmApp& app, const std::string& description) {
 
 void CopyImage(CColorohmApp& app, const QImage& image) { app.Outside().clipboard->SetImage(image); }
 
-bool SaveImageAs(CColorohmApp& app, const QImage& image, QWidget* owner) {
+void SaveImageAs(CColorohmApp& app, const QImage& image, QWidget* owner) {
   platform::FileDialogRequest request;
   request.filter = app.Resources().String(kStringBitmapFilter);
   request.defaultExtension = "bmp";
   request.confirmOverwrite = true;
+  request.folder = app.LastFolders().saveImage;
   const std::string path = app.Outside().fileDialogs->Save(request, owner);
-  if (path.empty()) return false;
+  if (path.empty()) return;
+  app.LastFolders().saveImage = std::filesystem::path(path).parent_path().string();
   const int depth = app.Outside().screenDepth ? app.Outside().screenDepth() : 32;
   std::string error;
-  if (!platform::WriteFileAtomically(path, BitmapFileOf(image, depth), &error)) {
+  if (!platform::WriteFileAtomically(path, BitmapFileOf(image, depth), &error))
     ShowMessage(app, kStringSaveFailed, owner);
-    return false;
-  }
-  return true;
 }
 
-bool PrintValueText(CColorohmApp& app, const std::string& description, QWidget* owner) {
-  return PrintPage(
+void PrintValueText(CColorohmApp& app, const std::string& description, QWidget* owner) {
+  PrintPage(
       app,
       [&](QPainter& painter, int, const QRect&) {
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -87,8 +85,8 @@ bool PrintValueText(CColorohmApp& app, const std::string& description, QWidget* 
       owner);
 }
 
-bool PrintImage(CColorohmApp& app, const QImage& image, QWidget* owner) {
-  return PrintPage(
+void PrintImage(CColorohmApp& app, const QImage& image, QWidget* owner) {
+  PrintPage(
       app,
       [&](QPainter& painter, int, const QRect&) {
         // The image keeps the size it has on a 96 dpi screen.

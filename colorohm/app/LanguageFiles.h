@@ -25,7 +25,7 @@ struct LanguageFile {
 };
 
 // Reads a language file: true, with its resources, when it is a valid pack tagged "LANGUE".
-bool ReadLanguageFile(const std::string& path, platform::ResourceSet& out);
+[[nodiscard]] bool ReadLanguageFile(const std::string& path, platform::ResourceSet& out);
 
 // The valid language files of folder, in file-name order: names matching langue*.dll (without
 // regard to case, as the Windows pattern does), regular files only.
@@ -38,7 +38,7 @@ class ProgramResources {
   // Returns to the built-in resources, then loads the language named (exact, case-sensitive,
   // first match in files). The built-in display name, an empty or unknown name, or a file that
   // can no longer be read keeps the built-in resources. False when the built-in ones are in use.
-  bool Choose(const std::string& name, const std::vector<LanguageFile>& files);
+  [[nodiscard]] bool Choose(const std::string& name, const std::vector<LanguageFile>& files);
   void UseBuiltIn();
   // Display name of the language file in force; empty for the built-in resources.
   const std::string& LanguageInUse() const { return languageName_; }

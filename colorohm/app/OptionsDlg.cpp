@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace colorohm {
 
 namespace {
@@ -103,8 +105,9 @@ void CPageGeneral::OnInitDialog() {
   }
   bands_ = platform::FindControl<QComboBox>(this, kIdBandCount);
   if (bands_) {
+    // The list's entries are the stored numbers' choices, in their order.
     bands_->addItems({"4", "5", "6"});
-    bands_->setCurrentIndex(settings.nombreBandes);
+    bands_->setCurrentIndex(settings.nombreBandes.Stored());
   }
   filling_ = false;
 }
@@ -113,16 +116,14 @@ void CPageGeneral::OnSeriesChanged() {
   if (filling_ || !series_) return;
   for (int i = 0; i < series_->topLevelItemCount(); ++i)
     if (series_->topLevelItem(i)->checkState(0) == Qt::Checked) return;
-  platform::Message message;
-  message.text = app_.Resources().String(kStringOneSeries);
-  message.caption = app_.ApplicationName();
-  app_.Messages().Show(message, this);
+  app_.Messages().Show(
+      {.text = app_.Resources().String(kStringOneSeries), .caption = app_.ApplicationName()}, this);
   series_->topLevelItem(0)->setCheckState(0, Qt::Checked);
 }
 
 void CPageGeneral::OnOK() {
   SettingsRecord& settings = app_.Settings();
-  if (bands_) settings.nombreBandes = bands_->currentIndex();
+  if (bands_) settings.nombreBandes.SetStored(bands_->currentIndex());
   for (int i = 0; series_ && i < kSeriesSettings && i < series_->topLevelItemCount(); ++i)
     settings.utiliserSerie[i] = series_->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
 }
@@ -192,8 +193,12 @@ void CPageInterface::Browse() {
   platform::FileDialogRequest request;
   request.filter = app_.Resources().String(kStringBitmapFilter);
   request.confirmOverwrite = false;
+  std::string& lastFolder = app_.LastFolders().background;
+  request.folder = lastFolder;
   const std::string path = app_.Outside().fileDialogs->Open(request, this);
-  if (!path.empty()) ChooseBackground(Background::File, path);
+  if (path.empty()) return;
+  lastFolder = std::filesystem::path(path).parent_path().string();
+  ChooseBackground(Background::File, path);
 }
 
 void CPageInterface::RefreshPreview() {

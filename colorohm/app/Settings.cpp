@@ -19,6 +19,13 @@ class Exchanger {
   void Integer(std::string_view section, std::string_view name, int& value) {
     values_.Integer(platform::Cp1252FromUtf8(section), platform::Cp1252FromUtf8(name), value);
   }
+  template <typename Enum, Enum First, Enum Last, Enum Default>
+  void Integer(std::string_view section, std::string_view name,
+               EnumSetting<Enum, First, Last, Default>& setting) {
+    int stored = setting.Stored();
+    Integer(section, name, stored);
+    setting.SetStored(stored);
+  }
   platform::RegResult Result() const { return values_.Result(); }
 
  private:
@@ -72,10 +79,6 @@ void ExchangeSettings(platform::RegistryStore& store, SettingsRecord& record, Ex
     return x.Result();
   });
   if (mode == Exchange::Load && result == platform::RegResult::Ok) record = working;
-}
-
-void ValidateSettings(SettingsRecord& record) {
-  if (record.nombreBandes < 0 || record.nombreBandes > 2) record.nombreBandes = 2;
 }
 
 } // namespace colorohm

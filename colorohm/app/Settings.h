@@ -6,6 +6,7 @@
 // string; integers are written as decimal text and read back by their leading integer. Section
 // and value names with accents are Windows-1252 bytes in the store, like every text here.
 
+#include "colorohm/model/ColourCode.h"
 #include "maintenance/common/WinVersion.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/Values.h"
@@ -21,10 +22,41 @@ inline constexpr int kSeriesSettings = 7;
 inline constexpr int kBandSettings = 6;
 inline constexpr int kGroupSettings = 3;
 
+// A setting the store keeps as a whole number and the program as Enum, declared once with its
+// range and default: a stored number outside First..Last reads as Default. It is built from the
+// stored number, as the store and a hand-written record hold it.
+template <typename Enum, Enum First, Enum Last, Enum Default>
+class EnumSetting {
+ public:
+  constexpr EnumSetting() = default;
+  constexpr EnumSetting(int stored) { SetStored(stored); }
+
+  constexpr Enum Get() const { return value_; }
+  constexpr void Set(Enum value) { value_ = value; }
+  constexpr int Stored() const { return static_cast<int>(value_); }
+  constexpr void SetStored(int stored) {
+    value_ = stored >= static_cast<int>(First) && stored <= static_cast<int>(Last)
+                 ? static_cast<Enum>(stored)
+                 : Default;
+  }
+
+  bool operator==(const EnumSetting&) const = default;
+  friend constexpr bool operator==(const EnumSetting& setting, int stored) {
+    return setting.Stored() == stored;
+  }
+
+ private:
+  Enum value_ = Default;
+};
+
+// "Nombre bandes": 0, 1 or 2 for 4, 5 or 6 bands; six when the store holds anything else.
+using BandCountSetting =
+    EnumSetting<NombreBandes, NombreBandes::Four, NombreBandes::Six, NombreBandes::Six>;
+
 struct SettingsRecord {
   // "Général"
   int premierDemarrage = 1;
-  int nombreBandes = 2;
+  BandCountSetting nombreBandes;
   std::array<int, kSeriesSettings> utiliserSerie{0, 1, 1, 1, 0, 0, 0};
   // "Interface"
   int utiliserDegrade = 1;
@@ -60,8 +92,5 @@ using Exchange = platform::Exchange;
 // of a save; a store that cannot be written, or a value it refuses, leaves the record untouched
 // and saves nothing, without a word.
 void ExchangeSettings(platform::RegistryStore& store, SettingsRecord& record, Exchange mode);
-
-// A band count outside 0..2 becomes 2 (six bands).
-void ValidateSettings(SettingsRecord& record);
 
 } // namespace colorohm

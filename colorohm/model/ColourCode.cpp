@@ -147,8 +147,6 @@ NombreBandes NombreBandesFromIndex(int index) {
   return static_cast<NombreBandes>(index);
 }
 
-int BandCountOf(NombreBandes count) { return 4 + static_cast<int>(count); }
-
 bool BandInUse(int band, NombreBandes count) {
   if (band == 3) return count != NombreBandes::Four;
   if (band == 6) return count == NombreBandes::Six;

@@ -79,7 +79,6 @@ int PositionOfListEntry(int entry);
 enum class NombreBandes { Four = 0, Five = 1, Six = 2 };
 // A stored index outside 0..2 gives the default, six bands.
 NombreBandes NombreBandesFromIndex(int index);
-int BandCountOf(NombreBandes count);
 // Band 3 is used with 5 and 6 bands only, band 6 with 6 bands only.
 bool BandInUse(int band, NombreBandes count);
 

@@ -52,8 +52,7 @@ std::string FormatNumber(double x, int decimals) {
   if (fraction[static_cast<std::size_t>(decimals)] >= '5' && Increment(digits))
     digits.insert(digits.begin(), '1');
 
-  const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  std::string text = (x < 0 && !zero) ? "-" : "";
+  std::string text = x < 0 ? "-" : "";
   const std::size_t integerLength = digits.size() - static_cast<std::size_t>(decimals);
   text.append(digits, 0, integerLength);
   if (decimals > 0) {

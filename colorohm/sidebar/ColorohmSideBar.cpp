@@ -12,6 +12,8 @@ void CColorohmSideBar::OnEditChanged(int id) {
     emit RFieldChanged();
   else if (id == kFieldU || id == kFieldI || id == kFieldP)
     emit UipFieldChanged(id);
+  else if (id == kFieldSmdCode)
+    emit SmdCodeChanged();
 }
 
 } // namespace colorohm

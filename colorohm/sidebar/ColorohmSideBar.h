@@ -15,6 +15,8 @@ class CColorohmSideBar : public CSideBar {
   static constexpr int kFieldU = 6566;
   static constexpr int kFieldI = 6567;
   static constexpr int kFieldP = 6568;
+  // The field where an SMD marking code is typed.
+  static constexpr int kFieldSmdCode = 6580;
 
   explicit CColorohmSideBar(QWidget* parent = nullptr);
 
@@ -26,6 +28,7 @@ class CColorohmSideBar : public CSideBar {
   void RFieldChanged();
   // id is kFieldU, kFieldI or kFieldP.
   void UipFieldChanged(int id);
+  void SmdCodeChanged();
 
  private:
   void OnEditChanged(int id);

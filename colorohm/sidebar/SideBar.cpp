@@ -2,15 +2,18 @@
 
 #include "colorohm/sidebar/SideBarMeasures.h"
 #include "colorohm/sidebar/SideBarMetrics.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -98,6 +101,32 @@ void CSideBar::SetItemColors(int group, int id, const QColor& colour, const QCol
   Redraw();
 }
 
+void CSideBar::SetItemToolTip(int group, int id, const std::string& text) {
+  if (text.empty())
+    toolTips_.erase({group, id});
+  else
+    toolTips_[{group, id}] = text;
+}
+
+std::string CSideBar::ItemToolTip(int group, int id) const {
+  const auto found = toolTips_.find({group, id});
+  return found == toolTips_.end() ? std::string() : found->second;
+}
+
+bool CSideBar::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  for (const auto& [key, text] : toolTips_) {
+    if (LinkHitRect(key.first, key.second).contains(help->pos())) {
+      QToolTip::showText(help->globalPos(), platform::ToQt(text), this);
+      return true;
+    }
+  }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
+}
+
 void CSideBar::ResetItemColors(int group, int id) {
   SideBarGroup* target = FindGroup(group);
   if (target == nullptr) return;
@@ -128,6 +157,7 @@ void CSideBar::SetBarStyle(SideBarStyle style) {
 
 void CSideBar::RemoveAllGroups() {
   focus_ = {};
+  toolTips_.clear();
   // The hot header and link die with their groups.
   hotGroup_ = nullptr;
   hotItem_ = nullptr;
@@ -365,7 +395,9 @@ void CSideBar::focusInEvent(QFocusEvent* event) {
     focus_ = targets.empty() ? FocusTarget{} : targets.front();
   else if (event->reason() == Qt::BacktabFocusReason)
     focus_ = targets.empty() ? FocusTarget{} : targets.back();
-  if (focus_.group != nullptr) ScrollIntoView(FocusRect(focus_));
+  // A click that brings the focus must land on what it points at: the bar does not move under it.
+  if (focus_.group != nullptr && event->reason() != Qt::MouseFocusReason)
+    ScrollIntoView(FocusRect(focus_));
   update();
   QWidget::focusInEvent(event);
 }

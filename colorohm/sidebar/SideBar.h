@@ -24,6 +24,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ class CSideBar : public QWidget {
   void SetItemText(int group, int id, const std::string& text);
   void SetItemColors(int group, int id, const QColor& colour, const QColor& secondColour);
   void ResetItemColors(int group, int id);
+  // The tooltip shown over a link (empty: none); RemoveAllGroups forgets them.
+  void SetItemToolTip(int group, int id, const std::string& text);
+  std::string ItemToolTip(int group, int id) const;
   // Unfolds (expand true) or folds a group; true when the group exists.
   bool ExpandGroup(int group, bool expand);
   bool IsGroupCollapsed(int group) const;
@@ -98,6 +102,7 @@ class CSideBar : public QWidget {
   void EditChanged(int id);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -133,6 +138,7 @@ class CSideBar : public QWidget {
   void Hover(const QPoint& position);
 
   std::vector<std::unique_ptr<SideBarGroup>> groups_;
+  std::map<std::pair<int, int>, std::string> toolTips_; // by group and link id
   SideBarStyle style_ = SideBarStyle::Themed;
   SideBarGroup* hotGroup_ = nullptr;
   SideBarLink* hotItem_ = nullptr;

@@ -23,7 +23,7 @@ enum ShellResult : int {
   kShellStarted = 42,       // any value above 32 is success; this is the one returned
 };
 
-inline bool ShellSucceeded(int result) { return result > 32; }
+[[nodiscard]] inline bool ShellSucceeded(int result) { return result > 32; }
 
 // Splits a parameter text into arguments by the rules of CommandLineToArgvW: blanks and tabs
 // separate arguments outside double quotes; 2n backslashes before a quote give n backslashes and
@@ -39,7 +39,8 @@ class ShellActions {
   // "open": an executable file is started with params split by SplitCommandLine; anything else
   // (a document, a folder, a web address) goes to the desktop's opener and params are ignored.
   // A relative file is taken inside folder when one is given; the program starts in folder
-  // (else in the caller's current folder). Does not wait for the program to end.
+  // (else in the caller's current folder). Does not wait for a started program to end; the
+  // opener's own failure to open (no program for the document, no browser) is reported.
   virtual int Open(const std::string& file, const std::string& params = {},
                    const std::string& folder = {}) = 0;
   // "print": hands the document to the print program.
@@ -53,8 +54,12 @@ class ShellActions {
 class SystemShell : public ShellActions {
  public:
   // opener: the program given documents and addresses; printer: the program given files to
-  // print. Names without '/' are looked up in PATH at each call.
-  explicit SystemShell(std::string opener = "xdg-open", std::string printer = "lp");
+  // print. Names without '/' are looked up in PATH at each call. The opener is waited for up to
+  // openerWaitMs: its failure then (xdg-open's "no browser") is the result, and one still running
+  // (a browser started in the foreground) has succeeded, so a window waits no longer than that.
+  explicit SystemShell(std::string opener = "xdg-open", std::string printer = "lp",
+                       int openerWaitMs = kOpenerWaitMs);
+  static constexpr int kOpenerWaitMs = 2000;
   int Open(const std::string& file, const std::string& params = {},
            const std::string& folder = {}) override;
   int Print(const std::string& file) override;
@@ -62,6 +67,7 @@ class SystemShell : public ShellActions {
  private:
   std::string opener_;
   std::string printer_;
+  int openerWaitMs_;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
@@ -64,14 +65,47 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
-[[noreturn]] void ReportAndExit(int pipeFd, int err) {
-  [[maybe_unused]] const ssize_t n = write(pipeFd, &err, sizeof err);
+// What the intermediate process tells us through the pipe: an errno of the start, or the exit
+// status of a program waited for.
+struct Report {
+  enum Kind : int { kStartError, kExitStatus } kind;
+  int value;
+};
+
+[[noreturn]] void ReportAndExit(int pipeFd, Report report) {
+  [[maybe_unused]] const ssize_t n = write(pipeFd, &report, sizeof report);
   _exit(127);
 }
 
-// Starts argv[0] in folder (the current one when empty) without waiting for it. Only
-// async-signal-safe calls happen between fork and exec: the caller may be multi-threaded.
-int Spawn(const std::vector<std::string>& args, const std::string& folder) {
+// Waits up to waitMs for the child to end and reports how it ended; one still running counts
+// as started.
+[[noreturn]] void WatchAndExit(int pipeFd, pid_t child, int waitMs) {
+  const timespec step{0, 10'000'000};
+  for (int waited = 0; waited < waitMs; waited += 10) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) {
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      ReportAndExit(pipeFd, {Report::kExitStatus, code});
+    }
+    if (ended < 0 && errno != EINTR) break;
+    nanosleep(&step, nullptr);
+  }
+  _exit(0);
+}
+
+// xdg-open's exit codes: 2 the file does not exist, 1 (bad use), 3 (a required tool is missing)
+// and 4 (the action failed) mean nothing could open it, such as no browser set up.
+int ResultOfOpenerExit(int code) {
+  if (code == 0) return kShellStarted;
+  return code == 2 ? kShellFileNotFound : kShellNoAssociation;
+}
+
+// Starts argv[0] in folder (the current one when empty). With waitMs > 0 the program's exit
+// within that time is its result (a program still running then has succeeded); else it is not
+// waited for. Only async-signal-safe calls happen between fork and exec: the caller may be
+// multi-threaded.
+int Spawn(const std::vector<std::string>& args, const std::string& folder, int waitMs = 0) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -87,31 +121,37 @@ int Spawn(const std::vector<std::string>& args, const std::string& folder) {
   }
   if (middle == 0) {
     const pid_t child = fork();
-    if (child < 0) ReportAndExit(errorPipe[1], errno);
-    if (child > 0) _exit(0);
+    if (child < 0) ReportAndExit(errorPipe[1], {Report::kStartError, errno});
+    if (child > 0) {
+      if (waitMs > 0) WatchAndExit(errorPipe[1], child, waitMs);
+      _exit(0);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGCHLD, SIG_DFL);
     setsid();
-    if (!folder.empty() && chdir(folder.c_str()) != 0) ReportAndExit(errorPipe[1], errno);
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+      ReportAndExit(errorPipe[1], {Report::kStartError, errno});
     // Our open files (settings store, display connection) are none of the program's business.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     execv(argv[0], argv.data());
-    ReportAndExit(errorPipe[1], errno);
+    ReportAndExit(errorPipe[1], {Report::kStartError, errno});
   }
 
   close(errorPipe[1]);
   while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
   }
-  int err = 0;
+  Report report{};
   ssize_t n;
   do {
-    n = read(errorPipe[0], &err, sizeof err);
+    n = read(errorPipe[0], &report, sizeof report);
   } while (n < 0 && errno == EINTR);
   close(errorPipe[0]);
-  return n == static_cast<ssize_t>(sizeof err) ? ResultOfErrno(err) : kShellStarted;
+  if (n != static_cast<ssize_t>(sizeof report)) return kShellStarted;
+  return report.kind == Report::kStartError ? ResultOfErrno(report.value)
+                                            : ResultOfOpenerExit(report.value);
 }
 
 // The child changes folder before it starts, so relative paths are fixed against ours first.
@@ -123,15 +163,15 @@ std::string Absolute(const std::string& path) {
 
 } // namespace
 
-SystemShell::SystemShell(std::string opener, std::string printer)
-    : opener_(std::move(opener)), printer_(std::move(printer)) {}
+SystemShell::SystemShell(std::string opener, std::string printer, int openerWaitMs)
+    : opener_(std::move(opener)), printer_(std::move(printer)), openerWaitMs_(openerWaitMs) {}
 
 int SystemShell::Open(const std::string& file, const std::string& params,
                       const std::string& folder) {
   if (file.empty()) return kShellFileNotFound;
   if (IsAddress(file)) {
     const std::string opener = FindProgram(opener_);
-    return opener.empty() ? kShellNoAssociation : Spawn({opener, file}, folder);
+    return opener.empty() ? kShellNoAssociation : Spawn({opener, file}, folder, openerWaitMs_);
   }
   const std::string path = Absolute(file[0] != '/' && !folder.empty() ? folder + "/" + file : file);
   struct stat st {};
@@ -142,7 +182,7 @@ int SystemShell::Open(const std::string& file, const std::string& params,
     return Spawn(args, folder);
   }
   const std::string opener = FindProgram(opener_);
-  return opener.empty() ? kShellNoAssociation : Spawn({opener, path}, folder);
+  return opener.empty() ? kShellNoAssociation : Spawn({opener, path}, folder, openerWaitMs_);
 }
 
 int SystemShell::Print(const std::string& file) {

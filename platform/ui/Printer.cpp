@@ -15,6 +15,9 @@ bool QtPrinter::Print(const std::string& documentName, int pageCount, const Page
   if (info.isNull() || pageCount < 1) return false;
   QPrinter printer(info, QPrinter::HighResolution);
   printer.setDocName(ToQt(documentName));
+  // A queue without a colour driver description defaults to grey, which would lose Colorohm's
+  // colour code and Tallyra's graph colours.
+  printer.setColorMode(QPrinter::Color);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRect pageRect(QPoint(0, 0),

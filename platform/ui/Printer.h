@@ -28,16 +28,21 @@ class Printer {
   // Prints a document of pageCount pages named documentName (Windows-1252). False, with
   // nothing printed, when there is no default printer, pageCount is below 1, or the document
   // cannot start; false too when a later page cannot start (the document is then aborted).
-  virtual bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) = 0;
+  [[nodiscard]] virtual bool Print(const std::string& documentName, int pageCount,
+                                   const PagePainter& paint) = 0;
   // Prints a document that lays out its own pages (as many as it needs) on the default printer.
   // False, with nothing printed, when there is no default printer or draw fails.
-  virtual bool PrintDocument(const std::string& documentName, const DocumentPainter& draw) = 0;
+  [[nodiscard]] virtual bool PrintDocument(const std::string& documentName,
+                                           const DocumentPainter& draw) = 0;
 };
 
+// Asks the queue for colour, whatever its default.
 class QtPrinter : public Printer {
  public:
-  bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
-  bool PrintDocument(const std::string& documentName, const DocumentPainter& draw) override;
+  [[nodiscard]] bool Print(const std::string& documentName, int pageCount,
+                           const PagePainter& paint) override;
+  [[nodiscard]] bool PrintDocument(const std::string& documentName,
+                                   const DocumentPainter& draw) override;
 };
 
 class RecordingPrinter : public Printer {
@@ -47,9 +52,11 @@ class RecordingPrinter : public Printer {
     std::vector<QImage> pages;
     std::string pdf; // PrintDocument's
   };
-  bool Print(const std::string& documentName, int pageCount, const PagePainter& paint) override;
+  [[nodiscard]] bool Print(const std::string& documentName, int pageCount,
+                           const PagePainter& paint) override;
   // Keeps the document as the PDF an A4 QPdfWriter makes of it (pages stays empty).
-  bool PrintDocument(const std::string& documentName, const DocumentPainter& draw) override;
+  [[nodiscard]] bool PrintDocument(const std::string& documentName,
+                                   const DocumentPainter& draw) override;
 
   bool available = true;     // false: behaves as a machine without a printer
   QSize pageSize{794, 1123}; // A4 at 96 dpi, painted white before each page

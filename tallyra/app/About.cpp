@@ -1,5 +1,6 @@
 #include "tallyra/app/About.h"
 
+#include "platform/maker/MakerAddresses.h"
 #include "platform/resources/Resources.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Text.h"
@@ -111,9 +112,9 @@ AboutInfo TallyraAboutInfo() {
   info.version = VersionOf(product.fileVersion);
   info.date = platform::ReadVersionInfo(resources, kVersionBlock, "Date").value;
   info.notice = platform::ReadVersionInfo(resources, kVersionBlock, "LegalCopyright").value;
-  info.webAddress = TALLYRA_MAKER_WEB_ADDRESS;
+  info.webAddress = platform::kMakerWebAddress;
   info.webSiteName = SiteName(info.webAddress);
-  info.contactAddress = TALLYRA_MAKER_CONTACT_ADDRESS;
+  info.contactAddress = platform::kMakerContactAddress;
   return info;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/help/Help.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
@@ -163,7 +164,7 @@ void Principale::ShowHelp(std::string_view topic) {
   platform::Message message;
   message.text = Cp(texts::kProductName) + Cp(texts::kHelpFailed1) + TALLYRA_MICROSOFT_ADDRESS +
                  Cp(texts::kHelpFailed2) + Cp(texts::kProductName) + " " +
-                 TALLYRA_MAKER_WEB_ADDRESS + "/redirprog.php?url=mt_index&" +
+                 platform::kMakerWebAddress + "/redirprog.php?url=mt_index&" +
                  Cp(texts::kHelpFailed3);
   message.icon = platform::MessageIcon::Exclamation;
   services_.messages.Show(message, this);

@@ -1,6 +1,8 @@
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/ColorohmDlg.h"
 #include "colorohm/model/ColourCode.h"
+#include "colorohm/model/SmdCode.h"
+#include "colorohm/model/ValueConversion.h"
 #include "colorohm/render/BandGeometry.h"
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/text/Text.h"
@@ -12,11 +14,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +85,47 @@ QString QtYesText() {
   return box.button(QMessageBox::Yes)->text();
 }
 
+// Fusion with a drop-down button 12 pixels wider.
+class WideArrowStyle : public QProxyStyle {
+ public:
+  WideArrowStyle() : QProxyStyle(QStringLiteral("fusion")) {}
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+    return type == CT_ComboBox ? base + QSize(kExtra, 0) : base;
+  }
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control == CC_ComboBox && part == SC_ComboBoxEditField)
+      rect.setRight(rect.right() - kExtra);
+    if (control == CC_ComboBox && part == SC_ComboBoxArrow) rect.setLeft(rect.left() - kExtra);
+    return rect;
+  }
+
+ private:
+  static constexpr int kExtra = 12;
+};
+
+// The access keys of one menu level that two items share, and those of the levels below.
+QStringList SharedAccessKeys(const std::vector<platform::MenuItem>& items) {
+  QStringList shared;
+  QString seen;
+  for (const platform::MenuItem& item : items) {
+    if (item.popup) shared += SharedAccessKeys(item.items);
+    const QString text = platform::ToQt(item.text).section('\t', 0, 0);
+    for (int at = text.indexOf('&'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('&', at + 2)) {
+      if (text[at + 1] == '&') continue;
+      const QChar key = text[at + 1].toLower();
+      if (seen.contains(key)) shared += platform::ToQt(item.text);
+      seen += key;
+      break;
+    }
+  }
+  return shared;
+}
+
 } // namespace
 
 class ColorohmDlgTest : public QObject {
@@ -86,7 +133,7 @@ class ColorohmDlgTest : public QObject {
 
  private slots:
   void initTestCase() { UseProgramFont(); }
-  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty() || AllHidden()); }
+  void cleanup() { QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(Left())); }
 
   void firstStartAsksOnceWithDefaults() {
     Program program;
@@ -526,6 +573,124 @@ class ColorohmDlgTest : public QObject {
     window->close();
   }
 
+  // Ours: the "Code CMS" group reads a typed marking code and lists the codes of the value.
+  void smdGroupSetsTheCalculatorAndFollowsTheValue() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    CColorohmSideBar& bar = *window->SideBar();
+    QCOMPARE(bar.GroupCount(), 4);
+    QLineEdit* field = bar.EditField(3, CColorohmSideBar::kFieldSmdCode);
+    QVERIFY(field != nullptr);
+    QCOMPARE(field->accessibleName(), BuiltInString(41001));
+
+    const struct {
+      const char* typed;
+      std::string link;
+      QString value;
+      int unitEntry;
+      std::string codes;
+    } cases[] = {
+        {"4r7", "Utiliser 4,7 Ohms", "4,7", 0, "Codes : 4R7, 4R70"},
+        {"01C", "Utiliser 10 kOhms", "10", 1, "Codes : 103, 1002, 01C"},
+        {"4701", "Utiliser 4,7 kOhms", "4,7", 1, "Codes : 472, 4701"},
+        {"4R7R", "Code illisible", "4,7", 1, "Codes : 472, 4701"},
+    };
+    for (const auto& c : cases) {
+      Type(field, c.typed);
+      QCOMPARE(bar.GetItemText(3, kCmdSmdUse), c.link);
+      QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.LinkHitRect(3, kCmdSmdUse).center());
+      QTRY_COMPARE(window->ValueField()->text(), c.value);
+      QCOMPARE(window->UnitList()->currentIndex(), c.unitEntry);
+      QCOMPARE(bar.GetItemText(3, kSmdCodesItemId), c.codes);
+    }
+
+    // The codes follow the bands: each one listed reads back as the value shown.
+    window->BandSlider(1)->setValue(3);
+    window->BandSlider(2)->setValue(8);
+    const std::string codes = bar.GetItemText(3, kSmdCodesItemId);
+    QVERIFY2(codes.rfind("Codes : ", 0) == 0, codes.c_str());
+    const double shown = ParseValueText(platform::FromQt(window->ValueField()->text()),
+                                        UnitFromListEntry(window->UnitList()->currentIndex())) /
+                         1e3;
+    for (const QString& code : platform::ToQt(codes.substr(8)).split(", "))
+      QCOMPARE(*DecodeSmdCode(code.toStdString()), shown);
+    window->close();
+  }
+
+  // Ours: a series' tooltip gives its values below and above across decade limits.
+  void seriesTooltipsGiveTheValuesOnBothSides() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->UnitList()->setCurrentIndex(1);
+    Type(window->ValueField(), "9,95");
+    CColorohmSideBar& bar = *window->SideBar();
+    const int e12 = kFirstSeriesItemId + 2;
+    const std::string expected =
+        "Valeur inf\xE9rieure : 8,2 kOhms (-17,59 %)\nValeur sup\xE9rieure : 10 kOhms (+0,5 %)";
+    QCOMPARE(bar.ItemToolTip(0, e12), expected);
+    const QPoint at = bar.LinkHitRect(0, e12).center();
+    QHelpEvent help(QEvent::ToolTip, at, bar.mapToGlobal(at));
+    QApplication::sendEvent(&bar, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), platform::ToQt(expected));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    window->close();
+  }
+
+  void englishLanguageFileCarriesTheSmdTexts() {
+    platform::ResourceSet english;
+    QVERIFY(ReadLanguageFile(COLOROHM_LANGUAGE_FILE, english));
+    for (int id = 41000; id <= 41007; ++id) {
+      QVERIFY2(english.HasString(id) && ColorohmResources().HasString(id),
+               qPrintable(QString::number(id)));
+      QVERIFY(english.String(id) != ColorohmResources().String(id));
+    }
+    QCOMPARE(english.String(41000), std::string("SMD code"));
+  }
+
+  // The English context menu gave O to "Copy the resistor's image" and "Other program options".
+  void menuAccessKeysAreDistinctInEachLanguage() {
+    platform::ResourceSet english;
+    QVERIFY(ReadLanguageFile(COLOROHM_LANGUAGE_FILE, english));
+    for (const platform::ResourceSet* resources :
+         std::initializer_list<const platform::ResourceSet*>{&ColorohmResources(), &english}) {
+      QVERIFY(!resources->menus.empty());
+      for (const auto& [id, menu] : resources->menus)
+        QVERIFY2(SharedAccessKeys(menu.items).isEmpty(),
+                 qPrintable(QString::number(id) + ": " + SharedAccessKeys(menu.items).join(", ")));
+    }
+  }
+
+  // A drop-down button wider than the template allows for (Qt's at 2x scaling of the desktop's
+  // fonts) cut "0.25 %": the tolerance list could grow only into the room before the next list.
+  void listsShowTheirLongestEntryWithAWideDropDownButton() {
+    QApplication::setStyle(new WideArrowStyle);
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    const std::array<QComboBox*, 3> lists{window->UnitList(), window->ToleranceList(),
+                                          window->CoefficientList()};
+    for (QComboBox* list : lists) {
+      int longest = 0;
+      for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, list);
+      QVERIFY2(field.width() >= longest, qPrintable(list->itemText(list->count() - 1)));
+    }
+    QVERIFY(lists[0]->geometry().right() < lists[1]->x());
+    QVERIFY(lists[1]->geometry().right() < lists[2]->x());
+    QVERIFY(lists[2]->geometry().right() < window->SideBar()->x());
+    window.reset();
+    QApplication::setStyle(QStringLiteral("fusion"));
+  }
+
   void englishLanguageFileIsInForceInTheFirstWindow() {
     Program program;
     QVERIFY(QFile::copy(COLOROHM_LANGUAGE_FILE, program.Folder() + "/langueEN.dll"));
@@ -628,11 +793,11 @@ class ColorohmDlgTest : public QObject {
   }
 
  private:
-  static bool AllHidden() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->isVisible()) return false;
-    }
-    return true;
+  static QString Left() {
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      names << QString::fromLatin1(widget->metaObject()->className()) + " " + widget->objectName();
+    return names.join(", ");
   }
 };
 

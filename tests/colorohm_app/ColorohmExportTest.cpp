@@ -20,6 +20,7 @@
 #include "tests/support/FifoWatch.h"
 #include "tests/support/PrintQueue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -177,8 +178,7 @@ class ColorohmExportTest : public QObject {
   // No window of a test may outlive it (help windows close with the calculator they belong to).
   void cleanup() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
   }
 
   void BitmapFileReadsBackAt32And24Bits() {
@@ -244,6 +244,34 @@ class ColorohmExportTest : public QObject {
     QVERIFY(program.messages.shown.empty());
   }
 
+  // Both dialogs opened in the current folder every time.
+  void FileDialogsOpenWhereTheUserLastWent() {
+    Program program;
+    QDir(program.Folder()).mkpath("images");
+    QDir(program.Folder()).mkpath("fonds");
+    auto window = program.App().CreateCalculatorWindow();
+    program.files.answers = {program.Path("images/r.bmp"), "", program.Path("images/s.bmp")};
+    for (int i = 0; i < 3; ++i) QVERIFY(window->OnCommand(kCmdSaveImage));
+    QCOMPARE(program.files.calls.size(), std::size_t(3));
+    QCOMPARE(program.files.calls[0].request.folder, std::string());
+    QCOMPARE(program.files.calls[1].request.folder, program.Path("images"));
+    QCOMPARE(program.files.calls[2].request.folder, program.Path("images"));
+
+    for (int i = 0; i < 2; ++i) {
+      COptionsDlg sheet(program.App(), {}, nullptr);
+      sheet.show();
+      sheet.Tabs()->setCurrentIndex(1);
+      program.files.answers = {program.Path("fonds/mine.bmp")};
+      platform::FindControl<QPushButton>(sheet.Interface(), 1049)->click();
+      sheet.reject();
+    }
+    QCOMPARE(program.files.calls.size(), std::size_t(5));
+    QCOMPARE(program.files.calls[3].request.folder, std::string());
+    QCOMPARE(program.files.calls[4].request.folder, program.Path("fonds"));
+    QVERIFY(window->OnCommand(kCmdSaveImage));
+    QCOMPARE(program.files.calls[5].request.folder, program.Path("images"));
+  }
+
   void UnwritableBitmapFileIsToldToTheUser() {
     Program program;
     auto window = program.App().CreateCalculatorWindow();
@@ -306,7 +334,7 @@ class ColorohmExportTest : public QObject {
     QVERIFY(program.messages.shown.empty());
   }
 
-  void PrintsOnARealQueueOnePageEach() {
+  void PrintsOnARealQueueOnePageEachTheImageInColour() {
     testing_support::PrintQueue queue;
     std::string error;
     if (!queue.Start(&error)) QSKIP(("cupsd cannot run here: " + error).c_str());
@@ -330,6 +358,9 @@ class ColorohmExportTest : public QObject {
     QVERIFY(Count(image, "/Subtype /Image") >= 1);
     QVERIFY(image.find("/Width 80") != std::string::npos);
     QVERIFY(image.find("/Height 34") != std::string::npos);
+    // The queue has no colour driver description: its default, grey, lost the colour code.
+    QCOMPARE(Count(image, "/ColorSpace /DeviceRGB"), 1);
+    QCOMPARE(Count(image, "/ColorSpace /DeviceGray"), 0);
   }
 
   void ToolsFoundInTheStoreAreStartedWithTheirOption() {
@@ -392,6 +423,22 @@ class ColorohmExportTest : public QObject {
     QVERIFY(HomePageLink().find("/redirprog.php?url=co_index&") != std::string::npos);
     QVERIFY(program.messages.shown.empty());
     program.shell.results = {platform::kShellNoAssociation};
+    QVERIFY(window->OnCommand(kCmdWebSite));
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(40200)});
+  }
+
+  // xdg-open's "no browser" (exit 3) used to be lost: the link looked opened and nothing showed.
+  void LinkWithoutBrowserShowsString40200() {
+    Program program;
+    const std::string opener = program.Path("xdg-open");
+    QFile script(QString::fromStdString(opener));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    platform::SystemShell shell(opener);
+    program.App().Outside().shell = &shell;
+    auto window = program.App().CreateCalculatorWindow();
     QVERIFY(window->OnCommand(kCmdWebSite));
     QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(40200)});
   }

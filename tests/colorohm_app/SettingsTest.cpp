@@ -59,7 +59,6 @@ class SettingsTest : public ::testing::Test {
   SettingsRecord Load() {
     SettingsRecord record = DefaultSettings(0);
     ExchangeSettings(*store_, record, Exchange::Load);
-    ValidateSettings(record);
     return record;
   }
 

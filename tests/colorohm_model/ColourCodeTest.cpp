@@ -123,7 +123,6 @@ TEST(NombreBandes, IndexAndBandsInUse) {
   EXPECT_EQ(NombreBandesFromIndex(1), NombreBandes::Five);
   EXPECT_EQ(NombreBandesFromIndex(7), NombreBandes::Six);
   EXPECT_EQ(NombreBandesFromIndex(-1), NombreBandes::Six);
-  EXPECT_EQ(BandCountOf(NombreBandes::Four), 4);
   EXPECT_FALSE(BandInUse(3, NombreBandes::Four));
   EXPECT_FALSE(BandInUse(6, NombreBandes::Five));
   EXPECT_TRUE(BandInUse(3, NombreBandes::Five));

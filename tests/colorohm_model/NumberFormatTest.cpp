@@ -40,9 +40,13 @@ TEST(FormatNumber, RoundsHalvesAwayFromZeroAndDropsTrailingZeros) {
     EXPECT_EQ(FormatNumber(c.value, c.decimals), c.expected) << c.value << " with " << c.decimals;
 }
 
-TEST(FormatNumber, ZeroAfterRoundingHasNoSign) {
-  EXPECT_EQ(FormatNumber(-0.0004, 3), "0");
+// The format writes "-" for every negative value, also one that rounds to zero; it used to be
+// dropped. Negative zero is not negative.
+TEST(FormatNumber, NegativeValueRoundingToZeroKeepsItsSign) {
+  EXPECT_EQ(FormatNumber(-0.0004, 3), "-0");
+  EXPECT_EQ(FormatNumber(-0.4, 0), "-0");
   EXPECT_EQ(FormatNumber(-0.0, 2), "0");
+  EXPECT_EQ(FormatNumber(0.0004, 3), "0");
 }
 
 TEST(FormatNumber, NonFiniteValuesAreWrittenAsZero) {

@@ -125,8 +125,8 @@ TEST(BandsFromValue, WorkedExamplesAndEdgeCases) {
     const BandSet start = MakeBands(c.count, 4, 4, 4, 4, 7, 3);
     const BandSet bands = BandsFromValue(ParseValueText(c.text, c.unit), start);
     const std::string name = std::string(c.text) + " unit " +
-                             std::to_string(static_cast<int>(c.unit)) + " bands " +
-                             std::to_string(BandCountOf(c.count));
+                             std::to_string(static_cast<int>(c.unit)) + " band count " +
+                             std::to_string(static_cast<int>(c.count));
     EXPECT_EQ(bands.Position(1), c.b1) << name;
     EXPECT_EQ(bands.Position(2), c.b2) << name;
     EXPECT_EQ(bands.Position(3), c.b3) << name;

@@ -1,5 +1,6 @@
 #include "colorohm/render/BandGeometry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -29,6 +30,8 @@ class ArtworkTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
   void bitmapsHaveTheirSizes() {
     const struct {
       int id, width, height;

@@ -2,6 +2,7 @@
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +73,8 @@ class ResistorTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
   void gradientBandRunsFromLightGreyToItsColour_data() {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<int>("band");

@@ -93,6 +93,7 @@ class SideBarTest : public QObject {
   void bothStylesHaveTheSameGeometry();
   void foldingHidesEditFieldsAndUnfoldingPlacesThem();
   void scrollBarFollowsContentAndEditsMove();
+  void clickTakingTheFocusKeepsTheScrollAndSendsTheLinkUnderThePointer();
   void setItemColorsPaintsLinkText();
   void itemTextsAreWindows1252();
   void typingInFieldsNotifiesOwner();
@@ -376,6 +377,27 @@ void SideBarTest::scrollBarFollowsContentAndEditsMove() {
   bar.ExpandGroup(calculs, false);
   QVERIFY(!scroll.isVisible());
   QCOMPARE(r->isVisible(), false);
+}
+
+// The bar scrolled back to its first header when a click gave it the focus, so the release landed
+// on another link (in the calculator: "Afficher au premier plan" instead of the SMD code's link).
+void SideBarTest::clickTakingTheFocusKeepsTheScrollAndSendsTheLinkUnderThePointer() {
+  CSideBar bar;
+  AddLinks(bar, "Valeurs", 7);
+  const int calculs = AddCalculs(bar);
+  ShowBar(bar, 200);
+  QApplication::setActiveWindow(&bar);
+  QVERIFY(QTest::qWaitForWindowActive(&bar));
+  QScrollBar& scroll = bar.VerticalScrollBar();
+  scroll.setValue(scroll.maximum());
+  bar.EditField(calculs, 6568)->setFocus();
+  QTRY_VERIFY(bar.EditField(calculs, 6568)->hasFocus());
+
+  QSignalSpy commands(&bar, &CSideBar::LinkCommand);
+  Click(bar, bar.LinkHitRect(calculs, 6572).center());
+  QVERIFY(commands.wait());
+  QCOMPARE(commands.at(0).at(0).toInt(), 6572);
+  QCOMPARE(scroll.value(), scroll.maximum());
 }
 
 void SideBarTest::setItemColorsPaintsLinkText() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,39 @@ TEST_F(SystemShellTest, FailuresAreReportedAsSmallResults) {
             platform::kShellFileNotFound);
   EXPECT_EQ(shell.Print((dir_ / "doc.txt").string()), platform::kShellNoAssociation);
   EXPECT_EQ(shell.Print((dir_ / "missing.htm").string()), platform::kShellFileNotFound);
+}
+
+// xdg-open answers "no browser" by its exit status; it used to be started and forgotten.
+TEST_F(SystemShellTest, OpenerFailureIsNotLostAsSuccess) {
+  struct Case {
+    const char* body;
+    int result;
+  };
+  const Case cases[] = {
+      {"exit 3", platform::kShellNoAssociation},     {"exit 4", platform::kShellNoAssociation},
+      {"exit 1", platform::kShellNoAssociation},     {"exit 2", platform::kShellFileNotFound},
+      {"kill -9 $$", platform::kShellNoAssociation}, {"exit 0", platform::kShellStarted}};
+  for (const Case& c : cases) {
+    const fs::path opener = dir_ / "opener";
+    std::ofstream(opener) << "#!/bin/sh\n" << c.body << "\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    SystemShell shell(opener.string());
+    EXPECT_EQ(shell.Open("https://example.invalid/"), c.result) << c.body;
+    std::ofstream(dir_ / "page.htm") << "<html></html>";
+    EXPECT_EQ(shell.Open((dir_ / "page.htm").string()), c.result) << c.body;
+  }
+}
+
+TEST_F(SystemShellTest, OpenerStillRunningCountsAsStartedOnceTheWaitIsOver) {
+  const fs::path opener = dir_ / "opener";
+  std::ofstream(opener) << "#!/bin/sh\nexec sleep 5\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  SystemShell shell(opener.string(), "lp", 200);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(shell.Open("https://example.invalid/"), platform::kShellStarted);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST_F(SystemShellTest, PrintHandsTheFileToThePrintProgram) {

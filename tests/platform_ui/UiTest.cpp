@@ -62,10 +62,7 @@ class UiTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-  }
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   void dialogUnits_data() {
     QTest::addColumn<int>("units");

@@ -96,6 +96,41 @@ TEST_F(ColorcodeCommand, PrintsWhatTheModelComputes) {
   }
 }
 
+TEST_F(ColorcodeCommand, SmdCodesBothWaysAndNearestValuesOnBothSides) {
+  const Case cases[] = {
+      {{"smd", "472"}, "4,7 kOhms\n"},
+      {{"smd", "4r7"}, "4,7 Ohms\n"},
+      {{"smd", "01C"}, "10 kOhms\n"},
+      {{"smd", "R047"}, "0,047 Ohms\n"},
+      {{"smd", "--value", "4,7", "kOhms"}, "3-digit\t472\n4-digit\t4701\n"},
+      {{"smd", "--value", "10", "kOhms"}, "3-digit\t103\n4-digit\t1002\neia96\t01C\n"},
+      {{"smd", "--value", "1,234", "Ohms"}, ""},
+      {{"series", "9,95", "kOhms", "--both", "--tolerance", "0"},
+       "  E3 : 4,7 kOhm\t4,7 kOhms (-52,76 %)\t10 kOhms (+0,5 %)\n"
+       "  E6 : 6,8 kOhm\t6,8 kOhms (-31,66 %)\t10 kOhms (+0,5 %)\n"
+       "* E12 : 8,2 kOhm\t8,2 kOhms (-17,59 %)\t10 kOhms (+0,5 %)\n"
+       "  E24 : 9,1 kOhm\t9,1 kOhms (-8,54 %)\t10 kOhms (+0,5 %)\n"
+       "  E48 : 9,53 kOhm\t9,53 kOhms (-4,22 %)\t10 kOhms (+0,5 %)\n"
+       "  E96 : 9,76 kOhm\t9,76 kOhms (-1,91 %)\t10 kOhms (+0,5 %)\n"
+       "  E192 : 9,88 kOhm\t9,88 kOhms (-0,7 %)\t10 kOhms (+0,5 %)\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Invoke(c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args[1];
+    EXPECT_EQ(run.out, c.out) << c.args[1];
+    EXPECT_EQ(run.err, "") << c.args[1];
+  }
+  for (const char* junk : {"4R7R", "12345", "", "01Q"}) {
+    const Outcome run = Invoke({"smd", junk});
+    EXPECT_EQ(run.exitCode, 1) << junk;
+    EXPECT_EQ(run.out, "") << junk;
+    EXPECT_NE(run.err.find("code illisible"), std::string::npos) << junk;
+  }
+  const Outcome usage = Invoke({"smd", "--value", "4,7"});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_NE(usage.err.find("usage: colorcode smd"), std::string::npos);
+}
+
 TEST_F(ColorcodeCommand, BadArgumentsExitWithTwoAndSayWhy) {
   const Case cases[] = {
       {{"bands", "marron", "noir", "blanc", "or"}, "band 4 (multiplier)"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "colorohm/model/OhmsLaw.h"
+#include "colorohm/model/SmdCode.h"
 #include "colorohm/model/StandardSeries.h"
 #include "colorohm/model/ValueConversion.h"
 #include "platform/text/Text.h"
@@ -25,10 +26,17 @@ const char kValueUsage[] =
     "  The colours of the digit bands and the multiplier for a value typed in UNIT\n"
     "  (Ohms, kOhms or MOhms); 6 bands unless told.\n";
 const char kSeriesUsage[] =
-    "usage: colorcode series TEXT UNIT [--tolerance INDEX]\n"
+    "usage: colorcode series TEXT UNIT [--tolerance INDEX] [--both]\n"
     "  The nearest value of each standard series E3 to E192 for a value typed in UNIT\n"
     "  (Ohms, kOhms or MOhms). INDEX is the tolerance list's entry, 0 (10 %) to 7 (0.05 %);\n"
-    "  the series that matches it is marked with '*'.\n";
+    "  the series that matches it is marked with '*'. --both adds, after a tab each, the\n"
+    "  nearest values below and above across decade limits, with their deviations.\n";
+const char kSmdUsage[] =
+    "usage: colorcode smd CODE\n"
+    "       colorcode smd --value TEXT UNIT\n"
+    "  The value a surface-mount resistor's marking code denotes (472, 4701, 4R7, 01C),\n"
+    "  or every code of a value typed in UNIT, one line per kind: 3-digit, 4-digit, eia96.\n"
+    "  An unreadable code exits with 1.\n";
 const char kOhmUsage[] =
     "usage: colorcode ohm [--R X] [--U X] [--I X] [--P X] TARGET\n"
     "  Computes TARGET (R, U, I or P) from the other quantities as Colorohm's side bar does;\n"
@@ -174,12 +182,47 @@ int Value(const Args& args) {
 }
 
 int Series(const Args& args) {
-  const std::optional<ValueArgs> parsed = ParseValueArgs(args, "--tolerance", 0, 7);
+  Args rest;
+  bool both = false;
+  for (std::string_view arg : args) {
+    if (arg == "--both")
+      both = true;
+    else
+      rest.push_back(arg);
+  }
+  const std::optional<ValueArgs> parsed = ParseValueArgs(rest, "--tolerance", 0, 7);
   if (!parsed) return Usage(kSeriesUsage);
+  const std::string text = FieldText(*parsed);
   const StandardValues values =
-      UpdateStandardValues(FieldText(*parsed), parsed->unit, parsed->option.value_or(-1));
-  for (int i = 0; i < kSeriesCount; ++i)
-    PrintLine((values.highlighted == i ? "* " : "  ") + values.texts[i]);
+      UpdateStandardValues(text, parsed->unit, parsed->option.value_or(-1));
+  const auto sides = NearestOnBothSides(ParseValueText(text, parsed->unit) / 1e3);
+  for (int i = 0; i < kSeriesCount; ++i) {
+    std::string line = (values.highlighted == i ? "* " : "  ") + values.texts[i];
+    if (both && sides) {
+      const BothSides& side = (*sides)[static_cast<std::size_t>(i)];
+      line += "\t" + DescribeNearest(side.below) + "\t" + DescribeNearest(side.above);
+    }
+    PrintLine(line);
+  }
+  return 0;
+}
+
+int Smd(const Args& args) {
+  if (args.size() == 1 && args[0] != "--value") {
+    const std::optional<double> ohms = DecodeSmdCode(args[0]);
+    if (!ohms) {
+      std::fprintf(stderr, "colorcode: code illisible %s\n", Quoted(args[0]).c_str());
+      return kBadCode;
+    }
+    PrintLine(FormatOhms(*ohms));
+    return 0;
+  }
+  if (args.size() != 3 || args[0] != "--value") return Usage(kSmdUsage);
+  const std::optional<UnitIndex> unit = ParseUnit(args[2]);
+  if (!unit) return Usage(kSmdUsage);
+  const double ohms = ParseValueText(FieldText({args[1], *unit, {}}), *unit) / 1e3;
+  for (const SmdCode& code : EncodeSmdCodes(ohms))
+    PrintLine(std::string(SmdCodeKindName(code.kind)) + "\t" + code.code);
   return 0;
 }
 

@@ -21,6 +21,7 @@ const Command kCommands[] = {
     {"value", colorcode::Value, colorcode::kValueUsage},
     {"series", colorcode::Series, colorcode::kSeriesUsage},
     {"ohm", colorcode::Ohm, colorcode::kOhmUsage},
+    {"smd", colorcode::Smd, colorcode::kSmdUsage},
 };
 
 void PrintAllUsages(std::FILE* out) {

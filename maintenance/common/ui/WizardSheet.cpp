@@ -2,6 +2,7 @@
 
 #include "maintenance/common/ui/AboutDlg.h"
 #include "maintenance/common/ui/TextLabel.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Text.h"
 #include "platform/ui/QtResources.h"
@@ -27,7 +28,7 @@ QPixmap DecodeImage(const std::string* bytes) {
 
 } // namespace
 
-QString MakerWebAddress() { return QStringLiteral(SOLVANE_MAKER_WEB_ADDRESS); }
+QString MakerWebAddress() { return QString::fromUtf8(platform::kMakerWebAddress); }
 
 QString QtText(std::string_view cp1252) {
   return QString::fromStdString(platform::Utf8FromCp1252(cp1252));

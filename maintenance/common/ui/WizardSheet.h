@@ -46,7 +46,7 @@ struct WizardLook {
   int handCursorId = 130;
 };
 
-// The maker's web address the end pages and about boxes show, a setting of the build.
+// The maker's web address the end pages and about boxes show (platform/maker), as Qt text.
 QString MakerWebAddress();
 
 // Windows-1252 texts of the programs to and from Qt.

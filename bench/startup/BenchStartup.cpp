@@ -43,7 +43,7 @@ void SeedTallyra(const std::string& store, const std::string& folder) {
   std::filesystem::copy_file(SAMPLE_DATA, folder + "/mt.dat",
                              std::filesystem::copy_options::overwrite_existing);
   platform::RegistryStore seeded(store);
-  tallyra::RunInstallStep(seeded, folder + "/Tallyra");
+  if (!tallyra::RunInstallStep(seeded, folder + "/Tallyra")) std::abort();
 }
 
 // Three installed applications, as the repair wizard's list would show them.
@@ -51,10 +51,12 @@ void SeedWizards(const std::string& store, const std::string& folder) {
   platform::RegistryStore seeded(store);
   for (const char* name : {"Colorohm", "Tallyra", "Mentiva"}) {
     platform::RegKey key;
-    seeded.CreateKey(platform::Hive::LocalMachine,
-                     std::string("Software\\Apps Kavel\\KavelRepair\\") + name, key);
-    key.SetValue("", std::string(name) + " 2.0");
-    key.SetValue("Chemin", folder);
+    if (seeded.CreateKey(platform::Hive::LocalMachine,
+                         std::string("Software\\Apps Kavel\\KavelRepair\\") + name,
+                         key) != platform::RegResult::Ok)
+      std::abort();
+    if (key.SetValue("", std::string(name) + " 2.0") != platform::RegResult::Ok) std::abort();
+    if (key.SetValue("Chemin", folder) != platform::RegResult::Ok) std::abort();
   }
 }
 

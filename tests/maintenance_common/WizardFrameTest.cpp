@@ -34,11 +34,13 @@ class Sheet {
     const QString folder = dir.filePath(key);
     QDir().mkpath(folder);
     platform::RegKey appKey;
-    store.CreateKey(platform::Hive::LocalMachine,
-                    std::string(kUpdateRootKey) + "\\" + key.toStdString(), appKey);
-    appKey.SetValue("", Cp1252Text(displayName));
-    appKey.SetValue("Chemin", folder.toStdString());
-    if (!icon.isEmpty()) appKey.SetValue("Icon", icon.toStdString());
+    QCOMPARE(store.CreateKey(platform::Hive::LocalMachine,
+                             std::string(kUpdateRootKey) + "\\" + key.toStdString(), appKey),
+             platform::RegResult::Ok);
+    QCOMPARE(appKey.SetValue("", Cp1252Text(displayName)), platform::RegResult::Ok);
+    QCOMPARE(appKey.SetValue("Chemin", folder.toStdString()), platform::RegResult::Ok);
+    if (!icon.isEmpty())
+      QCOMPARE(appKey.SetValue("Icon", icon.toStdString()), platform::RegResult::Ok);
   }
 
   CWizardSheet& Build() {

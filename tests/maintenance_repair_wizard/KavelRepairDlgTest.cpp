@@ -75,9 +75,9 @@ class Machine {
     QCOMPARE(store.CreateKey(platform::Hive::LocalMachine,
                              std::string(kRepairRootKey) + "\\" + key.toStdString(), appKey),
              platform::RegResult::Ok);
-    appKey.SetValue("", Cp1252Text(displayName));
-    appKey.SetValue("Chemin", folder.toStdString());
-    appKey.SetValue("FichierConfig", checkPath.toStdString());
+    QCOMPARE(appKey.SetValue("", Cp1252Text(displayName)), platform::RegResult::Ok);
+    QCOMPARE(appKey.SetValue("Chemin", folder.toStdString()), platform::RegResult::Ok);
+    QCOMPARE(appKey.SetValue("FichierConfig", checkPath.toStdString()), platform::RegResult::Ok);
   }
 
   // The three applications of a normal run, the second without its check file.
@@ -273,8 +273,10 @@ class KavelRepairDlgTest : public QObject {
     const std::pair<const char*, QString> icons[] = {{"A", picture}, {"C", notAPicture}};
     for (const auto& [app, icon] : icons) {
       platform::RegKey key;
-      machine.store.OpenKey(platform::Hive::LocalMachine, std::string(kRepairRootKey) + "\\" + app,
-                            platform::KeyAccess::Full, key);
+      QCOMPARE(machine.store.OpenKey(platform::Hive::LocalMachine,
+                                     std::string(kRepairRootKey) + "\\" + app,
+                                     platform::KeyAccess::Full, key),
+               platform::RegResult::Ok);
       QCOMPARE(key.SetValue("Icon", icon.toStdString()), platform::RegResult::Ok);
     }
     RepairServices services = machine.Services();
@@ -295,8 +297,9 @@ class KavelRepairDlgTest : public QObject {
     Machine machine;
     machine.AddThreeApplications();
     platform::RegKey key;
-    machine.store.CreateKey(platform::Hive::LocalMachine, kRepairRootKey, key);
-    key.SetValue("HideWelcomeScreen", "quelconque");
+    QCOMPARE(machine.store.CreateKey(platform::Hive::LocalMachine, kRepairRootKey, key),
+             platform::RegResult::Ok);
+    QCOMPARE(key.SetValue("HideWelcomeScreen", "quelconque"), platform::RegResult::Ok);
     RepairServices services = machine.Services();
     CKavelRepairDlg wizard(services, false, "");
     wizard.show();

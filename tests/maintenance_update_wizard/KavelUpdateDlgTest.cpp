@@ -80,9 +80,9 @@ class Machine {
     QCOMPARE(store.CreateKey(platform::Hive::LocalMachine,
                              std::string(kUpdateRootKey) + "\\" + key.toStdString(), appKey),
              platform::RegResult::Ok);
-    appKey.SetValue("", Cp1252Text(displayName));
-    appKey.SetValue("Chemin", folder.toStdString());
-    appKey.SetValue("Version", version);
+    QCOMPARE(appKey.SetValue("", Cp1252Text(displayName)), platform::RegResult::Ok);
+    QCOMPARE(appKey.SetValue("Chemin", folder.toStdString()), platform::RegResult::Ok);
+    QCOMPARE(appKey.SetValue("Version", version), platform::RegResult::Ok);
   }
 
   void InstallThree() {

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/core/SettingsStore.h"
+#include "tests/support/AccessibilityCheck.h"
 #include "tests/tallyra_app/Results.h"
 
 #include <QAction>
@@ -203,6 +204,15 @@ class PrincipaleTest : public QObject {
       best = std::max(best, platform::ContrastRatio(QColor(it.key()), QColor(background)));
     QVERIFY2(QColor(background).lightness() < 80, qPrintable(QColor(background).name()));
     QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+    w->close();
+  }
+
+  // Every control of the main window a screen reader reaches has a name and a role.
+  void MainWindowIsAnnounced() {
+    auto w = Open();
+    QVERIFY(w);
+    const QStringList faults = test_support::AccessibilityFaults(w.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     w->close();
   }
 

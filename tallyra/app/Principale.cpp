@@ -80,6 +80,7 @@ Principale::Principale(const Settings& settings, PrincipaleServices services, QW
 
   tree_ = new QTreeWidget(client_);
   tree_->setHeaderHidden(true);
+  tree_->setAccessibleName(Q(texts::kNameTreeEleves));
   tree_->setGeometry(0, Px(kDesignTop), Px(kTreeWidth), Px(kDesignHeightOfViews));
   connect(tree_, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { TreeEleves_NodeClick(item); });
@@ -92,6 +93,7 @@ Principale::Principale(const Settings& settings, PrincipaleServices services, QW
 
   list_ = new QTreeWidget(client_);
   list_->setColumnCount(2);
+  list_->setAccessibleName(Q(texts::kNameListeResultats));
   list_->setHeaderLabels({Q(texts::kHeaderDate), Q(texts::kHeaderResultats)});
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);

@@ -2,6 +2,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 #include "tallyra/app/Dialogs.h"
@@ -89,7 +90,9 @@ void Principale::FillTree() {
     items[i] = last = NewNode(nodes[i].text, static_cast<int>(i));
     if (nodes[i].IsFirstLevel()) {
       const Rgb blue = kFirstLevelColour;
-      last->setForeground(0, platform::ToQColor(blue));
+      // The navy is kept on light lists; on a dark one it gives way to a readable variant.
+      last->setForeground(0, platform::ReadableTextColour(platform::ToQColor(blue),
+                                                          tree_->palette().color(QPalette::Base)));
       QFont font = last->font(0);
       font.setBold(true);
       last->setFont(0, font);

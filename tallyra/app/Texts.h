@@ -70,6 +70,9 @@ inline constexpr std::string_view kTipAide = "Aide sur ce programme";
 // List headers before the first node click.
 inline constexpr std::string_view kHeaderDate = "Date";
 inline constexpr std::string_view kHeaderResultats = "Résultats";
+// What a screen reader announces for the tree and the list, which have no label.
+inline constexpr std::string_view kNameTreeEleves = "Élèves et questionnaires";
+inline constexpr std::string_view kNameListeResultats = "Résultats";
 
 // Messages.
 inline constexpr std::string_view kNoDataPath =

@@ -5,12 +5,15 @@
 #include "maintenance/common/ui/WizardSheet.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/RecordingShell.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -72,6 +75,35 @@ class Sheet {
 
 QImage ImageOf(const QPixmap& pixmap) {
   return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The text colour of a painted piece of text: the pixel that stands out most from the most common
+// colour, taken as the background. Both are returned, text first.
+std::pair<QColor, QColor> TextAndBackground(const QImage& image) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xFF000000];
+  QRgb background = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > counts.value(background)) background = it.key();
+  QRgb text = background;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (platform::ContrastRatio(QColor(it.key()), QColor(background)) >
+        platform::ContrastRatio(QColor(text), QColor(background)))
+      text = it.key();
+  return {QColor(text), QColor(background)};
+}
+
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+  dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+  return dark;
 }
 
 } // namespace
@@ -152,6 +184,70 @@ class WizardFrameTest : public QObject {
     CTextLabel* link = sheet.end->Link();
     QCOMPARE(link->Text(), MakerWebAddress());
     QVERIFY(link->IsLink() && link->IsTransparent() && link->Font().underline());
+    wizard.reject();
+  }
+
+  // The titles and the link were plain widgets to assistive tools, and the link out of Tab's
+  // reach: the titles read as texts, the link as a link that Tab reaches and Enter or Space opens.
+  void TitlesReadAsTextsAndTheLinkWorksFromTheKeyboard() {
+    Sheet sheet;
+    sheet.AddApplication("A", "Outil 1.0");
+    CWizardSheet& wizard = sheet.Build();
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    wizard.next();
+    wizard.next();
+    for (CTextLabel* title : {sheet.welcome->Title(), sheet.end->Title()}) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(title);
+      QCOMPARE(node->role(), QAccessible::StaticText);
+      QCOMPARE(node->text(QAccessible::Name), title->Text());
+      QVERIFY(!node->state().focusable);
+    }
+    CTextLabel* link = sheet.end->Link();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(link);
+    QCOMPARE(node->role(), QAccessible::Link);
+    QCOMPARE(node->text(QAccessible::Name), MakerWebAddress());
+    QVERIFY(node->state().focusable);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != link; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Space);
+    QCOMPARE(sheet.shell.calls.size(), size_t(2));
+    QCOMPARE(QString::fromStdString(sheet.shell.calls[1].file), MakerWebAddress());
+    QVERIFY(wizard.isVisible()); // Enter went to the link, not to Finish
+    wizard.reject();
+  }
+
+  void linkColourOnPaintedPage_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("clair") << false;
+    QTest::newRow("sombre") << true;
+  }
+
+  // The blue link all but vanished on a dark page (1.26:1): there it reaches 4.5:1, measured on
+  // the painted page; on the light page it stays the fixed blue.
+  void linkColourOnPaintedPage() {
+    QFETCH(bool, dark);
+    Sheet sheet;
+    sheet.AddApplication("A", "Outil 1.0");
+    CWizardSheet& wizard = sheet.Build();
+    if (dark) wizard.setPalette(DarkPalette());
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    wizard.next();
+    wizard.next();
+    CTextLabel* link = sheet.end->Link();
+    const QImage painted =
+        wizard.grab(QRect(link->mapTo(&wizard, QPoint(0, 0)), link->size())).toImage();
+    const auto [text, background] = TextAndBackground(painted);
+    if (dark) {
+      QVERIFY(platform::ContrastRatio(QColor(Qt::white), background) > 4.5);
+      QVERIFY2(platform::ContrastRatio(text, background) >= 4.5,
+               qPrintable(text.name() + " sur " + background.name()));
+    } else {
+      QCOMPARE(text, QColor(0, 0, 255));
+    }
     wizard.reject();
   }
 

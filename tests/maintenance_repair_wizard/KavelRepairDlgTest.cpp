@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
 #include "tests/maintenance_common/SimulatedMachine.h"
+#include "tests/support/AccessibilityCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -383,6 +384,28 @@ class KavelRepairDlgTest : public QObject {
     QCOMPARE(Rows(wizard.ErrorsPage()->List()),
              QStringList({"Fichier de configuration non trouvé"}));
     QVERIFY(machine.messages.shown.empty());
+    wizard.reject();
+  }
+
+  // The errors page is left out here: it is being reworked for the keyboard on its own.
+  void everyPageIsAnnounced_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("bienvenue") << int(CKavelRepairDlg::kPageWelcome);
+    QTest::newRow("applications") << int(CKavelRepairDlg::kPageProgramList);
+    QTest::newRow("analyse") << int(CKavelRepairDlg::kPageAnalysis);
+  }
+
+  // Every control a screen reader reaches on the page has a name and a role saying what it is.
+  void everyPageIsAnnounced() {
+    QFETCH(int, page);
+    Machine machine;
+    machine.AddThreeApplications();
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard(services, false, "");
+    wizard.show();
+    while (wizard.currentId() != page) Press(wizard, QWizard::NextButton);
+    const QStringList faults = test_support::AccessibilityFaults(&wizard);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     wizard.reject();
   }
 

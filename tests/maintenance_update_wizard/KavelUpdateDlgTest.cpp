@@ -6,6 +6,7 @@
 #include "platform/shell/RecordingShell.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelUpdateResources.h"
+#include "tests/support/AccessibilityCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -577,6 +578,80 @@ class KavelUpdateDlgTest : public QObject {
     QVERIFY(!finished);
     QCOMPARE(machine.requests.load(), 1);
     QVERIFY(machine.messages.shown.empty());
+  }
+
+  // "Télécharger" was enabled by a mouse click on a row only: an update is chosen and downloaded
+  // here with the keyboard alone.
+  void DownloadChosenAndStartedFromTheKeyboard() {
+    Machine machine;
+    machine.InstallThree();
+    machine.Serve(kThreeUpdates);
+    CKavelUpdateDlg& wizard = machine.Open(Line(false));
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    const auto key = [&](Qt::Key which) { QTest::keyClick(QApplication::focusWidget(), which); };
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(wizard.currentId(), int(CKavelUpdateDlg::kPageUpdates));
+    CPageDownload* page = wizard.Updates();
+    for (int i = 0; i < 10 && QApplication::focusWidget() != page->List(); ++i) key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page->List());
+    // Down then Up ends on the first row whether or not the list had a current row.
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    QTRY_COMPARE(page->Details()->text(), QString("Premier"));
+    QVERIFY(page->DownloadButton()->isEnabled());
+    for (int i = 0; i < 10 && QApplication::focusWidget() != page->DownloadButton(); ++i)
+      key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page->DownloadButton());
+    key(Qt::Key_Space);
+    QCOMPARE(machine.shell.calls.size(), std::size_t(1));
+    QCOMPARE(machine.shell.calls[0].file, std::string("http://a/13"));
+    wizard.reject();
+  }
+
+  void everyWindowIsAnnounced_data() {
+    QTest::addColumn<int>("page"); // -1: the about box
+    QTest::newRow("bienvenue") << int(CKavelUpdateDlg::kPageWelcome);
+    QTest::newRow("applications") << int(CKavelUpdateDlg::kPageProgramList);
+    QTest::newRow("connexion") << int(CKavelUpdateDlg::kPageConnection);
+    QTest::newRow("mises à jour") << int(CKavelUpdateDlg::kPageUpdates);
+    QTest::newRow("fin") << int(CKavelUpdateDlg::kPageEnd);
+    QTest::newRow("erreur") << int(CKavelUpdateDlg::kPageError);
+    QTest::newRow("à propos") << -1;
+  }
+
+  // Every control a screen reader reaches on each page and in the about box has a name and a role
+  // that says what it is.
+  void everyWindowIsAnnounced() {
+    QFETCH(int, page);
+    Machine machine;
+    machine.InstallThree();
+    if (page != CKavelUpdateDlg::kPageError) machine.Serve(kOneUpdate);
+    machine.hold = page == CKavelUpdateDlg::kPageConnection;
+    CKavelUpdateDlg& wizard = machine.Open(Line(false));
+    wizard.show();
+    QStringList faults;
+    if (page < 0) {
+      QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          faults = test_support::AccessibilityFaults(box);
+          box->close();
+        }
+      });
+      wizard.button(QWizard::CustomButton1)->click();
+    } else {
+      while (wizard.currentId() != page) {
+        if (wizard.currentId() == CKavelUpdateDlg::kPageConnection)
+          QTRY_VERIFY(wizard.currentId() != CKavelUpdateDlg::kPageConnection);
+        else
+          Press(wizard, QWizard::NextButton);
+      }
+      if (page == CKavelUpdateDlg::kPageUpdates) ClickRow(wizard.Updates()->List(), 0);
+      faults = test_support::AccessibilityFaults(&wizard);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    wizard.reject();
   }
 
   void noApplicationShowsMessage111AndCancels() {

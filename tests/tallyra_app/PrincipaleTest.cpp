@@ -3,15 +3,18 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/core/SettingsStore.h"
+#include "tests/support/AccessibilityCheck.h"
 #include "tests/tallyra_app/Results.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -168,6 +171,49 @@ class PrincipaleTest : public QObject {
     w->Commands().rafraichir->trigger();
     QCOMPARE(w->StatusText(), QString("3 élève(s) - 3 questionnaire(s) effectué(s)."));
     QCOMPARE(Texts(w->TreeEleves()->topLevelItem(0)).size(), 3);
+  }
+
+  // The navy student names read at 1.47:1 on a dark list: there they reach 4.5:1, measured on the
+  // painted list; on the light list they stay navy.
+  void StudentNamesReadableOnADarkList() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    struct PaletteGuard {
+      QPalette light = QApplication::palette();
+      ~PaletteGuard() { QApplication::setPalette(light); }
+    } guard;
+    QApplication::setPalette(dark);
+    auto w = Open();
+    QVERIFY(w);
+    QTreeWidget* tree = w->TreeEleves();
+    tree->clearSelection();
+    tree->setCurrentItem(nullptr);
+    QTreeWidgetItem* student = tree->topLevelItem(0)->child(0);
+    const QImage painted = tree->viewport()->grab(tree->visualItemRect(student)).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < painted.height(); ++y)
+      for (int x = 0; x < painted.width(); ++x) ++counts[painted.pixel(x, y) | 0xFF000000];
+    QRgb background = counts.constBegin().key();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() > counts.value(background)) background = it.key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      best = std::max(best, platform::ContrastRatio(QColor(it.key()), QColor(background)));
+    QVERIFY2(QColor(background).lightness() < 80, qPrintable(QColor(background).name()));
+    QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+    w->close();
+  }
+
+  // Every control of the main window a screen reader reaches has a name and a role.
+  void MainWindowIsAnnounced() {
+    auto w = Open();
+    QVERIFY(w);
+    const QStringList faults = test_support::AccessibilityFaults(w.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    w->close();
   }
 
   void loadWithoutDataPathWarnsAtEveryLoad() {

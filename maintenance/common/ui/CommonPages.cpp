@@ -108,6 +108,8 @@ CPageListeProgs::CPageListeProgs(CWizardSheet& sheet, platform::RegistryStore& s
 void CPageListeProgs::OnInitDialog() {
   list_ = Control<QTreeWidget>(kIdProgramList);
   if (!list_) return;
+  // The list has no label of its own: the page's title says what it lists.
+  list_->setAccessibleName(title());
   list_->setColumnCount(2);
   list_->setHeaderLabels(
       {sheet_.String(kStringProgramsColumn), sheet_.String(setup_.versionColumnId)});

@@ -1,13 +1,19 @@
 #include "maintenance/common/ui/TextLabel.h"
 
 #include "platform/shell/Shell.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/DialogBuilder.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 #include <qdrawutil.h>
 
@@ -52,12 +58,64 @@ int TextFlags(Qt::Alignment alignment, bool wordWrap, const QString& text) {
   return Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 }
 
+QAccessibleInterface* TextLabelFactory(const QString&, QObject* object);
+
+} // namespace
+
+// A static text to assistive tools, or a link that can be pressed while in link mode.
+class TextLabelAccessible : public QAccessibleWidget {
+ public:
+  explicit TextLabelAccessible(CTextLabel* label)
+      : QAccessibleWidget(label, label->IsLink() ? QAccessible::Link : QAccessible::StaticText) {}
+
+  CTextLabel* Label() const { return static_cast<CTextLabel*>(widget()); }
+
+  QAccessible::Role role() const override {
+    return Label()->IsLink() ? QAccessible::Link : QAccessible::StaticText;
+  }
+  QString text(QAccessible::Text which) const override {
+    if (which == QAccessible::Name) {
+      const QString own = QAccessibleWidget::text(which);
+      return own.isEmpty() ? Label()->Text() : own;
+    }
+    if (which == QAccessible::Value && Label()->IsLink()) return Label()->Text();
+    return QAccessibleWidget::text(which);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (Label()->IsLink()) {
+      state.linked = true;
+    } else {
+      state.readOnly = true;
+    }
+    return state;
+  }
+  QStringList actionNames() const override {
+    return Label()->IsLink() ? QStringList{pressAction()} : QStringList{};
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction() && Label()->IsLink()) Label()->Activate();
+  }
+};
+
+namespace {
+
+QAccessibleInterface* TextLabelFactory(const QString&, QObject* object) {
+  if (auto* label = qobject_cast<CTextLabel*>(object)) return new TextLabelAccessible(label);
+  return nullptr;
+}
+
 } // namespace
 
 CTextLabel::CTextLabel(platform::ShellActions& shell, QWidget* parent)
     : QWidget(parent), shell_(shell), font_(font()) {
   setAutoFillBackground(false);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  static const bool registered = [] {
+    QAccessible::installFactory(TextLabelFactory);
+    return true;
+  }();
+  Q_UNUSED(registered);
 }
 
 CTextLabel* CTextLabel::Attach(QLabel* item, platform::ShellActions& shell) {
@@ -96,6 +154,8 @@ void CTextLabel::SetTextColor(const QColor& colour) {
 void CTextLabel::SetText(const QString& text) {
   text_ = text;
   Repaint();
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 void CTextLabel::SetFontBold(bool bold) {
@@ -171,6 +231,7 @@ void CTextLabel::StopFlashing() {
 void CTextLabel::SetLink(bool link, bool notifyParent) {
   link_ = link;
   notifyParent_ = notifyParent;
+  setFocusPolicy(link ? Qt::StrongFocus : Qt::NoFocus);
   ApplyCursor();
 }
 
@@ -213,6 +274,14 @@ void CTextLabel::Repaint() {
 QRect CTextLabel::ClientRect() const {
   const int frame = (border_ ? 1 : 0) + (sunken_ ? 1 : 0);
   return rect().adjusted(frame, frame, -frame, -frame);
+}
+
+// What the text is drawn over: the label's own background, or its parent's when transparent.
+QColor CTextLabel::BackgroundUnder() const {
+  if (!transparent_) return gradient_ ? backgroundColour_ : BrushColour();
+  const QWidget* parent = parentWidget();
+  return parent ? parent->palette().color(parent->backgroundRole())
+                : palette().color(QPalette::Window);
 }
 
 QColor CTextLabel::BrushColour() const {
@@ -265,9 +334,12 @@ void CTextLabel::PaintContents(QPainter& painter) const {
   if (text.isEmpty()) return;
 
   const bool hidden = flashMode_ == FlashMode::Text && !flashState_;
-  const QColor colour = hidden                  ? BrushColour()
-                        : textColour_.isValid() ? textColour_
-                                                : palette().color(QPalette::WindowText);
+  const QColor colour =
+      hidden ? BrushColour()
+      : textColour_.isValid()
+          ? platform::ReadableTextColour(textColour_, BackgroundUnder(),
+                                         link_ ? palette().color(QPalette::Link) : QColor())
+          : palette().color(QPalette::WindowText);
   painter.setFont(font_);
   painter.setPen(colour);
 
@@ -281,6 +353,12 @@ void CTextLabel::PaintContents(QPainter& painter) const {
   }
   const int flags = TextFlags(alignment_, wordWrap_, text);
   painter.drawText(area, flags, text);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = painter.boundingRect(area, flags, text).adjusted(-1, 0, 1, 0);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
   if (text3D_ && !hidden) {
     const int offset = text3DDownRight_ ? 1 : -1;
     painter.setPen(hilite3D_);
@@ -294,12 +372,38 @@ void CTextLabel::mousePressEvent(QMouseEvent* event) {
     return;
   }
   event->accept();
+  Activate();
+}
+
+void CTextLabel::Activate() {
+  if (!link_) return;
   if (notifyParent_) {
     // The receiver may delete this label: nothing of it is touched afterwards.
     emit Notify(platform::ControlIdOf(this), kLabelClickedCode);
     return;
   }
   if (!text_.isEmpty()) shell_.Open(text_.toStdString());
+}
+
+void CTextLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (link_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    event->accept();
+    Activate();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CTextLabel::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  Repaint();
+}
+
+void CTextLabel::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  Repaint();
 }
 
 void CTextLabel::timerEvent(QTimerEvent* event) {

@@ -5,6 +5,10 @@
 // its parent drew, so a watermark shows through). In link mode it shows its link cursor and a
 // click opens its own text through the shell, or is reported to the parent instead.
 //
+// To assistive tools it is a static text, or a link while in link mode; a link also takes the
+// focus with Tab and opens with Enter or Space, as a click does. On a dark background a fixed
+// text colour too dark to read gives way to a readable one (a link's to the palette's link colour).
+//
 // Flashing, gradient, 3-D text, rotation, sunken and border are options of the class; no window
 // of the suite turns them on, but they behave as the label's other settings do.
 
@@ -76,8 +80,14 @@ class CTextLabel : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  friend class TextLabelAccessible;
+  void Activate();
+  QColor BackgroundUnder() const;
   void Repaint();
   void PaintContents(QPainter& painter) const;
   void ApplyCursor();

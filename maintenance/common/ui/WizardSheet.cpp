@@ -155,8 +155,10 @@ void CWizardSheet::OnCurrentIdChanged(int id) {
   if (page->OnSetActive()) {
     // QWizard gives the focus to the page's first control, hidden or not, or to a button the page
     // hides: then Enter would reach Cancel. A control of the page keeps it; else Next or Finish.
+    // A link takes the focus from Tab only, so that Enter on arriving still means Next or Finish.
     const QWidget* focus = focusWidget();
-    if (!focus || !page->isAncestorOf(focus) || !focus->isVisibleTo(this) || !focus->isEnabled())
+    if (!focus || !page->isAncestorOf(focus) || !focus->isVisibleTo(this) || !focus->isEnabled() ||
+        qobject_cast<const CTextLabel*>(focus))
       FocusDefaultButton();
     emit PageActivated(id);
     return;

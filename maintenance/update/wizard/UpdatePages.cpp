@@ -168,6 +168,7 @@ void CPageDownload::OnInitDialog() {
     list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth());
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
   }
   if (details_) {
     // Details come from the network: rich text would make the label fetch what its markup names.
@@ -181,6 +182,8 @@ void CPageDownload::OnInitDialog() {
       if (list_) new QTreeWidgetItem(list_, {QtText(updates_.entries[i].listText)});
     if (countText_)
       countText_->setText(WithCount(sheet_.String(kStringUpdatesAvailable), updates_.count));
+    // The count above the list is its label, what a screen reader announces for it.
+    if (countText_ && list_) list_->setAccessibleName(countText_->text());
     return;
   }
   if (silent_) {
@@ -231,6 +234,10 @@ bool CPageDownload::eventFilter(QObject* watched, QEvent* event) {
     // on release.
     QMetaObject::invokeMethod(this, &CPageDownload::OnListClick, Qt::QueuedConnection);
   }
+  // A key that moves or changes the selection acts as the click does, once the list has moved
+  // it, so that an update can be chosen without a mouse.
+  if (list_ && watched == list_ && event->type() == QEvent::KeyPress)
+    QMetaObject::invokeMethod(this, &CPageDownload::OnListClick, Qt::QueuedConnection);
   return CWizardPage::eventFilter(watched, event);
 }
 

@@ -298,6 +298,8 @@ bool Statistiques::DrawDocument(QPagedPaintDevice& device) const {
   }
   y += metrics.lineSpacing();
   const QSizeF size = QSizeF(chart.size()) * px;
+  // A PDF would otherwise hold the chart as JPEG, blurring its lines and figures.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.drawImage(QRectF(QPointF(0, y), size), chart);
   y += size.height() + metrics.lineSpacing();
   const double column = page.width() / 7.0;

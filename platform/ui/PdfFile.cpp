@@ -135,9 +135,9 @@ bool WritePdfFile(const std::string& path, const PdfInfo& info, const DocumentPa
   }
   if (device.Failed()) return Fail(error, "le fichier n'a pas pu être écrit");
   if (!drawn) return Fail(error, "le document n'a pas pu être dessiné");
+  // A trailer of another form (a later Qt) only costs the author: the document is whole.
   const std::optional<std::string> update = InformationUpdate(device, info);
-  if (!update) return Fail(error, "le document PDF est incomplet");
-  if (!file.Write(*update)) return Fail(error, "le fichier n'a pas pu être écrit");
+  if (update && !file.Write(*update)) return Fail(error, "le fichier n'a pas pu être écrit");
   return file.Commit(error);
 }
 

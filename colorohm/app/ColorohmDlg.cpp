@@ -8,6 +8,7 @@
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/Companion.h"
 #include "colorohm/app/Export.h"
+#include "colorohm/app/ExportPaper.h"
 #include "colorohm/app/OptionsDlg.h"
 #include "colorohm/app/QtResources.h"
 #include "colorohm/model/NumberFormat.h"
@@ -293,6 +294,9 @@ void CColorohmDlg::RegisterCommands() {
   commands_[kCmdSaveImage] = [this] { SaveImageAs(app_, ExportImage(), this); };
   commands_[kCmdPrintValue] = [this] { PrintValueText(app_, DescribeCurrentValue(), this); };
   commands_[kCmdPrintImage] = [this] { PrintImage(app_, ExportImage(), this); };
+  AddPaperCommands(
+      app_, commands_, [this] { return DescribeCurrentValue(); }, [this] { return ExportImage(); },
+      this);
   commands_[kCmdOptions] = [this] {
     COptionsDlg options(
         app_, [this] { SetLanguageChanged(); }, this);

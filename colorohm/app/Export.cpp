@@ -1,6 +1,7 @@
 #include "colorohm/app/Export.h"
 
 #include "colorohm/app/ColorohmApp.h"
+#include "colorohm/app/ExportPaper.h"
 #include "colorohm/model/BitmapFile.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
@@ -75,25 +76,13 @@ void SaveImageAs(CColorohmApp& app, const QImage& image, QWidget* owner) {
 
 void PrintValueText(CColorohmApp& app, const std::string& description, QWidget* owner) {
   PrintPage(
-      app,
-      [&](QPainter& painter, int, const QRect&) {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        painter.setFont(QFont(font, painter.device()));
-        painter.drawText(QPoint(50, 50 + painter.fontMetrics().ascent()),
-                         platform::ToQt(description));
-      },
+      app, [&](QPainter& painter, int, const QRect&) { PaintValuePage(painter, description); },
       owner);
 }
 
 void PrintImage(CColorohmApp& app, const QImage& image, QWidget* owner) {
   PrintPage(
-      app,
-      [&](QPainter& painter, int, const QRect&) {
-        // The image keeps the size it has on a 96 dpi screen.
-        const double scale = painter.device()->logicalDpiX() / 96.0;
-        painter.drawImage(QRectF(50, 50, image.width() * scale, image.height() * scale), image);
-      },
-      owner);
+      app, [&](QPainter& painter, int, const QRect&) { PaintImagePage(painter, image); }, owner);
 }
 
 } // namespace colorohm

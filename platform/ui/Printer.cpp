@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -42,6 +43,28 @@ bool QtPrinter::PrintDocument(const std::string& documentName, const DocumentPai
   if (draw(printer)) return true;
   printer.abort();
   return false;
+}
+
+DialogPrint QtPrinter::PrintWithDialog(const std::string& documentName, const DocumentPainter& draw,
+                                       QWidget* owner) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(ToQt(documentName));
+  QPrintDialog dialog(&printer, owner);
+  if (dialog.exec() != QDialog::Accepted) return DialogPrint::Cancelled;
+  if (draw(printer)) return DialogPrint::Printed;
+  printer.abort();
+  return DialogPrint::Failed;
+}
+
+DialogPrint RecordingPrinter::PrintWithDialog(const std::string& documentName,
+                                              const DocumentPainter& draw, QWidget*) {
+  ++dialogsShown;
+  if (!dialogAccepts) return DialogPrint::Cancelled;
+  const bool wasAvailable = available;
+  available = true;
+  const bool printed = PrintDocument(documentName, draw);
+  available = wasAvailable;
+  return printed ? DialogPrint::Printed : DialogPrint::Failed;
 }
 
 bool RecordingPrinter::PrintDocument(const std::string& documentName, const DocumentPainter& draw) {

@@ -1,7 +1,7 @@
 #pragma once
-// Printing on the default printer, without a print dialog. QtPrinter drives QPrinter;
-// RecordingPrinter (for tests) paints the pages into images and keeps them, or a self-paged
-// document as a PDF.
+// Printing on the default printer, without a print dialog, or on the printer chosen in Qt's print
+// dialog. QtPrinter drives QPrinter; RecordingPrinter (for tests) paints the pages into images and
+// keeps them, or a self-paged document as a PDF.
 
 #include <QImage>
 #include <QRect>
@@ -12,6 +12,7 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class QWidget;
 
 namespace platform {
 
@@ -21,6 +22,12 @@ using PagePainter = std::function<void(QPainter& painter, int page, const QRect&
 // Draws a whole document on device, starting each page after the first with newPage(), and ends
 // its painter; false when something could not be drawn.
 using DocumentPainter = std::function<bool(QPagedPaintDevice& device)>;
+
+enum class [[nodiscard]] DialogPrint{
+    Printed,
+    Cancelled, // the user closed the dialog: nothing printed, nothing to report
+    Failed,    // the chosen printer or file could not take the document
+};
 
 class Printer {
  public:
@@ -34,6 +41,10 @@ class Printer {
   // False, with nothing printed, when there is no default printer or draw fails.
   [[nodiscard]] virtual bool PrintDocument(const std::string& documentName,
                                            const DocumentPainter& draw) = 0;
+  // Shows the print dialog (printer, copies, pages, or a PDF file) over owner and prints the
+  // document as chosen there.
+  virtual DialogPrint PrintWithDialog(const std::string& documentName, const DocumentPainter& draw,
+                                      QWidget* owner) = 0;
 };
 
 // Asks the queue for colour, whatever its default.
@@ -43,6 +54,8 @@ class QtPrinter : public Printer {
                            const PagePainter& paint) override;
   [[nodiscard]] bool PrintDocument(const std::string& documentName,
                                    const DocumentPainter& draw) override;
+  DialogPrint PrintWithDialog(const std::string& documentName, const DocumentPainter& draw,
+                              QWidget* owner) override;
 };
 
 class RecordingPrinter : public Printer {
@@ -57,7 +70,13 @@ class RecordingPrinter : public Printer {
   // Keeps the document as the PDF an A4 QPdfWriter makes of it (pages stays empty).
   [[nodiscard]] bool PrintDocument(const std::string& documentName,
                                    const DocumentPainter& draw) override;
+  // Counts the dialog and, when dialogAccepts, keeps the document as PrintDocument does (with or
+  // without a default printer, as the dialog can print to a file).
+  DialogPrint PrintWithDialog(const std::string& documentName, const DocumentPainter& draw,
+                              QWidget* owner) override;
 
+  bool dialogAccepts = true; // false: the user cancels the print dialog
+  int dialogsShown = 0;
   bool available = true;     // false: behaves as a machine without a printer
   QSize pageSize{794, 1123}; // A4 at 96 dpi, painted white before each page
   std::vector<Document> documents;

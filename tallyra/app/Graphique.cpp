@@ -8,6 +8,9 @@
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 #include "tallyra/app/Dialogs.h"
+#include "tallyra/app/GraphPrint.h"
+#include "tallyra/app/PaperCommands.h"
+#include "tallyra/app/Texts.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -93,36 +96,7 @@ GraphPicture Graphique::Draw(const GraphInput& input, const RandomNumber& random
 
   QPainter painter(&image);
   painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-  QPen pen(Qt::black);
-  pen.setWidth(kTwipsPerPixel);
-  pen.setJoinStyle(Qt::MiterJoin);
-  painter.setPen(pen);
-  for (const GraphLine& axis : drawing.axes) {
-    painter.drawLine(axis.x1, axis.y1, axis.x2, axis.y2);
-  }
-  for (const GraphBar& bar : drawing.bars) {
-    const QRect rect(QPoint(bar.left, bar.top), QPoint(bar.right, bar.bottom));
-    painter.fillRect(rect, platform::ToQColor(bar.colour));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top));
-  }
-  for (const GraphText& text : drawing.texts) {
-    const QFont font = GraphQtFont(text.font, base);
-    // Point sizes are for the image's 96 dpi; the painter's scale would shrink them.
-    QFont scaled = font;
-    if (font.pixelSize() > 0) {
-      scaled.setPixelSize(font.pixelSize() * kTwipsPerPixel);
-    } else {
-      scaled.setPointSizeF(font.pointSizeF() * kTwipsPerPixel);
-    }
-    painter.setFont(scaled);
-    const QFontMetrics metrics(scaled, &image);
-    painter.save();
-    painter.translate(text.x, text.y);
-    if (text.font == GraphFont::Rotated) painter.rotate(90); // escapement 2700: runs downward
-    painter.drawText(0, metrics.ascent(), platform::ToQt(text.text));
-    painter.restore();
-  }
+  PaintGraph(painter, drawing, image, base);
   return drawing;
 }
 
@@ -132,6 +106,7 @@ Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* p
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   drawing_ = Draw(input, services_.random, image_);
+  twips_ = QSize(input.width, input.height);
 
   picture_ = new KeptPicture(image_, this);
   picture_->setObjectName(QStringLiteral("pctGraphe"));
@@ -162,6 +137,12 @@ Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* p
   imprimer->setObjectName(QStringLiteral("MenuImprimer"));
   imprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   menu_->setDefaultAction(imprimer);
+  QAction* dialogue = menu_->addAction(platform::ToQt(Cp(texts::kImprimerDialogue)));
+  dialogue->setObjectName(QStringLiteral("MenuImprimerDialogue"));
+  QAction* pdf = menu_->addAction(platform::ToQt(Cp(texts::kExporterPdf)));
+  pdf->setObjectName(QStringLiteral("MenuExporterPdf"));
+  connect(dialogue, &QAction::triggered, this, &Graphique::MenuImprimerDialogue_Click);
+  connect(pdf, &QAction::triggered, this, &Graphique::MenuExporterPdf_Click);
   connect(copier, &QAction::triggered, this, &Graphique::MenuCopier_Click);
   connect(bmp, &QAction::triggered, this, &Graphique::MenuBMP_Click);
   connect(imprimer, &QAction::triggered, this, &Graphique::MenuImprimer_Click);
@@ -207,21 +188,26 @@ void Graphique::MenuBMP_Click() {
   ShowError("Une erreur est survenue pendant l'enregistrement du fichier.", error);
 }
 
+platform::DocumentPainter Graphique::Document() const {
+  return [this](QPagedPaintDevice& device) { return DrawGraphDocument(device, drawing_, twips_); };
+}
+
 void Graphique::MenuImprimer_Click() {
-  const QImage& image = image_;
-  const bool printed =
-      services_.printer.Print("Graphique", 1, [&image](QPainter& painter, int, const QRect& page) {
-        // Across the page's width, keeping its proportions, at the top.
-        QSize size = image.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.drawImage(
-            QRect(QPoint(page.left() + (page.width() - size.width()) / 2, page.top()), size),
-            image);
-      });
-  if (!printed) {
+  if (!services_.printer.PrintDocument("Graphique", Document())) {
     ShowError("Une erreur est survenue pendant l'impression.",
               "aucune imprimante par défaut n'est disponible");
   }
+}
+
+void Graphique::MenuImprimerDialogue_Click() {
+  PrintWithDialog(Paper(), this, "Graphique", Document());
+}
+
+void Graphique::MenuExporterPdf_Click() { ExportPdf(Paper(), this, "Graphique", Document()); }
+
+PaperServices Graphique::Paper() const {
+  return {services_.messages, services_.files, services_.printer, services_.folders,
+          services_.folder};
 }
 
 void Graphique::ShowError(std::string_view what, const std::string& why) {

@@ -1,8 +1,10 @@
 #pragma once
 // Graphique: the bar chart of the main window's list rows. The picture is drawn once, when the
 // window is made, into an image that keeps it (GraphGeometry gives the positions in twips); the
-// window copies it to the clipboard, saves it as a bitmap file and prints it.
+// window copies it to the clipboard, saves it as a bitmap file and prints it (on the default
+// printer, through the print dialog, or as a PDF file), on paper in vectors.
 
+#include "platform/ui/Printer.h"
 #include "tallyra/app/Dialogs.h"
 #include "tallyra/core/GraphGeometry.h"
 
@@ -19,10 +21,11 @@ namespace platform {
 class Clipboard;
 class FileDialogs;
 class MessageBoxes;
-class Printer;
 } // namespace platform
 
 namespace tallyra {
+
+struct PaperServices;
 
 struct GraphServices {
   platform::MessageBoxes& messages;
@@ -51,6 +54,8 @@ class Graphique : public QDialog {
   void MenuCopier_Click();
   void MenuBMP_Click();
   void MenuImprimer_Click();
+  void MenuImprimerDialogue_Click();
+  void MenuExporterPdf_Click();
   // Pops the menu up at a global position.
   void PopupMenu(const QPoint& globalPos);
 
@@ -62,10 +67,13 @@ class Graphique : public QDialog {
 
  private:
   void ShowError(std::string_view what, const std::string& why);
+  platform::DocumentPainter Document() const;
+  PaperServices Paper() const;
 
   GraphServices services_;
   QImage image_;
   GraphPicture drawing_;
+  QSize twips_; // the picture's size
   QWidget* picture_ = nullptr;
   QMenu* menu_ = nullptr;
   QPushButton* fermer_ = nullptr;

@@ -147,6 +147,8 @@ void Principale::BuildMenus() {
   c.enregistrerTxt = add(fichier, texts::kEnregistrerTxt, &Principale::MenuEnregistrerTxt_Click);
   c.enregistrerCsv = add(fichier, texts::kEnregistrerCsv, &Principale::MenuEnregistrerCsv_Click);
   c.imprimer = add(fichier, texts::kImprimer, &Principale::MenuImprimer_Click);
+  c.imprimerDialogue = add(fichier, texts::kImprimerChoix, &Principale::MenuImprimerDialogue_Click);
+  c.exporterPdf = add(fichier, texts::kExporterPdf, &Principale::MenuExporterPdf_Click);
   fichier->addSeparator();
   c.quitter = add(fichier, texts::kQuitter, &Principale::MenuFichierQuitter_Click,
                   QKeySequence(Qt::CTRL | Qt::Key_Q));

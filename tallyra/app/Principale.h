@@ -75,6 +75,8 @@ struct PrincipaleCommands {
   QAction* enregistrerTxt = nullptr;
   QAction* enregistrerCsv = nullptr;
   QAction* imprimer = nullptr;
+  QAction* imprimerDialogue = nullptr;
+  QAction* exporterPdf = nullptr;
   QAction* quitter = nullptr;
   QAction* barreOutils = nullptr;
   QAction* barreEtat = nullptr;
@@ -135,6 +137,8 @@ class Principale : public QMainWindow {
   void MenuEnregistrerHtml_Click();
   void MenuEnregistrerCsv_Click();
   void MenuImprimer_Click();
+  void MenuImprimerDialogue_Click();
+  void MenuExporterPdf_Click();
   // The help file: mentiva.chm in the program's folder.
   std::string HelpFilePath() const;
 

@@ -14,6 +14,7 @@
 #include "tallyra/app/Dialogs.h"
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
+#include "tallyra/app/PaperCommands.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/ResultsPrint.h"
 #include "tallyra/app/Statistiques.h"
@@ -219,6 +220,21 @@ void Principale::MenuImprimer_Click() {
                            .caption = Cp(texts::kPrintTitle),
                            .icon = platform::MessageIcon::Stop},
                           this);
+}
+
+void Principale::MenuImprimerDialogue_Click() {
+  const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
+  PrintWithDialog({services_.messages, services_.files, PrinterService(), folders_, DataFolder()},
+                  this, "R\xE9sultats", [&table](QPagedPaintDevice& device) {
+                    return DrawResultsDocument(device, table);
+                  });
+}
+
+void Principale::MenuExporterPdf_Click() {
+  const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
+  ExportPdf({services_.messages, services_.files, PrinterService(), folders_, DataFolder()}, this,
+            "R\xE9sultats",
+            [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); });
 }
 
 } // namespace tallyra

@@ -7,6 +7,8 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
+#include "tallyra/app/PaperCommands.h"
+#include "tallyra/app/Texts.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -141,7 +143,9 @@ Statistiques::Statistiques(StatistiquesServices services, QWidget* parent)
     void (Statistiques::*click)();
   } commands[] = {{"&Copier", &Statistiques::CmdCopier_Click},
                   {"Enregistrer en &CSV...", &Statistiques::CmdCsv_Click},
-                  {"&Imprimer", &Statistiques::CmdImprimer_Click}};
+                  {"&Imprimer", &Statistiques::CmdImprimer_Click},
+                  {texts::kImprimerDialogue.data(), &Statistiques::CmdImprimerDialogue_Click},
+                  {texts::kExporterPdf.data(), &Statistiques::CmdExporterPdf_Click}};
   for (const auto& command : commands) {
     auto* button = new QPushButton(QString::fromUtf8(command.caption), this);
     connect(button, &QPushButton::clicked, this, command.click);
@@ -270,50 +274,53 @@ void Statistiques::CmdCsv_Click() {
       this);
 }
 
-void Statistiques::CmdImprimer_Click() {
+bool Statistiques::DrawDocument(QPagedPaintDevice& device) const {
   const std::vector<std::vector<std::string>> table =
       StatisticsTable(statistics_, request_.unit, request_.quiz.has_value());
   const QString title = title_->text();
   const QImage& chart = chart_;
-  const bool printed =
-      services_.printer.PrintDocument("Statistiques", [&](QPagedPaintDevice& device) {
-        QPainter painter;
-        if (!painter.begin(&device)) return false;
-        const QRect page(QPoint(0, 0),
-                         device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
-        const double px = device.logicalDpiY() / 96.0;
-        QFont font = QApplication::font();
-        font.setPointSizeF(10);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, &device);
-        double y = 0;
-        painter.drawText(QPointF(0, y + metrics.ascent()), title);
-        y += 2 * metrics.lineSpacing();
-        for (std::size_t i = 0; i < 6; ++i) {
-          painter.drawText(QPointF(0, y + metrics.ascent()), QString::fromUtf8(kFigureNames[i]));
-          painter.drawText(QPointF(150 * px, y + metrics.ascent()), Q(table[1][i]));
-          y += metrics.lineSpacing();
-        }
-        y += metrics.lineSpacing();
-        const QSizeF size = QSizeF(chart.size()) * px;
-        painter.drawImage(QRectF(QPointF(0, y), size), chart);
-        y += size.height() + metrics.lineSpacing();
-        const double column = page.width() / 7.0;
-        for (std::size_t row = 3; row < table.size(); ++row) {
-          if (y + metrics.lineSpacing() > page.height()) {
-            if (!device.newPage()) return false;
-            y = 0;
-          }
-          for (std::size_t i = 0; i < table[row].size(); ++i) {
-            const QString text = metrics.elidedText(Q(table[row][i]), Qt::ElideRight,
-                                                    column * (i == 1 ? 2 : 1) - 4 * px);
-            const double x = i < 2 ? i * column : (i + 1) * column;
-            painter.drawText(QPointF(i == 0 ? 0 : x, y + metrics.ascent()), text);
-          }
-          y += metrics.lineSpacing();
-        }
-        return painter.end();
-      });
+
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const QRect page(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
+  const double px = device.logicalDpiY() / 96.0;
+  QFont font = QApplication::font();
+  font.setPointSizeF(10);
+  painter.setFont(font);
+  const QFontMetricsF metrics(font, &device);
+  double y = 0;
+  painter.drawText(QPointF(0, y + metrics.ascent()), title);
+  y += 2 * metrics.lineSpacing();
+  for (std::size_t i = 0; i < 6; ++i) {
+    painter.drawText(QPointF(0, y + metrics.ascent()), QString::fromUtf8(kFigureNames[i]));
+    painter.drawText(QPointF(150 * px, y + metrics.ascent()), Q(table[1][i]));
+    y += metrics.lineSpacing();
+  }
+  y += metrics.lineSpacing();
+  const QSizeF size = QSizeF(chart.size()) * px;
+  // A PDF would otherwise hold the chart as JPEG, blurring its lines and figures.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
+  painter.drawImage(QRectF(QPointF(0, y), size), chart);
+  y += size.height() + metrics.lineSpacing();
+  const double column = page.width() / 7.0;
+  for (std::size_t row = 3; row < table.size(); ++row) {
+    if (y + metrics.lineSpacing() > page.height()) {
+      if (!device.newPage()) return false;
+      y = 0;
+    }
+    for (std::size_t i = 0; i < table[row].size(); ++i) {
+      const QString text =
+          metrics.elidedText(Q(table[row][i]), Qt::ElideRight, column * (i == 1 ? 2 : 1) - 4 * px);
+      const double x = i < 2 ? i * column : (i + 1) * column;
+      painter.drawText(QPointF(i == 0 ? 0 : x, y + metrics.ascent()), text);
+    }
+    y += metrics.lineSpacing();
+  }
+  return painter.end();
+}
+
+void Statistiques::CmdImprimer_Click() {
+  const bool printed = services_.printer.PrintDocument("Statistiques", Document());
   if (printed) return;
   services_.messages.Show(
       {.text = Cp("Une erreur est survenue pendant l'impression.\r\rErreur : aucune imprimante par "
@@ -322,5 +329,19 @@ void Statistiques::CmdImprimer_Click() {
        .icon = platform::MessageIcon::Exclamation},
       this);
 }
+
+platform::DocumentPainter Statistiques::Document() const {
+  return [this](QPagedPaintDevice& device) { return DrawDocument(device); };
+}
+
+PaperServices Statistiques::Paper() const {
+  return {services_.messages, services_.files, services_.printer, services_.folders, {}};
+}
+
+void Statistiques::CmdImprimerDialogue_Click() {
+  PrintWithDialog(Paper(), this, "Statistiques", Document());
+}
+
+void Statistiques::CmdExporterPdf_Click() { ExportPdf(Paper(), this, "Statistiques", Document()); }
 
 } // namespace tallyra

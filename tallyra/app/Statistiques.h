@@ -3,8 +3,10 @@
 // node selected in the main window (all of them for the root), their distribution as a bar chart
 // drawn as the graph window draws, and for a questionnaire its questions hardest first, each
 // column sortable. It stays open beside the main window and follows its selection. Copy puts
-// the table on the clipboard with TABs; "Enregistrer en CSV..." and "Imprimer" as the results'.
+// the table on the clipboard with TABs; "Enregistrer en CSV..." and "Imprimer" as the results',
+// with the print dialog and a PDF file beside the direct print.
 
+#include "platform/ui/Printer.h"
 #include "tallyra/app/Dialogs.h"
 #include "tallyra/core/Statistics.h"
 
@@ -21,10 +23,11 @@ namespace platform {
 class Clipboard;
 class FileDialogs;
 class MessageBoxes;
-class Printer;
 } // namespace platform
 
 namespace tallyra {
+
+struct PaperServices;
 
 struct StatistiquesServices {
   platform::MessageBoxes& messages;
@@ -59,9 +62,15 @@ class Statistiques : public QDialog {
   void CmdCopier_Click();
   void CmdCsv_Click();
   void CmdImprimer_Click();
+  void CmdImprimerDialogue_Click();
+  void CmdExporterPdf_Click();
 
  private:
   void DrawChart();
+  // The figures, the chart and the questions on as many pages as they need.
+  bool DrawDocument(QPagedPaintDevice& device) const;
+  platform::DocumentPainter Document() const;
+  PaperServices Paper() const;
 
   StatistiquesServices services_;
   StatisticsRequest request_;

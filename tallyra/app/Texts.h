@@ -111,6 +111,21 @@ inline constexpr std::string_view kNoPrinter =
     "aux documents HTML";
 inline constexpr std::string_view kPrintTitle = "Imprimer";
 
+// Printing through the print dialog and PDF files, beside the direct print. The graph and the
+// statistics window have "&Imprimer" for their direct print; the main menu's "&Imprimer..." is
+// already the direct print there, hence its own name for the dialog.
+inline constexpr std::string_view kImprimerChoix = "Imprimer (&choix de l'imprimante)...";
+inline constexpr std::string_view kImprimerDialogue = "Imprimer...";
+inline constexpr std::string_view kExporterPdf = "Exporter en PDF...";
+inline constexpr std::string_view kPdfDialogTitle = "Exporter en PDF";
+inline constexpr std::string_view kPdfFilter = "Documents PDF|*.pdf";
+inline constexpr std::string_view kPaperCaption = "Mentiva";
+inline constexpr std::string_view kPrintFailed = "Une erreur est survenue pendant l'impression.";
+inline constexpr std::string_view kSaveFailed =
+    "Une erreur est survenue pendant l'enregistrement du fichier.";
+inline constexpr std::string_view kErrorPrefix = "Erreur : ";
+inline constexpr std::string_view kPrinterRefused = "l'imprimante choisie n'a pas pris le document";
+
 // Help.
 inline constexpr std::string_view kHelpFile = "mentiva.chm";
 inline constexpr std::string_view kHelpTopic = "tallyra.htm";

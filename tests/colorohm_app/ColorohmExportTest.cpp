@@ -3,6 +3,7 @@
 #include "colorohm/app/ColorohmDlg.h"
 #include "colorohm/app/Companion.h"
 #include "colorohm/app/Export.h"
+#include "colorohm/app/ExportPaper.h"
 #include "colorohm/app/OptionsDlg.h"
 #include "colorohm/model/BitmapFile.h"
 #include "colorohm/render/BandGeometry.h"
@@ -21,6 +22,7 @@
 #include "tests/support/PrintQueue.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -332,6 +336,85 @@ class ColorohmExportTest : public QObject {
     const QImage exported = window->ExportImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.pixel(50 + 40, 50 + 17) & 0xFFFFFF, exported.pixel(40, 17) & 0xFFFFFF);
     QVERIFY(program.messages.shown.empty());
+  }
+
+  // The print menu's additions work without a default printer: the print dialog's page and the
+  // PDF file are the direct print's; the value is text in the PDF and the image's colours, the
+  // bands among them, are at their places on the rendered page.
+  void PrintDialogAndPdfOfTheValueAndTheImage() {
+    Program program;
+    program.printer.available = false;
+    auto window = program.App().CreateCalculatorWindow();
+    const std::unique_ptr<QMenu> printMenu = window->BuildPopupMenu(kMenuPrint);
+    QStringList menu;
+    for (QAction* action : printMenu->actions()) menu << action->text();
+    QCOMPARE(menu.mid(2),
+             QStringList({"", "Imprimer la valeur de la résistance...",
+                          "Exporter la valeur de la résistance en PDF...",
+                          "Imprimer la résistance...", "Exporter la résistance en PDF..."}));
+    program.files.answers = {program.Path("valeur"), program.Path("image.pdf"),
+                             program.Path("absent/image.pdf")};
+    for (int command : {kCmdPdfValue, kCmdPdfImage, kCmdPrintValueDialog, kCmdPrintImageDialog})
+      QVERIFY(window->OnCommand(command));
+    QVERIFY(program.messages.shown.empty());
+    QCOMPARE(program.files.calls[0].request.filter,
+             std::string("Documents PDF|*.pdf|Tous les fichiers|*.*||"));
+    QCOMPARE(program.printer.dialogsShown, 2);
+    QCOMPARE(program.printer.documents.size(), std::size_t(2));
+
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(program.Path("valeur.pdf")), "-"});
+    QVERIFY(pdftotext.waitForFinished(20000));
+    const QString value = platform::ToQt(window->DescribeCurrentValue());
+    QVERIFY(!value.isEmpty());
+    QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed(), value);
+
+    // The image starts 50 units of 300 dpi (12 points) inside the margins; at 288 dpi that is a
+    // whole pixel and each of the image's pixels (a 96th of an inch) covers three.
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "288", "-png", "-singlefile",
+                                QString::fromStdString(program.Path("image.pdf")),
+                                QString::fromStdString(program.Path("page"))});
+    QVERIFY(pdftoppm.waitForFinished(20000));
+    const QImage page(QString::fromStdString(program.Path("page.png")));
+    QVERIFY(!page.isNull());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    const QPointF margins = writer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const QPoint origin = ((margins + QPointF(12, 12)) * 4).toPoint() + QPoint(1, 1);
+    const QImage image = window->ExportImage().convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    int compared = 0;
+    for (int y = 1; y < image.height() - 1; ++y) {
+      for (int x = 1; x < image.width() - 1; ++x) {
+        const QRgb colour = image.pixel(x, y) & 0xFFFFFF;
+        bool even = true; // the same colour all around: clear of the renderer's smoothing
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            even = even && (image.pixel(x + dx, y + dy) & 0xFFFFFF) == colour;
+        if (!even) continue;
+        const QRgb rendered = page.pixel(origin + QPoint(x, y) * 3);
+        QVERIFY2(std::abs(qRed(rendered) - qRed(colour)) <= 8 &&
+                     std::abs(qGreen(rendered) - qGreen(colour)) <= 8 &&
+                     std::abs(qBlue(rendered) - qBlue(colour)) <= 8,
+                 qPrintable(
+                     QString("%1,%2 %3 %4").arg(x).arg(y).arg(rendered, 0, 16).arg(colour, 0, 16)));
+        colours.insert(colour);
+        ++compared;
+      }
+    }
+    QVERIFY(compared > 50);
+    // The paper, the body and bands.
+    QVERIFY2(colours.size() >= 4, qPrintable(QString::number(colours.size())));
+
+    QVERIFY(window->OnCommand(kCmdPdfImage));
+    QCOMPARE(Texts(program.messages), std::vector<std::string>{Builtin(241)});
+    program.printer.dialogAccepts = false;
+    QVERIFY(window->OnCommand(kCmdPrintImageDialog));
+    QCOMPARE(program.printer.documents.size(), std::size_t(2));
+    QCOMPARE(program.messages.shown.size(), std::size_t(1));
   }
 
   void PrintsOnARealQueueOnePageEachTheImageInColour() {

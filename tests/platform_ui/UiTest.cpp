@@ -4,6 +4,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MessageLog.h"
+#include "platform/ui/PdfFile.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -23,9 +25,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +61,27 @@ ControlTemplate Control(int id, const char* className, const char* text, QRect r
 }
 
 } // namespace
+
+// A document of pages pages, each with text; counts its drawings in *drawn.
+DocumentPainter TextDocument(const QString& text, int* drawn, int pages = 1) {
+  return [text, drawn, pages](QPagedPaintDevice& device) {
+    if (drawn != nullptr) ++*drawn;
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    for (int page = 0; page < pages; ++page) {
+      if (page > 0 && !device.newPage()) return false;
+      painter.drawText(200, 200, text);
+    }
+    return painter.end();
+  };
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(20000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 class UiTest : public QObject {
   Q_OBJECT
@@ -577,6 +602,91 @@ class UiTest : public QObject {
     bool painted = false;
     QVERIFY(!printer.Print("Colorohm", 1, [&](QPainter&, int, const QRect&) { painted = true; }));
     QVERIFY(!painted);
+  }
+
+  void recordingPrinterDialogDrawsOnlyWhenAccepted() {
+    RecordingPrinter printer;
+    printer.available = false; // the dialog prints to a file without a default printer
+    int drawn = 0;
+    QCOMPARE(printer.PrintWithDialog("Graphique", TextDocument("page", &drawn), nullptr),
+             DialogPrint::Printed);
+    QCOMPARE(printer.dialogsShown, 1);
+    QCOMPARE(drawn, 1);
+    QCOMPARE(printer.documents.size(), size_t(1));
+    QVERIFY(printer.documents[0].pdf.starts_with("%PDF"));
+    QVERIFY(!printer.available);
+
+    printer.dialogAccepts = false;
+    QCOMPARE(printer.PrintWithDialog("Graphique", TextDocument("page", &drawn), nullptr),
+             DialogPrint::Cancelled);
+    QCOMPARE(printer.dialogsShown, 2);
+    QCOMPARE(drawn, 1);
+    QCOMPARE(printer.documents.size(), size_t(1));
+  }
+
+  void pdfFileCarriesItsTitleAuthorAndFonts() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("notes.pdf").toStdString();
+    int drawn = 0;
+    QVERIFY(WritePdfFile(path, {"R\xE9sultats", "Tallyra"}, TextDocument("Élève 12", &drawn, 3)));
+    QCOMPARE(drawn, 1);
+    const QString info = Run("pdfinfo", {QString::fromStdString(path)});
+    QVERIFY2(info.contains(QRegularExpression("Title: +Résultats\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Author: +Tallyra\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Pages: +3\n")), qPrintable(info));
+    QVERIFY2(!info.contains("Syntax Error"), qPrintable(info));
+    const QString fonts = Run("pdffonts", {QString::fromStdString(path)});
+    const QStringList rows = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
+    for (const QString& row : rows) {
+      QVERIFY2(row.contains(QRegularExpression(" yes +(yes|no) +(yes|no) ")), qPrintable(fonts));
+    }
+    QCOMPARE(Run("pdftotext", {QString::fromStdString(path), "-"}).count(QString("Élève 12")), 3);
+  }
+
+  // A document that fails half way, or a folder that cannot take the file, leaves the old file.
+  void pdfFileIsReplacedWholeOrNotAtAll() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.pdf");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("ancien");
+    old.close();
+    std::string error;
+    const DocumentPainter failing = [](QPagedPaintDevice& device) {
+      QPainter painter(&device);
+      painter.drawText(100, 100, "moitié");
+      return false;
+    };
+    QVERIFY(!WritePdfFile(path.toStdString(), {"Notes", "Tallyra"}, failing, &error));
+    QVERIFY(!error.empty());
+    QVERIFY(!WritePdfFile(dir.filePath("absent/notes.pdf").toStdString(), {"Notes", "Tallyra"},
+                          TextDocument("x", nullptr), &error));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("ancien"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.pdf"});
+  }
+
+  void pdfExtensionIsAddedToANameWithout_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bare") << "/tmp/notes"
+                          << "/tmp/notes.pdf";
+    QTest::newRow("pdf") << "/tmp/notes.pdf"
+                         << "/tmp/notes.pdf";
+    QTest::newRow("other") << "/tmp/notes.PDF"
+                           << "/tmp/notes.PDF";
+    QTest::newRow("dotted folder") << "/tmp/v1.2/notes"
+                                   << "/tmp/v1.2/notes.pdf";
+    QTest::newRow("hidden") << "/tmp/.notes"
+                            << "/tmp/.notes.pdf";
+    QTest::newRow("trailing dot") << "/tmp/notes."
+                                  << "/tmp/notes.pdf";
+  }
+  void pdfExtensionIsAddedToANameWithout() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QCOMPARE(QString::fromStdString(WithPdfExtension(typed.toStdString())), written);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtResources.h"
+#include "platform/ui/QtText.h"
 #include "tallyra/app/About.h"
 #include "tallyra/app/Details.h"
 #include "tallyra/app/Graphique.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -104,6 +106,14 @@ QTreeWidgetItem* Node(Principale& w, const QString& first, const QString& second
     }
   }
   return nullptr;
+}
+
+// The text pdftotext reads in a PDF file, "\f" after each page.
+QString PdfText(const std::string& path) {
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {QString::fromStdString(path), "-"});
+  pdftotext.waitForFinished(20000);
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 std::string ReadAll(const std::string& path) {
@@ -269,12 +279,102 @@ class WindowsTest : public QObject {
 
     graph.MenuImprimer_Click();
     QCOMPARE(printer_.documents.size(), std::size_t{1});
-    QCOMPARE(printer_.documents[0].pages.size(), std::size_t{1});
+    QVERIFY(printer_.documents[0].pdf.starts_with("%PDF"));
     printer_.available = false;
     graph.MenuImprimer_Click();
     QCOMPARE(messages_.shown.size(), std::size_t{2});
     QVERIFY(messages_.shown[1].text.starts_with(
         "Une erreur est survenue pendant l'impression.\r\rErreur : "));
+  }
+
+  // Paper keeps the graph's labels as text; the print dialog and the PDF file get the very page
+  // of the direct print, with or without a default printer.
+  void graphThroughThePrintDialogAndAsPdf() {
+    Graphique graph(OneRow(15), Graph());
+    QStringList menu;
+    for (QAction* action : graph.MenuEnregistrer()->actions()) menu << action->text();
+    QCOMPARE(menu.mid(3), QStringList({"&Imprimer", "Imprimer...", "Exporter en PDF..."}));
+    graph.MenuImprimer_Click();
+    printer_.available = false;
+    graph.MenuImprimerDialogue_Click();
+    QCOMPARE(printer_.dialogsShown, 1);
+    QCOMPARE(printer_.documents.size(), std::size_t{2});
+    files_.answers.push_back(Path("graphe"));
+    graph.MenuExporterPdf_Click();
+    QVERIFY(messages_.shown.empty());
+    QCOMPARE(files_.calls.back().request.title, std::string("Exporter en PDF"));
+    QCOMPARE(files_.calls.back().request.filter, std::string("Documents PDF|*.pdf"));
+    const QString text = PdfText(Path("graphe.pdf"));
+    QVERIFY(!graph.Drawing().texts.empty());
+    for (const GraphText& label : graph.Drawing().texts) {
+      const QString words = platform::ToQt(label.text).simplified();
+      if (label.font != GraphFont::Rotated) QVERIFY2(text.contains(words), qPrintable(words));
+    }
+    for (const platform::RecordingPrinter::Document& paper : printer_.documents) {
+      WriteFile(Path("papier.pdf"), paper.pdf);
+      QCOMPARE(PdfText(Path("papier.pdf")), text);
+    }
+
+    printer_.dialogAccepts = false;
+    graph.MenuImprimerDialogue_Click();
+    QCOMPARE(printer_.documents.size(), std::size_t{2});
+    QVERIFY(messages_.shown.empty());
+    files_.answers.push_back(Path("absent/graphe.pdf"));
+    graph.MenuExporterPdf_Click();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    QVERIFY(messages_.shown[0].text.starts_with(
+        "Une erreur est survenue pendant l'enregistrement du fichier.\r\rErreur : "));
+  }
+
+  // Without a default printer the direct print keeps its message; the print dialog and the PDF
+  // file work, for the results list and for the statistics.
+  void resultsAndStatisticsThroughTheDialogAndAsPdf() {
+    printer_.available = false;
+    auto w = Open();
+    QVERIFY(w);
+    const QList<QAction*> fichier = w->menuBar()->actions().first()->menu()->actions();
+    const qsizetype at = fichier.indexOf(w->Commands().imprimer);
+    QVERIFY(at >= 0);
+    QCOMPARE(fichier.value(at + 1), w->Commands().imprimerDialogue);
+    QCOMPARE(fichier.value(at + 2), w->Commands().exporterPdf);
+    QCOMPARE(w->Commands().imprimerDialogue->text(),
+             QString("Imprimer (&choix de l'imprimante)..."));
+    QCOMPARE(w->Commands().exporterPdf->text(), QString("Exporter en PDF..."));
+
+    w->Commands().imprimer->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    w->Commands().imprimerDialogue->trigger();
+    QCOMPARE(printer_.dialogsShown, 1);
+    QCOMPARE(printer_.documents.size(), std::size_t{1});
+    files_.answers.push_back(Path("liste"));
+    w->Commands().exporterPdf->trigger();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    const QString list = PdfText(Path("liste.pdf"));
+    QCOMPARE(list.count("Dupont"), 2);
+    QCOMPARE(list.count("Martin"), 1);
+    WriteFile(Path("papier.pdf"), printer_.documents[0].pdf);
+    QCOMPARE(PdfText(Path("papier.pdf")), list);
+
+    w->Toolbar1_ButtonClick("Statistiques");
+    Statistiques* stats = w->StatistiquesWindow();
+    QVERIFY(stats != nullptr);
+    auto button = [stats](const QString& text) {
+      for (QPushButton* b : stats->findChildren<QPushButton*>()) {
+        if (b->text() == text) return b;
+      }
+      return static_cast<QPushButton*>(nullptr);
+    };
+    QVERIFY(button("Imprimer...") != nullptr && button("Exporter en PDF...") != nullptr);
+    button("Imprimer...")->click();
+    QCOMPARE(printer_.dialogsShown, 2);
+    QCOMPARE(printer_.documents.size(), std::size_t{2});
+    files_.answers.push_back(Path("stats.pdf"));
+    button("Exporter en PDF...")->click();
+    QCOMPARE(messages_.shown.size(), std::size_t{1});
+    const QString figures = PdfText(Path("stats.pdf"));
+    QVERIFY2(figures.contains("Tous les résultats") && figures.contains("Écart type"),
+             qPrintable(figures));
+    stats->close();
   }
 
   // With the window's own font the label's centre is nearer the axis than half its width.

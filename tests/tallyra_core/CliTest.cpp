@@ -35,13 +35,13 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// Runs tallyra-cli with arguments already quoted for the shell, for 20 s at most and, unless
-// sanitized, within 2 GB of memory; stderr is dropped unless asked for.
-CliRun Cli(const std::string& arguments, bool withErrors = false) {
+// Runs tallyra-cli with arguments already quoted for the shell, for 20 s (or seconds) at most
+// and, unless sanitized, within 2 GB of memory; stderr is dropped unless asked for.
+CliRun Cli(const std::string& arguments, bool withErrors = false, int seconds = 20) {
   CliRun run;
   const std::string command = std::string(kSanitized ? "" : "ulimit -v 2000000; ") +
-                              "timeout -s KILL 20 '" + TALLYRA_CLI + "' " + arguments +
-                              (withErrors ? " 2>&1" : " 2>/dev/null");
+                              "timeout -s KILL " + std::to_string(seconds) + " '" + TALLYRA_CLI +
+                              "' " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
     return run;
@@ -56,6 +56,17 @@ CliRun Cli(const std::string& arguments, bool withErrors = false) {
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The standard output of a shell command.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -130,6 +141,63 @@ TEST_F(CliTest, ExportsAreTheWindowsExports) {
   EXPECT_EQ(Cli("export-txt " + Quoted(data_) + " " + Quoted(dir_.File("absent/x.txt"))).exitCode,
             1);
   EXPECT_EQ(Cli("export-html " + Quoted(dir_.File("absent.dat")) + " " + Quoted(out)).exitCode, 1);
+}
+
+// Every row of a long list is in the PDF, page after page under the column names, down to the
+// last row on the last page; the file is named with ".pdf" and titled.
+TEST_F(CliTest, ExportPdfHoldsEveryRowOfALongList) {
+  constexpr int kRows = 100000;
+  std::vector<ResultRecord> records;
+  records.reserve(kRows);
+  for (int i = 0; i < kRows; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Eleve%06d", i);
+    records.push_back(test::MakeRecord(name, i % 2 == 0 ? "Calcul" : "Lecture", i % 101));
+  }
+  test::WriteFile(data_, test::DataText(records));
+  const std::string out = dir_.File("liste");
+  ASSERT_EQ(
+      Cli("export-pdf " + Quoted(data_) + " " + Quoted(out) + " --unit 1", false, 600).exitCode, 0);
+  const std::string pdf = out + ".pdf";
+  const std::string info = "\n" + Output("pdfinfo " + Quoted(pdf));
+  const auto field = [&info](const std::string& name) {
+    const std::size_t at = info.find("\n" + name + ":");
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = info.find_first_not_of(' ', at + name.size() + 2);
+    return info.substr(from, info.find('\n', from) - from);
+  };
+  EXPECT_EQ(field("Title"), "R\xC3\xA9sultats") << info;
+  EXPECT_EQ(field("Author"), "Tallyra") << info;
+  const int pages = std::atoi(field("Pages").c_str());
+
+  const std::string text = Output("pdftotext " + Quoted(pdf) + " -");
+  std::vector<std::string> pageTexts;
+  for (std::size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos;
+       from = end + 1) {
+    pageTexts.push_back(text.substr(from, end - from));
+  }
+  ASSERT_EQ(static_cast<int>(pageTexts.size()), pages);
+  EXPECT_GT(pages, kRows / 100);
+  std::vector<bool> seen(kRows, false);
+  for (const std::string& page : pageTexts) {
+    EXPECT_NE(page.find("Questionnaire"), std::string::npos);
+    for (std::size_t p = 0; (p = page.find("Eleve", p)) != std::string::npos; p += 11) {
+      const int row = std::atoi(page.substr(p + 5, 6).c_str());
+      ASSERT_TRUE(row >= 0 && row < kRows);
+      EXPECT_FALSE(seen[static_cast<std::size_t>(row)]) << row;
+      seen[static_cast<std::size_t>(row)] = true;
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kRows);
+  // The export's last row ends the last page.
+  const std::string csv = ExportResults(data_, 0, ScoreUnit::Percent, ExportFormat::Csv);
+  const std::size_t lastLine = csv.rfind("Eleve");
+  ASSERT_NE(lastLine, std::string::npos);
+  const std::string lastName = csv.substr(lastLine, 11);
+  EXPECT_EQ(pageTexts.back().rfind("Eleve"), pageTexts.back().find(lastName)) << lastName;
+
+  EXPECT_EQ(Cli("export-pdf " + Quoted(data_) + " " + Quoted(dir_.File("absent/x"))).exitCode, 1);
+  EXPECT_EQ(Cli("export-pdf " + Quoted(data_)).exitCode, 2);
 }
 
 // The layout was read only as the last argument: "--tabbed --sort 1" was bad usage.

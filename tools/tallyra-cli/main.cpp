@@ -3,6 +3,8 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/Text.h"
+#include "platform/ui/PdfFile.h"
+#include "tallyra/app/ResultsPrint.h"
 #include "tallyra/core/Conversion.h"
 #include "tallyra/core/Export.h"
 #include "tallyra/core/Import.h"
@@ -11,6 +13,8 @@
 #include "tallyra/core/Rtf.h"
 #include "tallyra/core/Statistics.h"
 #include "tallyra/core/Version.h"
+
+#include <QApplication>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +41,7 @@ const char kUsage[] =
     "       tallyra-cli export-txt FILE OUT [--sort N] [--unit 0|1] [--tabbed|--aligned]\n"
     "       tallyra-cli export-html FILE OUT [--sort N] [--unit 0|1]\n"
     "       tallyra-cli export-csv FILE OUT [--sort N] [--unit 0|1]\n"
+    "       tallyra-cli export-pdf FILE OUT [--sort N] [--unit 0|1]\n"
     "       tallyra-cli stats FILE [--sort N] [--unit 0|1] [--node PARENT [CHILD]]\n"
     "                             [--questions QUIZ] [--csv]\n"
     "       tallyra-cli rtf2txt FILE\n";
@@ -307,6 +312,30 @@ int RtfToPlainText(const std::string& path) {
   return 0;
 }
 
+// The results list as the window prints it, as a PDF file; OUT without an extension gets ".pdf".
+int ExportPdf(const std::string& path, const std::string& out, const ViewOptions& options,
+              char* program) {
+  const LoadOutcome load = LoadResults(path, options.sortOrder, options.unit);
+  if (load.status != LoadStatus::Ok) {
+    return LoadFailure(load.status, path);
+  }
+  // Fonts need a GUI application; a script has no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  char* qtArgv[] = {program, nullptr};
+  const QApplication application(qtArgc, qtArgv);
+  const ExportTable table(path, options.sortOrder, options.unit);
+  const std::string file = platform::WithPdfExtension(out);
+  std::string error;
+  if (!platform::WritePdfFile(
+          file, {"R\xE9sultats", "Tallyra"},
+          [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); },
+          &error)) {
+    return Fail("impossible d'écrire " + file + " : " + error);
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +379,10 @@ int main(int argc, char** argv) {
                                                              : ExportFormat::Csv;
       return Export(std::string(args[1]), std::string(args[2]), format, options);
     }
+  }
+  if (command == "export-pdf" && args.size() >= 3 &&
+      ParseViewOptions({args.begin() + 3, args.end()}, options)) {
+    return ExportPdf(std::string(args[1]), std::string(args[2]), options, argv[0]);
   }
   return Usage();
 }

@@ -1,9 +1,9 @@
 // Load (tree build), node click (rows of one node), full TXT and HTML exports (written to a file
-// beside the data, as the menus do) and peak memory of a load at 1 000, 10 000 and 100 000
-// results, against `wc -l` on the same file in the same run. Times are the best of a few
-// runs with the file in the page cache; memory is the peak resident size (VmHWM, which unlike a
-// child's ru_maxrss does not inherit the parent's peak through fork/exec) of a fresh process that
-// only loads the file, next to that of one that does nothing.
+// beside the data, as the menus do) and peak memory of a load at 1 000 to 1 000 000 results,
+// against `wc -l` on the same file in the same run, the HTML page also against `cp` of the page.
+// Times are the best of a few runs with the file in the page cache; memory is the peak resident
+// size (VmHWM, which unlike a child's ru_maxrss does not inherit the parent's peak through
+// fork/exec) of a fresh process that only loads the file, next to that of one that does nothing.
 //
 //   bench_tallyra [FOLDER]     (generated files go to FOLDER, default the temporary folder)
 
@@ -30,6 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
+constexpr int kLargeRuns = 3; // for the million results, 4.3 GB a pass
 
 // Runs argv to its end and returns its wall time in seconds; its output goes to out when given,
 // else nowhere.
@@ -135,10 +136,10 @@ int main(int argc, char** argv) {
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-  std::printf("%9s %8s %9s %9s %9s %7s %9s %7s %9s %9s %8s %8s %7s %7s\n", "results", "MiB",
+  std::printf("%9s %8s %9s %9s %9s %7s %9s %7s %9s %9s %8s %8s %7s %7s %8s %7s\n", "results", "MiB",
               "wc -l ms", "load ms", "click ms", "load/wc", "click/wc", "rows", "idle KiB",
-              "load KiB", "txt ms", "html ms", "txt/wc", "html/wc");
-  for (const int results : {1000, 10000, 100000}) {
+              "load KiB", "txt ms", "html ms", "txt/wc", "html/wc", "cp ms", "html/cp");
+  for (const int results : {1000, 10000, 100000, 1000000}) {
     const std::string path =
         (folder / ("bench-tallyra-" + std::to_string(results) + ".dat")).string();
     tallyra::bench::GeneratorOptions options;
@@ -169,7 +170,11 @@ int main(int argc, char** argv) {
     const std::string quiz = load.tree.Nodes()[1].text;
     double statsTime = 1e9;
     double quizTime = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
+    // cp of a file of the HTML page's size: the floor of writing the page.
+    double cpTime = 1e9;
+    const std::string copy = out + ".cp";
+    const int runs = results >= 1000000 ? kLargeRuns : kRuns;
+    for (int i = 0; i < runs; ++i) {
       wc = std::min(wc, Spawn({"wc", "-l", path}));
       loadTime = std::min(loadTime, Seconds([&] {
                             const tallyra::LoadOutcome again =
@@ -197,17 +202,21 @@ int main(int argc, char** argv) {
             static_cast<void>(tallyra::ExportResultsTo(path, 0, tallyra::ScoreUnit::OutOf20,
                                                        tallyra::ExportFormat::Html, out, nullptr));
           }));
+      cpTime = std::min(cpTime, Spawn({"cp", out, copy}));
     }
     std::filesystem::remove(out);
+    std::filesystem::remove(copy);
     const long idleRss = ChildPeakKiB(self, {"--idle"});
     const long loadRss = ChildPeakKiB(self, {"--load", path});
     const long statsRss = ChildPeakKiB(self, {"--stats", path});
     const long quizRss = ChildPeakKiB(self, {"--stats", path, quiz});
     const double mib = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-    std::printf("%9d %8.1f %9.1f %9.1f %9.1f %7.2f %9.2f %7zu %9ld %9ld %8.1f %8.1f %7.2f %7.2f\n",
-                results, mib, wc * 1e3, loadTime * 1e3, clickTime * 1e3, loadTime / wc,
-                clickTime / wc, rows.rows.size(), idleRss, loadRss, txtTime * 1e3, htmlTime * 1e3,
-                txtTime / wc, htmlTime / wc);
+    std::printf(
+        "%9d %8.1f %9.1f %9.1f %9.1f %7.2f %9.2f %7zu %9ld %9ld %8.1f %8.1f %7.2f %7.2f %8.1f "
+        "%7.2f\n",
+        results, mib, wc * 1e3, loadTime * 1e3, clickTime * 1e3, loadTime / wc, clickTime / wc,
+        rows.rows.size(), idleRss, loadRss, txtTime * 1e3, htmlTime * 1e3, txtTime / wc,
+        htmlTime / wc, cpTime * 1e3, htmlTime / cpTime);
     std::printf(
         "%9s stats ms %.1f (%.2f x load), one questionnaire ms %.1f (%.2f x load); peak "
         "KiB stats %ld (%+.1f %% of the load's), questionnaire %ld (%+.1f %%)\n",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace tallyra {
 namespace {
@@ -15,10 +16,26 @@ std::uint64_t PairKey(int parent, int valueId) {
          static_cast<std::uint32_t>(valueId);
 }
 
+// The code page's upper case of every byte: a load builds a key for two or three values of every
+// record, where a call per character would cost more than the hashing.
+struct UpperTable {
+  char upper[256];
+  UpperTable() {
+    for (int b = 0; b < 256; ++b) {
+      upper[b] = platform::ToUpperCp1252(static_cast<char>(b));
+    }
+  }
+};
+
 // Texts are compared upper-cased, surrounding blanks removed.
 void AppendNodeKey(std::string& key, std::string_view text) {
-  for (const char c : platform::Trim(text)) {
-    key += platform::ToUpperCp1252(c);
+  static const UpperTable table;
+  const std::string_view trimmed = platform::Trim(text);
+  const std::size_t start = key.size();
+  key.resize(start + trimmed.size());
+  char* out = key.data() + start;
+  for (const char c : trimmed) {
+    *out++ = table.upper[static_cast<unsigned char>(c)];
   }
 }
 
@@ -26,13 +43,13 @@ void AppendNodeKey(std::string& key, std::string_view text) {
 
 std::size_t ResultTree::ValueSlot() const {
   const std::size_t mask = valueSlots_.size() - 1;
-  const std::uint64_t tag = keyHash_ >> 32;
   std::size_t slot =
       (keyHash_ * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(valueSlots_.size()));
   for (;; slot = (slot + 1) & mask) {
-    const std::uint64_t held = valueSlots_[slot];
-    if (held == 0 ||
-        ((held >> 32) == tag && valueKeys_[static_cast<std::uint32_t>(held) - 1] == key_)) {
+    const ValueEntry& held = valueSlots_[slot];
+    if (held.idPlusOne == 0 ||
+        (held.hash == keyHash_ && held.size == key_.size() &&
+         std::memcmp(keyTexts_.data() + held.offset, key_.data(), key_.size()) == 0)) {
       return slot;
     }
   }
@@ -45,7 +62,7 @@ int ResultTree::ValueId(std::string_view text) const {
   if (valueSlots_.empty()) {
     return -1;
   }
-  return static_cast<int>(static_cast<std::uint32_t>(valueSlots_[ValueSlot()])) - 1;
+  return static_cast<int>(valueSlots_[ValueSlot()].idPlusOne) - 1;
 }
 
 int ResultTree::Intern(std::string_view text) {
@@ -53,24 +70,23 @@ int ResultTree::Intern(std::string_view text) {
   if (known >= 0) {
     return known;
   }
-  if (2 * (valueKeys_.size() + 1) > valueSlots_.size()) {
-    std::vector<std::uint64_t> slots(std::max<std::size_t>(64, 2 * valueSlots_.size()), 0);
+  if (2 * (firstLevelOfValue_.size() + 1) > valueSlots_.size()) {
+    std::vector<ValueEntry> slots(std::max<std::size_t>(64, 2 * valueSlots_.size()));
     slots.swap(valueSlots_);
-    const std::string key = std::move(key_);
-    const std::uint64_t hash = keyHash_;
-    for (const std::uint64_t held : slots) {
-      if (held != 0) {
-        key_ = valueKeys_[static_cast<std::uint32_t>(held) - 1];
-        keyHash_ = std::hash<std::string_view>{}(key_);
-        valueSlots_[ValueSlot()] = held;
+    const std::size_t mask = valueSlots_.size() - 1;
+    const int shift = 64 - std::countr_zero(valueSlots_.size());
+    for (const ValueEntry& held : slots) {
+      if (held.idPlusOne != 0) {
+        std::size_t slot = (held.hash * 0x9E3779B97F4A7C15ull) >> shift;
+        while (valueSlots_[slot].idPlusOne != 0) slot = (slot + 1) & mask;
+        valueSlots_[slot] = held;
       }
     }
-    key_ = key;
-    keyHash_ = hash;
   }
-  const int id = static_cast<int>(valueKeys_.size());
-  valueSlots_[ValueSlot()] = (keyHash_ >> 32) << 32 | (static_cast<std::uint64_t>(id) + 1);
-  valueKeys_.push_back(key_);
+  const int id = static_cast<int>(firstLevelOfValue_.size());
+  valueSlots_[ValueSlot()] = {keyHash_, keyTexts_.size(), static_cast<std::uint32_t>(key_.size()),
+                              static_cast<std::uint32_t>(id) + 1};
+  keyTexts_ += key_;
   firstLevelOfValue_.push_back(-1);
   return id;
 }

@@ -54,10 +54,17 @@ class ResultTree {
   std::vector<TreeNode> nodes_;
   std::vector<std::vector<int>> children_; // per node; empty for second-level ones
   // Values are numbered once, so the many pair lookups hash two numbers instead of two texts.
-  // Open addressing over the keys' hashes, at most half full: a slot holds the hash's top 32 bits
-  // and the value id + 1 (0 when free), so a probe seldom has to look at a key text.
-  std::vector<std::string> valueKeys_; // value id -> key
-  std::vector<std::uint64_t> valueSlots_;
+  // Open addressing over the keys' hashes, at most half full. A slot holds the whole hash and
+  // where its key lies in one shared text, so that a lookup, which the file's streaming has
+  // mostly evicted from the caches, waits for the slot and the key's bytes and nothing else.
+  struct ValueEntry {
+    std::uint64_t hash = 0;
+    std::uint64_t offset = 0; // of the key in keyTexts_
+    std::uint32_t size = 0;
+    std::uint32_t idPlusOne = 0; // 0 when free
+  };
+  std::string keyTexts_;
+  std::vector<ValueEntry> valueSlots_;
   std::vector<int> firstLevelOfValue_; // value id -> node, or -1
   // (parent node, value id) -> node, open addressing: one probe per lookup in the common case
   // and no allocation per node, as a load meets one new pair for almost every record.

@@ -180,12 +180,11 @@ void CColorohmDlg::AskFirstStart() {
   SettingsRecord& settings = app_.Settings();
   if (!settings.premierDemarrage) return;
   settings.premierDemarrage = 0;
-  platform::Message question;
-  question.text = String(kStringFirstStart);
-  question.caption = "Colorohm";
-  question.buttons = platform::MessageButtons::YesNo;
-  question.icon = platform::MessageIcon::Question;
-  question.topmost = true;
+  const platform::Message question{.text = String(kStringFirstStart),
+                                   .caption = "Colorohm",
+                                   .buttons = platform::MessageButtons::YesNo,
+                                   .icon = platform::MessageIcon::Question,
+                                   .topmost = true};
   // The question comes before the window is drawn, and with it the icon every window without
   // one of its own shows; only a first start pays for decoding it this early.
   QGuiApplication::setWindowIcon(LoadIcon(app_.Resources(), kIconProgram));

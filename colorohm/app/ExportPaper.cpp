@@ -19,10 +19,8 @@ constexpr int kStringPdfFilter = 240;
 constexpr int kStringPdfFailed = 241;
 
 void ShowMessage(CColorohmApp& app, int id, QWidget* owner) {
-  platform::Message message;
-  message.text = app.Resources().String(id);
-  message.caption = app.ApplicationName();
-  app.Messages().Show(message, owner);
+  app.Messages().Show({.text = app.Resources().String(id), .caption = app.ApplicationName()},
+                      owner);
 }
 
 platform::DocumentPainter OnePage(std::function<void(QPainter&)> paint) {

@@ -226,23 +226,22 @@ void AboutBox::OpenWebLink(const std::string& link) {
     const std::optional<bool> up = services_.connected ? services_.connected() : std::nullopt;
     if (!up.has_value() || *up) break;
     QApplication::beep();
-    platform::Message question;
-    question.text =
-        Cp("Vous allez maintenant accéder à Internet.\rAppuyez sur OK lorsque vous "
-           "serez connecté.");
-    question.caption = Cp("Connexion à Internet");
-    question.buttons = platform::MessageButtons::OkCancel;
-    question.icon = platform::MessageIcon::Exclamation;
+    const platform::Message question{
+        .text = Cp("Vous allez maintenant accéder à Internet.\rAppuyez sur OK lorsque vous "
+                   "serez connecté."),
+        .caption = Cp("Connexion à Internet"),
+        .buttons = platform::MessageButtons::OkCancel,
+        .icon = platform::MessageIcon::Exclamation};
     if (services_.messages.Show(question, this) != platform::MessageAnswer::Ok) return;
   }
   if (platform::ShellSucceeded(services_.shell.Open(address))) return;
-  platform::Message message;
-  message.text = Cp("Aucun navigateur par défaut n'a été détecté !\r\n\r\nVous devez posséder un "
-                    "navigateur Internet tels que Internet Explorer ou Netscape Navigator et "
-                    "essayer l'adresse : ") +
-                 address;
-  message.caption = info_.productName;
-  message.icon = platform::MessageIcon::Exclamation;
+  const platform::Message message{
+      .text = Cp("Aucun navigateur par défaut n'a été détecté !\r\n\r\nVous devez posséder un "
+                 "navigateur Internet tels que Internet Explorer ou Netscape Navigator et "
+                 "essayer l'adresse : ") +
+              address,
+      .caption = info_.productName,
+      .icon = platform::MessageIcon::Exclamation};
   services_.messages.Show(message, this);
 }
 
@@ -251,10 +250,10 @@ void AboutBox::CmdSysInfo_Click() {
   if (!program.empty() && platform::ShellSucceeded(services_.shell.Open(program))) return;
   QApplication::beep();
   QApplication::beep();
-  platform::Message message;
-  message.text = Cp("Le programme Informations Système n'est pas disponible pour le moment.");
-  message.caption = info_.productName;
-  message.icon = platform::MessageIcon::Exclamation;
+  const platform::Message message{
+      .text = Cp("Le programme Informations Système n'est pas disponible pour le moment."),
+      .caption = info_.productName,
+      .icon = platform::MessageIcon::Exclamation};
   services_.messages.Show(message, this);
 }
 

@@ -153,21 +153,20 @@ void Principale::ShowHelp(std::string_view topic) {
   if (const int problem = platform::HelpFileProblem(path); problem != 0) {
     const std::string why = std::strerror(problem);
     QApplication::beep();
-    platform::Message message;
-    message.text = Cp(texts::kHelpMissing) + Cp(texts::kProductName) + Cp(texts::kHelpMissingEnd);
-    message.caption = Cp(texts::kHelpTitle) + why;
-    message.icon = platform::MessageIcon::Exclamation;
+    const platform::Message message{
+        .text = Cp(texts::kHelpMissing) + Cp(texts::kProductName) + Cp(texts::kHelpMissingEnd),
+        .caption = Cp(texts::kHelpTitle) + why,
+        .icon = platform::MessageIcon::Exclamation};
     services_.messages.Show(message, this);
     return;
   }
   if (HelpService().Show(path, std::string(texts::kHelpFolder) + std::string(topic), this)) return;
   QApplication::beep();
-  platform::Message message;
-  message.text = Cp(texts::kProductName) + Cp(texts::kHelpFailed1) + TALLYRA_MICROSOFT_ADDRESS +
-                 Cp(texts::kHelpFailed2) + Cp(texts::kProductName) + " " +
-                 platform::kMakerWebAddress + "/redirprog.php?url=mt_index&" +
-                 Cp(texts::kHelpFailed3);
-  message.icon = platform::MessageIcon::Exclamation;
+  const platform::Message message{
+      .text = Cp(texts::kProductName) + Cp(texts::kHelpFailed1) + TALLYRA_MICROSOFT_ADDRESS +
+              Cp(texts::kHelpFailed2) + Cp(texts::kProductName) + " " + platform::kMakerWebAddress +
+              "/redirprog.php?url=mt_index&" + Cp(texts::kHelpFailed3),
+      .icon = platform::MessageIcon::Exclamation};
   services_.messages.Show(message, this);
 }
 

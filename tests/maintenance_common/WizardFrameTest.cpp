@@ -3,6 +3,7 @@
 #include "maintenance/common/ui/CommonPages.h"
 #include "maintenance/common/ui/TextLabel.h"
 #include "maintenance/common/ui/WizardSheet.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/RecordingShell.h"
 #include "platform/ui/Contrast.h"
@@ -182,7 +183,7 @@ class WizardFrameTest : public QObject {
     QCOMPARE(sheet.welcome->Title()->Text(),
              QString("Bienvenue à l'assistant de réparation des applications Solvane"));
     CTextLabel* link = sheet.end->Link();
-    QCOMPARE(link->Text(), MakerWebAddress());
+    QCOMPARE(link->Text(), QString::fromUtf8(platform::kMakerWebAddress));
     QVERIFY(link->IsLink() && link->IsTransparent() && link->Font().underline());
     wizard.reject();
   }
@@ -206,7 +207,7 @@ class WizardFrameTest : public QObject {
     CTextLabel* link = sheet.end->Link();
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(link);
     QCOMPARE(node->role(), QAccessible::Link);
-    QCOMPARE(node->text(QAccessible::Name), MakerWebAddress());
+    QCOMPARE(node->text(QAccessible::Name), QString::fromUtf8(platform::kMakerWebAddress));
     QVERIFY(node->state().focusable);
     for (int i = 0; i < 10 && QApplication::focusWidget() != link; ++i)
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -214,7 +215,8 @@ class WizardFrameTest : public QObject {
     QTest::keyClick(link, Qt::Key_Return);
     QTest::keyClick(link, Qt::Key_Space);
     QCOMPARE(sheet.shell.calls.size(), size_t(2));
-    QCOMPARE(QString::fromStdString(sheet.shell.calls[1].file), MakerWebAddress());
+    QCOMPARE(QString::fromStdString(sheet.shell.calls[1].file),
+             QString::fromUtf8(platform::kMakerWebAddress));
     QVERIFY(wizard.isVisible()); // Enter went to the link, not to Finish
     wizard.reject();
   }
@@ -299,12 +301,13 @@ class WizardFrameTest : public QObject {
       QCOMPARE(about->Title()->Text(), QString("KavelRepair version") + QChar(0xA0) + "1.0c");
       QVERIFY(about->Title()->Font().bold());
       CTextLabel* link = about->Link();
-      QCOMPARE(link->Text(), MakerWebAddress());
+      QCOMPARE(link->Text(), QString::fromUtf8(platform::kMakerWebAddress));
       QVERIFY(link->IsLink() && link->Font().underline());
       QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
       QTest::mouseClick(link, Qt::LeftButton);
       QCOMPARE(sheet.shell.calls.size(), size_t(1));
-      QCOMPARE(QString::fromStdString(sheet.shell.calls[0].file), MakerWebAddress());
+      QCOMPARE(QString::fromStdString(sheet.shell.calls[0].file),
+               QString::fromUtf8(platform::kMakerWebAddress));
       auto* close = platform::FindControl<QPushButton>(about, 1);
       QCOMPARE(close->text(), QString("&Fermer"));
       close->click();

@@ -80,6 +80,8 @@ class WizardHiDpiTest : public QObject {
 
  private slots:
   void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+  // No window of a test may outlive it.
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
   // Each picture keeps its detail at 2x where a doubled one shows flat 2x2 blocks.
   void picturesAreDrawnAtTheDevicePixelRatio_data() {

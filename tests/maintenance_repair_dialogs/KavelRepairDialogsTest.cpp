@@ -5,6 +5,7 @@
 #include "maintenance/repair/dialogs/RaccourcisDlg.h"
 #include "maintenance/repair/dialogs/UninstDlg.h"
 #include "maintenance/repair/wizard/RepairServices.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/RecordingShell.h"
 #include "platform/ui/Clipboard.h"
@@ -236,7 +237,7 @@ class KavelRepairDialogsTest : public QObject {
     QCOMPARE(shown.buttons, platform::MessageButtons::Ok);
     QCOMPARE(shown.icon, platform::MessageIcon::None);
     QString expected = Text(message);
-    expected.replace("%1", MakerWebAddress());
+    expected.replace("%1", QString::fromUtf8(platform::kMakerWebAddress));
     QCOMPARE(QtText(shown.text), expected);
   }
 
@@ -251,7 +252,8 @@ class KavelRepairDialogsTest : public QObject {
     QCOMPARE(machine.messages.shown.size(), size_t(1));
     const QString text = QtText(machine.messages.shown[0].text);
     QVERIFY(text.startsWith("Le programmation d'installation n'a pas été trouvé !"));
-    QVERIFY(text.contains("Visitez notre site Internet " + MakerWebAddress() + " pour"));
+    QVERIFY(text.contains("Visitez notre site Internet " +
+                          QString::fromUtf8(platform::kMakerWebAddress) + " pour"));
   }
 
   // The desktop of a French session is the folder user-dirs.dirs names; nothing is shown, and

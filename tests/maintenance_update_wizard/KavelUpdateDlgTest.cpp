@@ -2,6 +2,7 @@
 #include "maintenance/common/ui/TextLabel.h"
 #include "maintenance/update/wizard/KavelUpdateDlg.h"
 #include "maintenance/update/wizard/UpdatePages.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/RecordingShell.h"
 #include "platform/ui/MessageBoxes.h"
@@ -667,7 +668,8 @@ class KavelUpdateDlgTest : public QObject {
              QString("Aucune application Solvane n'a été trouvée sur votre ordinateur.\nIl se "
                      "pourrait que les applications que vous avez installées sur votre ordinateur "
                      "ne soient pas compatibles avec KavelUpdate.\n\nVisitez notre site ") +
-                 MakerWebAddress() + " pour télécharger manuellement des nouvelles versions.");
+                 QString::fromUtf8(platform::kMakerWebAddress) +
+                 " pour télécharger manuellement des nouvelles versions.");
     QCOMPARE(machine.requests.load(), 0);
   }
 };

@@ -46,6 +46,9 @@ class PrintDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // No window of a test may outlive it.
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
   void dialogPrintsOnTheQueueChosenAndCancelPrintsNothing() {
     testing_support::PrintQueue queue;
     std::string why;

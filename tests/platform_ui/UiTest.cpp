@@ -408,16 +408,12 @@ class UiTest : public QObject {
     QTemporaryDir folder;
     const std::string path = folder.filePath("messages.txt").toStdString();
     platform::MessageLog log(path);
-    platform::Message first;
-    first.text = "Premi\xE8re ligne\r\nSeconde";
-    first.caption = "KavelRepair";
-    first.icon = platform::MessageIcon::Stop;
-    first.buttons = platform::MessageButtons::YesNoCancel;
+    const platform::Message first{.text = "Premi\xE8re ligne\r\nSeconde",
+                                  .caption = "KavelRepair",
+                                  .buttons = platform::MessageButtons::YesNoCancel,
+                                  .icon = platform::MessageIcon::Stop};
     QCOMPARE(log.Show(first), platform::DefaultAnswerOf(first));
-    platform::Message second;
-    second.text = "Fin";
-    second.caption = "KavelUpdate";
-    log.Show(second);
+    log.Show({.text = "Fin", .caption = "KavelUpdate"});
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QtTest>
@@ -22,6 +23,9 @@ class PrintQueueTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // No window of a test may outlive it.
+  void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
   void QtSeesTheQueueAsDefaultAndEachJobArrivesWhole() {
     testing_support::PrintQueue queue;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include "maintenance/common/ui/TextLabel.h"
 #include "maintenance/common/ui/WizardSheet.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DialogBuilder.h"
 
@@ -37,7 +38,7 @@ CAboutDlg::CAboutDlg(const platform::ResourceSet& resources, int dialogId,
   }
   if (auto* item = platform::FindControl<QLabel>(this, kIdLink)) {
     link_ = CTextLabel::Attach(item, shell);
-    link_->SetText(MakerWebAddress());
+    link_->SetText(QString::fromUtf8(platform::kMakerWebAddress));
     StyleLinkLabel(*link_, handCursor, true);
   }
   if (auto* close = platform::FindControl<QPushButton>(this, kIdClose))

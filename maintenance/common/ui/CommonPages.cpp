@@ -3,6 +3,7 @@
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/common/DisplayName.h"
 #include "maintenance/common/ui/TextLabel.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/MessageBoxes.h"
@@ -178,7 +179,7 @@ void CPageFin::OnInitDialog() {
   ShowSystemIcon(Control<QLabel>(kIdEndIcon), QStyle::SP_MessageBoxInformation);
   if ((title_ = AttachLabel(kIdTitle))) StyleTitleLabel(*title_);
   if ((link_ = AttachLabel(kIdLink))) {
-    link_->SetText(MakerWebAddress());
+    link_->SetText(QString::fromUtf8(platform::kMakerWebAddress));
     StyleLinkLabel(*link_, sheet_.HandCursor(), true);
   }
 }

@@ -2,7 +2,6 @@
 
 #include "maintenance/common/ui/AboutDlg.h"
 #include "maintenance/common/ui/TextLabel.h"
-#include "platform/maker/MakerAddresses.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Text.h"
 #include "platform/ui/QtResources.h"
@@ -28,7 +27,6 @@ QPixmap DecodeImage(const std::string* bytes) {
 
 } // namespace
 
-QString MakerWebAddress() { return QString::fromUtf8(platform::kMakerWebAddress); }
 
 QString QtText(std::string_view cp1252) {
   return QString::fromStdString(platform::Utf8FromCp1252(cp1252));

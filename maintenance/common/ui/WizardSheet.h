@@ -46,9 +46,6 @@ struct WizardLook {
   int handCursorId = 130;
 };
 
-// The maker's web address the end pages and about boxes show (platform/maker), as Qt text.
-QString MakerWebAddress();
-
 // Windows-1252 texts of the programs to and from Qt.
 QString QtText(std::string_view cp1252);
 std::string Cp1252Text(const QString& text);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <limits>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,6 +73,29 @@ bool ControlDataFits(chmFile* handle) {
          (window & (window - 1)) == 0 && resetInterval != 0;
 }
 
+std::uint64_t U64At(const unsigned char* bytes) {
+  return U32At(bytes) | static_cast<std::uint64_t>(U32At(bytes + 4)) << 32;
+}
+
+// The directory's block length, which chmlib allocates at every listing of the file: help
+// compilers write 4 KiB blocks (8 KiB at most), a damaged header may claim gigabytes.
+constexpr std::uint32_t kMaxDirectoryBlock = 64 * 1024;
+
+bool DirectoryBlocksFit(int fd) {
+  unsigned char header[0x58];
+  if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return false;
+  if (std::string_view(reinterpret_cast<const char*>(header), 4) != "ITSF") return false;
+  const std::uint64_t directory = U64At(header + 0x48);
+  if (directory > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  unsigned char itsp[0x14];
+  if (::pread(fd, itsp, sizeof itsp, static_cast<off_t>(directory)) !=
+      static_cast<ssize_t>(sizeof itsp))
+    return false;
+  const std::uint32_t block = U32At(itsp + 0x10);
+  return std::string_view(reinterpret_cast<const char*>(itsp), 4) == "ITSP" && block != 0 &&
+         block <= kMaxDirectoryBlock;
+}
+
 // chmlib trusts what a file says of itself: a damaged file can make chm_open divide by zero (a
 // decompression window of one byte) or its decompressor fault, which would end the program that
 // shows the help. So the file is first opened, its control data checked and every object read in
@@ -123,7 +147,7 @@ bool ChmFile::Open(const std::string& path) {
   int fd = -1;
   if (OpenRegularFile(path, O_RDONLY, fd) != OpenStatus::Ok) return false;
   const std::string held = "/proc/self/fd/" + std::to_string(fd);
-  if (SurvivesReading(held)) handle_ = chm_open(held.c_str());
+  if (DirectoryBlocksFit(fd) && SurvivesReading(held)) handle_ = chm_open(held.c_str());
   ::close(fd);
   if (!handle_) return false;
   ReadSystem();

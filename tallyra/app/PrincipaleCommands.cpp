@@ -166,6 +166,7 @@ void Principale::ShowHelp(std::string_view topic) {
       .text = Cp(texts::kProductName) + Cp(texts::kHelpFailed1) + TALLYRA_MICROSOFT_ADDRESS +
               Cp(texts::kHelpFailed2) + Cp(texts::kProductName) + " " + platform::kMakerWebAddress +
               "/redirprog.php?url=mt_index&" + Cp(texts::kHelpFailed3),
+      .caption = {},
       .icon = platform::MessageIcon::Exclamation};
   services_.messages.Show(message, this);
 }

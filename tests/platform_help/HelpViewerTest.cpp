@@ -178,6 +178,22 @@ class HelpViewerTest : public QObject {
     QVERIFY(file.Open(TEST_CHM));
   }
 
+  // A directory block of 1.3 GB named in the header was allocated by chmlib at every listing of
+  // the pages: such a file is refused before chmlib reads it.
+  void HelpFileClaimingAHugeDirectoryBlockIsRefused() {
+    std::ifstream in(TEST_CHM, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t directory = good.find("ITSP");
+    QVERIFY(directory != std::string::npos);
+    test_support::TempFolder folder;
+    for (const char* block : {"\x0a\x9c\x24\x51", "\x00\x00\x00\x00"}) {
+      std::string bytes = good;
+      bytes.replace(directory + 16, 4, block, 4);
+      ChmFile file;
+      QVERIFY(!file.Open(folder.Write("abime.chm", bytes)));
+    }
+  }
+
   void SitemapKeepsDepthNamesAndEntities() {
     auto entries = platform::ParseSitemap(
         "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"R\xe9sum\xe9 &amp; "

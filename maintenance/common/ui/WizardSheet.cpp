@@ -27,7 +27,6 @@ QPixmap DecodeImage(const std::string* bytes) {
 
 } // namespace
 
-
 QString QtText(std::string_view cp1252) {
   return QString::fromStdString(platform::Utf8FromCp1252(cp1252));
 }

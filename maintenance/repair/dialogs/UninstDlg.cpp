@@ -5,6 +5,7 @@
 #include "maintenance/common/ui/WizardSheet.h"
 #include "maintenance/repair/Shortcuts.h"
 #include "maintenance/repair/wizard/RepairServices.h"
+#include "platform/maker/MakerAddresses.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "platform/shell/Shell.h"
@@ -156,7 +157,7 @@ bool CUninstDlg::StartFromKey(const std::string& keyPath, std::string_view value
 void CUninstDlg::ShowFailure(int id) {
   std::string text = services_.resources.String(id);
   if (const size_t at = text.find("%1"); at != std::string::npos)
-    text.replace(at, 2, Cp1252Text(MakerWebAddress()));
+    text.replace(at, 2, platform::kMakerWebAddress);
   services_.messages.Show({.text = std::move(text), .caption = programTitle_});
 }
 

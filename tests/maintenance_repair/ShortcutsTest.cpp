@@ -323,7 +323,12 @@ TEST_F(ShortcutsTest, TenThousandShortcutsInOneGroupAreRestoredWithinFiveSeconds
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::string> written;
   ASSERT_EQ(RestoreShortcuts(store, "Colorohm", folders, &written), RestoreResult::Restored);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+#if defined(__SANITIZE_ADDRESS__)
+  const auto bound = std::chrono::seconds(30); // every access checked: several times slower
+#else
+  const auto bound = std::chrono::seconds(5);
+#endif
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   EXPECT_EQ(written.size(), 10000u);
   const std::string menu = ReadAll(config + "/menus/applications-merged/solvane-Grand.menu");
   size_t listed = 0;

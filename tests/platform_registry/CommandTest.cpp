@@ -213,8 +213,13 @@ TEST_F(CommandTest, ImportRefusesFoldersFifosDevicesAndHugeFilesAtOnce) {
       {"/dev/zero", "not a regular file"},
       {huge, "larger than 64 MiB"},
   };
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string memoryLimit; // the sanitizer's shadow memory does not fit under any limit
+#else
+  const std::string memoryLimit = "ulimit -v 2000000; ";
+#endif
   for (const auto& [file, problem] : cases) {
-    const std::string command = "ulimit -v 2000000; exec timeout -s KILL 5 '" +
+    const std::string command = memoryLimit + "exec timeout -s KILL 5 '" +
                                 std::string(KAVELREG_PROGRAM) + "' --store '" + store_ +
                                 "' import '" + file + "' 2>'" + err + "'";
     const auto start = std::chrono::steady_clock::now();

@@ -343,6 +343,9 @@ TEST_F(CliTest, LineLongerThanAnyFieldIsDamagedWithinBoundedMemory) {
   longText.insert(longText.find("Loi d'Ohm"), std::size_t{20} << 20, 'x');
   const std::string longPath = dir_.File("long.dat");
   test::WriteFile(longPath, longText);
+  // Measured against the same program on a small file: what it needs to start (Qt's libraries,
+  // and a sanitizer's shadow memory) is not the reading being bounded.
+  const long baselineKiB = PeakOf({"tree", data_}).first;
   for (const auto& arguments : std::vector<std::vector<std::string>>{{"tree", sparse},
                                                                      {"convert", sparse},
                                                                      {"import", data_, sparse},
@@ -350,7 +353,7 @@ TEST_F(CliTest, LineLongerThanAnyFieldIsDamagedWithinBoundedMemory) {
                                                                      {"import", data_, longPath}}) {
     const auto [peakKiB, exitCode] = PeakOf(arguments);
     EXPECT_EQ(exitCode, 1) << arguments[0] << " " << arguments.back();
-    EXPECT_LT(peakKiB, 200 * 1024) << arguments[0] << " " << arguments.back();
+    EXPECT_LT(peakKiB, baselineKiB + 100 * 1024) << arguments[0] << " " << arguments.back();
   }
   struct stat st {};
   ASSERT_EQ(::stat(sparse.c_str(), &st), 0);

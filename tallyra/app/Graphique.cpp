@@ -9,6 +9,7 @@
 #include "platform/ui/QtText.h"
 #include "tallyra/app/Dialogs.h"
 #include "tallyra/app/GraphPrint.h"
+#include "tallyra/app/KeptPicture.h"
 #include "tallyra/app/PaperCommands.h"
 #include "tallyra/app/Texts.h"
 
@@ -37,20 +38,6 @@ int Px(int twips) { return platform::TwipsToPixels(twips); }
 std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
 
 // A widget that shows the kept picture, as a picture box with AutoRedraw does.
-class KeptPicture : public QWidget {
- public:
-  KeptPicture(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.drawImage(0, 0, image_);
-  }
-
- private:
-  const QImage& image_;
-};
-
 } // namespace
 
 QFont GraphQtFont(GraphFont font, const QFont& base) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
+#include "tallyra/app/KeptPicture.h"
 #include "tallyra/app/PaperCommands.h"
 #include "tallyra/app/Texts.h"
 
@@ -43,22 +44,6 @@ class QuestionItem : public QTreeWidgetItem {
     if (column < 2) return text(column).localeAwareCompare(other.text(column)) < 0;
     return data(column, Qt::UserRole).toDouble() < other.data(column, Qt::UserRole).toDouble();
   }
-};
-
-class ChartBox : public QWidget {
- public:
-  ChartBox(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
-    setFixedSize(kChartWidth, kChartHeight);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.drawImage(0, 0, image_);
-  }
-
- private:
-  const QImage& image_;
 };
 
 // A bin's colour as a row's: red up to half the scale, orange below 80 %, green above.
@@ -114,9 +99,14 @@ Statistiques::Statistiques(StatistiquesServices services, QWidget* parent)
   }
   figures->setRowStretch(6, 1);
   top->addLayout(figures);
-  chart_ = QImage(kChartWidth, kChartHeight, QImage::Format_RGB32);
+  // Drawn at the screen's pixel ratio, in the same logical coordinates at any ratio.
+  const qreal ratio = devicePixelRatioF();
+  chart_ = QImage(qRound(kChartWidth * ratio), qRound(kChartHeight * ratio), QImage::Format_RGB32);
+  chart_.setDevicePixelRatio(ratio);
   chart_.fill(Qt::white);
-  chartBox_ = new ChartBox(chart_, this);
+  chartBox_ = new KeptPicture(chart_, this);
+  chartBox_->setFixedSize(kChartWidth, kChartHeight);
+  chartBox_->setAccessibleName(QStringLiteral("Répartition des résultats"));
   top->addWidget(chartBox_);
   layout->addLayout(top);
 
@@ -125,6 +115,7 @@ Statistiques::Statistiques(StatistiquesServices services, QWidget* parent)
   layout->addWidget(note_);
   questions_ = new QTreeWidget(this);
   questions_->setObjectName(QStringLiteral("lstQuestionsStatistiques"));
+  questions_->setAccessibleName(QStringLiteral("Questions"));
   questions_->setHeaderLabels({QStringLiteral("Thème"), QStringLiteral("Question"),
                                QStringLiteral("Réponses"), QStringLiteral("Réussites"),
                                QStringLiteral("Taux de réussite"),
@@ -245,6 +236,13 @@ void Statistiques::DrawChart() {
                      QString::number(i * step) + "-" + QString::number((i + 1) * step));
   }
   painter.end();
+  // The bars as text, for those who cannot see them.
+  QStringList bars;
+  for (int i = 0; i < kStatisticsBins; ++i) {
+    bars << QString::number(i * step) + "-" + QString::number((i + 1) * step) + " : " +
+                QString::number(s.bins[static_cast<std::size_t>(i)]);
+  }
+  chartBox_->setAccessibleDescription(bars.join(QStringLiteral(" ; ")));
   chartBox_->update();
 }
 
@@ -297,7 +295,7 @@ bool Statistiques::DrawDocument(QPagedPaintDevice& device) const {
     y += metrics.lineSpacing();
   }
   y += metrics.lineSpacing();
-  const QSizeF size = QSizeF(chart.size()) * px;
+  const QSizeF size = chart.deviceIndependentSize() * px;
   // A PDF would otherwise hold the chart as JPEG, blurring its lines and figures.
   painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.drawImage(QRectF(QPointF(0, y), size), chart);

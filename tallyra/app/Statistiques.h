@@ -58,6 +58,7 @@ class Statistiques : public QDialog {
   QLabel* QuestionsNote() const { return note_; }
   QTreeWidget* Questions() const { return questions_; }
   const QImage& Chart() const { return chart_; }
+  const QWidget* ChartBox() const { return chartBox_; }
 
   void CmdCopier_Click();
   void CmdCsv_Click();

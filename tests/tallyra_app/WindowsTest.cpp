@@ -874,6 +874,12 @@ class WindowsTest : public QObject {
       }
     }
     QVERIFY(first > chart.width() * 7 / 10 - 10 && last < chart.width() * 8 / 10 + 10);
+    // Read by a screen reader: the chart's bars as text, the question table by its name.
+    const QWidget* chartBox = stats->ChartBox();
+    QCOMPARE(chartBox->accessibleName(), QString("Répartition des résultats"));
+    QVERIFY2(chartBox->accessibleDescription().contains("14-16 : 1"),
+             qPrintable(chartBox->accessibleDescription()));
+    QCOMPARE(questions->accessibleName(), QString("Questions"));
 
     stats->CmdCopier_Click();
     QVERIFY(clipboard_.text.has_value());

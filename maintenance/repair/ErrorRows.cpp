@@ -52,51 +52,46 @@ enum FactString {
   kHelpUnregistered = 713,
 };
 
-} // namespace
-
-std::string RequiredText(const ErrorFacts& facts, const StringLookup& strings) {
-  const auto unit = [&](int id) { return FillText(strings(id), {facts.required}); };
-  switch (facts.kind) {
+// The string that puts a unit after an amount of this kind, or 0 for a kind without one.
+int UnitTextId(FactKind kind) {
+  switch (kind) {
     case FactKind::Megabytes:
-      return unit(kMegabytes);
+      return kMegabytes;
     case FactKind::FreeMegabytes:
-      return unit(kFreeMegabytes);
+      return kFreeMegabytes;
     case FactKind::Frequency:
-      return unit(kMegahertz);
+      return kMegahertz;
     case FactKind::Colours:
-      return unit(kColours);
+      return kColours;
     case FactKind::SoundDevices:
-      return unit(kSoundDevices);
-    case FactKind::Files: {
-      std::string files;
-      for (const std::string& file : facts.missing) files += (files.empty() ? "" : ", ") + file;
-      return files;
-    }
+      return kSoundDevices;
     default:
-      return facts.required;
+      return 0;
   }
 }
 
+} // namespace
+
+std::string RequiredText(const ErrorFacts& facts, const StringLookup& strings) {
+  if (const int unit = UnitTextId(facts.kind)) return FillText(strings(unit), {facts.required});
+  if (facts.kind != FactKind::Files) return facts.required;
+  std::string files;
+  for (const std::string& file : facts.missing) files += (files.empty() ? "" : ", ") + file;
+  return files;
+}
+
 std::string MeasuredText(const ErrorFacts& facts, const StringLookup& strings) {
-  const auto unit = [&](int id) { return FillText(strings(id), {facts.measured}); };
   switch (facts.kind) {
-    case FactKind::Megabytes:
-      return unit(kMegabytes);
     case FactKind::FreeMegabytes:
       return FillText(strings(kFreeMegabytesIn),
                       {facts.measured, facts.folder.empty() ? "." : facts.folder});
-    case FactKind::Frequency:
-      return unit(kMegahertz);
-    case FactKind::Colours:
-      return unit(kColours);
-    case FactKind::SoundDevices:
-      return unit(kSoundDevices);
     case FactKind::Windows:
       return strings(kNoWindows);
     case FactKind::Files:
     case FactKind::None:
       return {};
     default:
+      if (const int unit = UnitTextId(facts.kind)) return FillText(strings(unit), {facts.measured});
       return facts.measured;
   }
 }

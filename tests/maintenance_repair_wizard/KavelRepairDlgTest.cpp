@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -488,6 +489,40 @@ class KavelRepairDlgTest : public QObject {
   // The report through the recording file dialog: the format follows the name chosen, the facts
   // and the machine's readings are in it; a file that cannot be written says why and leaves
   // nothing.
+  // From the keyboard alone: an arrow key shows the row's details as a click does, and Shift+F10
+  // or the Menu key opens the list's menu at the current row.
+  void errorsPageFromTheKeyboard() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    CPageErreurs* page = run.wizard.ErrorsPage();
+    QTreeWidget* list = page->List();
+    QVERIFY(!list->accessibleName().isEmpty());
+    const QString invitation = page->Details()->text();
+    list->setFocus();
+    list->setCurrentItem(nullptr);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTRY_VERIFY(page->Details()->text() != invitation);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+      QStringList entries;
+      QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+          for (QAction* action : popup->actions()) entries << action->text();
+          popup->close();
+        }
+      });
+      if (key == Qt::Key_Menu) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                               list->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(list, &menu);
+      } else {
+        QTest::keyClick(list, key, modifiers);
+      }
+      QCOMPARE(entries.size(), 2);
+    }
+    run.wizard.reject();
+  }
+
   void errorsPageSavesTheReport() {
     ThreeApplicationsRun run;
     run.ToErrorsPage();

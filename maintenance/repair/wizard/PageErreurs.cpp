@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,6 +80,7 @@ void CPageErreurs::OnInitDialog() {
   if (!list_) return;
   list_->setColumnCount(1);
   list_->setHeaderLabels({sheet_.String(kStringColumn)});
+  list_->setAccessibleName(sheet_.String(kStringColumn));
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // The column fills the list beside its vertical scroll bar and grows only for a row that needs
   // it, so the horizontal scroll bar shows only then.
@@ -86,6 +88,7 @@ void CPageErreurs::OnInitDialog() {
   list_->header()->setStretchLastSection(true);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->viewport()->installEventFilter(this);
+  list_->installEventFilter(this);
   list_->setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
@@ -175,6 +178,22 @@ void CPageErreurs::SaveReport() {
       &sheet_);
 }
 
+void CPageErreurs::ShowListMenu(const QPoint& globalPos) {
+  QMenu menu(list_);
+  connect(menu.addAction(sheet_.String(kStringCopyErrors)), &QAction::triggered, this,
+          &CPageErreurs::CopyErrorList);
+  connect(menu.addAction(sheet_.String(kStringSaveReport)), &QAction::triggered, this,
+          &CPageErreurs::SaveReport);
+  menu.exec(globalPos);
+}
+
+// Where a menu asked for from the keyboard opens: at the current row, else the list's corner.
+QPoint CPageErreurs::KeyboardMenuPoint() const {
+  const QTreeWidgetItem* item = list_->currentItem();
+  const QRect row = item ? list_->visualItemRect(item) : QRect();
+  return list_->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(4, 4));
+}
+
 bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
   if (list_ && watched == list_->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease &&
@@ -183,13 +202,23 @@ bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
       // on release.
       QMetaObject::invokeMethod(this, &CPageErreurs::OnListClick, Qt::QueuedConnection);
     } else if (event->type() == QEvent::ContextMenu) {
-      QMenu menu(list_);
-      connect(menu.addAction(sheet_.String(kStringCopyErrors)), &QAction::triggered, this,
-              &CPageErreurs::CopyErrorList);
-      connect(menu.addAction(sheet_.String(kStringSaveReport)), &QAction::triggered, this,
-              &CPageErreurs::SaveReport);
-      menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+      ShowListMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
+    }
+  } else if (list_ && watched == list_) {
+    if (event->type() == QEvent::ContextMenu) { // the Menu key
+      ShowListMenu(KeyboardMenuPoint());
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        ShowListMenu(KeyboardMenuPoint());
+        return true;
+      }
+      // A row chosen from the keyboard shows its details as a click does, once the list has
+      // moved its selection.
+      QMetaObject::invokeMethod(this, &CPageErreurs::OnListClick, Qt::QueuedConnection);
     }
   }
   return CWizardPage::eventFilter(watched, event);

@@ -58,6 +58,8 @@ class CPageErreurs : public CWizardPage {
   void Fill();
   void OnListClick();
   void OnVisit();
+  void ShowListMenu(const QPoint& globalPos);
+  QPoint KeyboardMenuPoint() const;
   int FirstSelectedRow() const;
 
   const AppTable& table_;

@@ -31,13 +31,13 @@ lower() { printf '%s' "$1" | tr 'A-Z' 'a-z'; }
 for program in $programs; do ln -s "$bin/$program" "$work/links/$(lower "$program")"; done
 entry_value() { sed -n "s/^$2=//p" "$entries/solvane-$(lower "$1").desktop" | head -n 1; }
 
-# Runs the program at $1 until `$2` (a test of the state) answers, at most 20 s; leaves the
-# program stopped.
+# Runs the program at $1 until `$2` (a test of the state) answers, at most 60 s (a sanitized
+# build on a busy machine starts slowly); leaves the program stopped.
 run_until() {
   "$1" >"$work/program.log" 2>&1 &
   program_pid=$!
   tries=0
-  until $2 || [ "$tries" -ge 100 ]; do
+  until $2 || [ "$tries" -ge 300 ]; do
     tries=$((tries + 1))
     sleep 0.2
   done

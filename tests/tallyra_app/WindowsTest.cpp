@@ -16,6 +16,7 @@
 #include "tallyra/app/About.h"
 #include "tallyra/app/Details.h"
 #include "tallyra/app/Graphique.h"
+#include "tallyra/app/KeyboardMenus.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/Statistiques.h"
@@ -183,6 +184,9 @@ class WindowsTest : public QObject {
   }
 
  private slots:
+  // As the program does at start.
+  void initTestCase() { OpenMenusFromTheKeyboard(*qApp); }
+
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -538,6 +542,27 @@ class WindowsTest : public QObject {
     QTRY_VERIFY(menu->isVisible());
     menu->close();
     graph.close();
+  }
+
+  // Shift+F10 opens a text field's own menu at its cursor, where the Menu key opens it.
+  void shiftF10OpensTheFocusedFieldsMenu() {
+    OptionsWindow options(settings_, files_);
+    options.move(0, 0);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+    QLineEdit* chemin = options.TxtChemin();
+    chemin->setFocus();
+    chemin->setCursorPosition(3);
+    QCursor::setPos(options.mapToGlobal(QPoint(options.width() - 5, options.height() - 5)));
+    QTest::keyClick(chemin, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QWidget* menu = QApplication::activePopupWidget();
+    const QRect cursor = chemin->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY(cursor.x() > 4);
+    QCOMPARE(menu->pos(), chemin->mapToGlobal(cursor.center()));
+    menu->close();
+    QCOMPARE(chemin->text(), QString::fromStdString(settings_.dataPath));
+    options.close();
   }
 
   // Under a dark palette the picture keeps its white background and black texts: measured on

@@ -3,8 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 namespace tallyra {
 namespace {
@@ -42,11 +41,10 @@ void KeptPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), image_);
   if (!hasFocus()) return;
-  QStyleOptionFocusRect focus;
-  focus.initFrom(this);
-  focus.rect = rect().adjusted(1, 1, -1, -1);
-  focus.backgroundColor = Qt::white;
-  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  // A plain frame in the highlight colour: a style's focus frame may tint the whole picture.
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 } // namespace tallyra

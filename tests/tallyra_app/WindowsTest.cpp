@@ -48,6 +48,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -417,8 +418,8 @@ class WindowsTest : public QObject {
   // says nothing. The options are walked on each of their tabs.
   void everyWindowIsAnnounced_data() {
     QTest::addColumn<QString>("window");
-    for (const char* name :
-         {"Principale", "Graphique", "Détails", "Options", "Statistiques", "À propos"})
+    for (const char* name : {"Principale", "Principale sans textes", "Graphique", "Détails",
+                             "Options", "Statistiques", "À propos"})
       QTest::newRow(name) << QString::fromUtf8(name);
   }
 
@@ -430,11 +431,14 @@ class WindowsTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(shown));
       faults << test_support::AccessibilityFaults(shown);
     };
-    if (window == "Principale" || window == "Statistiques") {
+    if (window.startsWith("Principale") || window == "Statistiques") {
+      // Without their captions the toolbar's buttons keep their tooltips' names.
+      settings_.toolbarCaptions = window.endsWith("sans textes") ? 0 : 1;
       auto w = Open();
       QVERIFY(w);
       w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
-      if (window == "Principale") {
+      if (window.startsWith("Principale")) {
+        QCOMPARE(w->ToolButton("Histogramme")->text().isEmpty(), window.endsWith("sans textes"));
         walk(w.get());
       } else {
         w->Toolbar1_ButtonClick("Statistiques");

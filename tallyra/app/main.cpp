@@ -4,6 +4,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
+#include "tallyra/app/KeyboardMenus.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/ProgramIcon.h"
 #include "tallyra/core/SettingsStore.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   platform::UseQtLanguage("fr");
   QApplication::setWindowIcon(tallyra::TallyraProgramIcon());
+  tallyra::OpenMenusFromTheKeyboard(app);
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

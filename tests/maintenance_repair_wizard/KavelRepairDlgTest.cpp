@@ -394,6 +394,7 @@ class KavelRepairDlgTest : public QObject {
     QTest::newRow("bienvenue") << int(CKavelRepairDlg::kPageWelcome);
     QTest::newRow("applications") << int(CKavelRepairDlg::kPageProgramList);
     QTest::newRow("analyse") << int(CKavelRepairDlg::kPageAnalysis);
+    QTest::newRow("erreurs") << int(CKavelRepairDlg::kPageErrors);
   }
 
   // Every control a screen reader reaches on the page has a name and a role saying what it is.
@@ -404,7 +405,10 @@ class KavelRepairDlgTest : public QObject {
     RepairServices services = machine.Services();
     CKavelRepairDlg wizard(services, false, "");
     wizard.show();
-    while (wizard.currentId() != page) Press(wizard, QWizard::NextButton);
+    // The errors page follows the analysis by itself, when it ends.
+    while (wizard.currentId() != page && wizard.currentId() != CKavelRepairDlg::kPageAnalysis)
+      Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), page, 10000);
     const QStringList faults = test_support::AccessibilityFaults(&wizard);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     wizard.reject();
@@ -497,6 +501,7 @@ class KavelRepairDlgTest : public QObject {
     CPageErreurs* page = run.wizard.ErrorsPage();
     QTreeWidget* list = page->List();
     QVERIFY(!list->accessibleName().isEmpty());
+    QCOMPARE(page->DetailsArea()->accessibleName(), QString("Détails"));
     const QString invitation = page->Details()->text();
     list->setFocus();
     list->setCurrentItem(nullptr);

@@ -11,13 +11,16 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -37,6 +40,42 @@ constexpr int kStringInvitation = 113;
 constexpr int kStringReportFilter = 721;
 constexpr int kStringReportFailed = 722;
 constexpr int kStringReportName = 723;
+
+constexpr const char* kDetailsAreaName = "zoneDetails";
+
+// The details scroll in an area that takes the focus, so that a long text scrolls from the
+// keyboard: to a screen reader it is a document, named by its frame, that reads the text shown.
+class DetailsAreaAccessible : public QAccessibleWidget {
+ public:
+  explicit DetailsAreaAccessible(QScrollArea* area)
+      : QAccessibleWidget(area, QAccessible::Document) {}
+
+  QString text(QAccessible::Text which) const override {
+    const auto* area = static_cast<QScrollArea*>(widget());
+    if (which == QAccessible::Description) {
+      if (const auto* label = qobject_cast<const QLabel*>(area->widget())) return label->text();
+    }
+    return QAccessibleWidget::text(which);
+  }
+};
+
+QAccessibleInterface* DetailsAreaFactory(const QString&, QObject* object) {
+  auto* area = qobject_cast<QScrollArea*>(object);
+  if (area && area->objectName() == QLatin1String(kDetailsAreaName))
+    return new DetailsAreaAccessible(area);
+  return nullptr;
+}
+
+// The title of the frame around area on its page, without its mnemonic.
+QString FrameTitle(const QWidget* area) {
+  for (const QGroupBox* frame : area->parentWidget()->findChildren<QGroupBox*>()) {
+    if (frame->geometry().contains(area->geometry())) {
+      QString title = frame->title();
+      return title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    }
+  }
+  return {};
+}
 
 std::string WithCrLf(const std::string& text) {
   std::string out;
@@ -66,6 +105,13 @@ void CPageErreurs::OnInitDialog() {
     // Descriptions run longer than the details box: the text scrolls in its place.
     detailsArea_ = new QScrollArea(details_->parentWidget());
     detailsArea_->setGeometry(details_->geometry());
+    static const bool registered = [] {
+      QAccessible::installFactory(DetailsAreaFactory);
+      return true;
+    }();
+    Q_UNUSED(registered);
+    detailsArea_->setObjectName(QLatin1String(kDetailsAreaName));
+    detailsArea_->setAccessibleName(FrameTitle(detailsArea_));
     detailsArea_->setFrameShape(QFrame::NoFrame);
     detailsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailsArea_->setWidgetResizable(true);

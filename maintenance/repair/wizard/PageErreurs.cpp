@@ -146,7 +146,7 @@ void CPageErreurs::OnListClick() {
 void CPageErreurs::OnVisit() {
   const int row = list_ ? FirstSelectedRow() : -1;
   if (row < 0 || row >= errors_.count) return;
-  sheet_.Shell().Open(errors_.records[row].link);
+  sheet_.OpenLink(errors_.records[row].link);
 }
 
 std::string CPageErreurs::ErrorListText() const {

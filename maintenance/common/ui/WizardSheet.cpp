@@ -4,8 +4,8 @@
 #include "maintenance/common/ui/TextLabel.h"
 #include "platform/resources/Resources.h"
 #include "platform/shell/Shell.h"
-#include "platform/ui/MessageBoxes.h"
 #include "platform/text/Text.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtResources.h"
 
 #include <QAbstractButton>

@@ -576,6 +576,9 @@ class KavelRepairDlgTest : public QObject {
     QCOMPARE(request.folder,
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
     QCOMPARE(request.defaultExtension, std::string("txt"));
+    QCOMPARE(
+        platform::QtNameFilters(request.filter),
+        QStringList({"Rapport texte (*.txt)", "Rapport CSV (*.csv)", "Rapport JSON (*.json)"}));
 
     QFile jsonFile(json);
     QVERIFY(jsonFile.open(QIODevice::ReadOnly));
@@ -621,6 +624,8 @@ class KavelRepairDlgTest : public QObject {
     QCOMPARE(QtText(request.title), QString("Exporter le rapport en PDF"));
     QCOMPARE(request.defaultExtension, std::string("pdf"));
     QCOMPARE(request.fileName, std::string("rapport-kavelrepair.pdf"));
+    // Qt's dialog adds the patterns to each name: "Documents PDF (*.pdf)".
+    QCOMPARE(platform::QtNameFilters(request.filter), QStringList({"Documents PDF (*.pdf)"}));
     QVERIFY(!QFileInfo::exists(pdf));
     const QStringList pages = PdfPages(pdf + ".pdf");
     QCOMPARE(pages.size(), 1);

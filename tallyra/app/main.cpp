@@ -26,7 +26,8 @@ int main(int argc, char* argv[]) {
 
   platform::MatchDesktopEntry("Tallyra");
   QApplication app(argc, argv);
-  platform::UseQtLanguage("fr");
+  if (!platform::UseQtLanguage("fr"))
+    qWarning("Qt's French texts (qtbase_fr.qm) are not installed: its own texts stay in English");
   QApplication::setWindowIcon(tallyra::TallyraProgramIcon());
   tallyra::OpenMenusFromTheKeyboard(app);
   platform::QtMessageBoxes messages;

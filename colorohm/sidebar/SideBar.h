@@ -141,7 +141,8 @@ class CSideBar : public QWidget {
   std::optional<FocusTarget> CurrentTarget() const;
   bool MoveFocus(bool next);
   void FocusOn(const FocusTarget& target, Qt::FocusReason reason);
-  // Tab past the ends: the window's next control outside the bar, whose fields the walk reaches.
+  // Tab past either end: the window's next (or previous) control outside the bar; the bar's own
+  // fields are reached only through its walk.
   bool LeaveBar(bool next);
   QRect FocusRect(const FocusTarget& target) const;
   void ScrollIntoView(const QRect& rect);

@@ -457,8 +457,7 @@ void CColorohmDlg::SaveWindowState() {
   SettingsRecord& settings = app_.Settings();
   for (int band = 1; band <= BandSet::kBands; ++band)
     settings.bande[band - 1] = sliders_[band - 1]->value();
-  for (int group = 0; group < kGroupSettings && group < sideBar_->GroupCount(); ++group)
-    settings.groupe[group] = sideBar_->IsGroupCollapsed(group) ? 0 : 1;
+  KeepSideBarFolding();
   settings.posX = pos().x();
   settings.posY = pos().y();
 }

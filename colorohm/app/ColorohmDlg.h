@@ -170,6 +170,8 @@ class CColorohmDlg : public QDialog {
 
   // Side bar (ColorohmDlgSideBar.cpp).
   void RebuildSideBar();
+  // The open or closed state of the side bar's groups into the settings record.
+  void KeepSideBarFolding();
   void ShowOrHideSideBar();
   void RefreshStandardValues();
   void OnStandardValue(int series);

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace colorohm {
 namespace {
@@ -30,6 +31,7 @@ constexpr int kStringSmdCodes = 41004;
 constexpr int kStringSmdNoCode = 41005;
 constexpr int kStringBelow = 41006;
 constexpr int kStringAbove = 41007;
+constexpr int kStringSideBarName = 41020;
 
 struct TaskLink {
   int stringId;
@@ -74,17 +76,17 @@ void CColorohmDlg::RebuildSideBar() {
   // A rebuild keeps what the Ohm's-law fields hold; only the first build starts them empty.
   std::array<std::string, 4> fields;
   std::string smdCode;
-  bool smdUnfolded = true;
   const bool rebuilding = bar.GroupCount() > 0;
   if (rebuilding) {
-    for (int group = 0; group < kGroupSettings; ++group)
-      settings.groupe[group] = bar.IsGroupCollapsed(group) ? 0 : 1;
+    KeepSideBarFolding();
     for (std::size_t i = 0; i < fields.size(); ++i)
       fields[i] = bar.GetItemText(kGroupCalculations, ItemOf(kCalculationOrder[i]).fieldId);
     smdCode = bar.GetItemText(kGroupSmd, CColorohmSideBar::kFieldSmdCode);
-    smdUnfolded = !bar.IsGroupCollapsed(kGroupSmd);
   }
 
+  const QString name = platform::ToQt(String(kStringSideBarName));
+  bar.setAccessibleName(name);
+  bar.VerticalScrollBar().setAccessibleName(name);
   {
     const SideBarWriting writing(bar);
     bar.RemoveAllGroups();
@@ -119,17 +121,25 @@ void CColorohmDlg::RebuildSideBar() {
     }
     bar.ExpandGroup(calculations, settings.groupe[2] != 0);
 
-    // Ours, after the three groups above; its folding lasts as long as the window.
+    // Ours, after the three groups above, folded as "Groupe Code CMS" says.
     const int smd = bar.AddGroup(String(kStringSmdGroup));
     bar.AddItem(smd, smdCode, CColorohmSideBar::kFieldSmdCode, SideBarItemKind::Edit);
     bar.EditField(smd, CColorohmSideBar::kFieldSmdCode)
         ->setAccessibleName(platform::ToQt(String(kStringSmdField)));
     bar.AddItem(smd, "", kCmdSmdUse, SideBarItemKind::Link);
     bar.AddItem(smd, "", kSmdCodesItemId, SideBarItemKind::Link);
-    bar.ExpandGroup(smd, smdUnfolded);
+    bar.ExpandGroup(smd, settings.groupeCodeCms != 0);
   }
   RefreshStandardValues();
   RefreshSmdCode();
+}
+
+void CColorohmDlg::KeepSideBarFolding() {
+  SettingsRecord& settings = app_.Settings();
+  for (int group = 0; group < kGroupSettings && group < sideBar_->GroupCount(); ++group)
+    settings.groupe[group] = sideBar_->IsGroupCollapsed(group) ? 0 : 1;
+  if (kGroupSmd < sideBar_->GroupCount())
+    settings.groupeCodeCms = sideBar_->IsGroupCollapsed(kGroupSmd) ? 0 : 1;
 }
 
 void CColorohmDlg::ShowOrHideSideBar() {

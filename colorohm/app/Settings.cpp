@@ -75,6 +75,7 @@ void ExchangeSettings(platform::RegistryStore& store, SettingsRecord& record, Ex
       x.Integer(last, Numbered("Bande %i", i + 1), working.bande[i]);
     for (int i = 0; i < kGroupSettings; ++i)
       x.Integer(last, Numbered("Groupe %i", i + 1), working.groupe[i]);
+    x.Integer(last, "Groupe Code CMS", working.groupeCodeCms);
     // A failed write undoes the whole save: the store keeps the previous one whole.
     return x.Result();
   });

@@ -73,6 +73,7 @@ struct SettingsRecord {
   int posY = kNeverPlaced;
   std::array<int, kBandSettings> bande{};
   std::array<int, kGroupSettings> groupe{1, 1, 1};
+  int groupeCodeCms = 1; // ours: "Groupe Code CMS", the fourth side-bar group open (1) or closed
 
   bool operator==(const SettingsRecord&) const = default;
 };

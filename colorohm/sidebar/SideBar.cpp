@@ -4,6 +4,7 @@
 #include "colorohm/sidebar/SideBarMetrics.h"
 #include "platform/ui/QtText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
@@ -26,10 +27,28 @@ namespace {
 // Space around the groups and between them.
 constexpr int kMargin = 10;
 
+// An edit field is named by the link just above it, its label ("R (Ohm)" names the R field).
+void NameFieldsByTheirLabels(SideBarGroup& group) {
+  for (std::size_t i = 1; i < group.items.size(); ++i) {
+    const auto* edit = dynamic_cast<const SideBarEdit*>(group.items[i].get());
+    const auto* label = dynamic_cast<const SideBarLink*>(group.items[i - 1].get());
+    if (edit == nullptr || label == nullptr || label->GetText().empty()) continue;
+    const QString name = platform::ToQt(label->GetText());
+    if (edit->Field().accessibleName() != name) edit->Field().setAccessibleName(name);
+  }
+}
+
+// A link without text is drawn as nothing: it is no stop of the keyboard's walk.
+bool Reachable(const SideBarItem& item) {
+  if (const auto* edit = dynamic_cast<const SideBarEdit*>(&item)) return edit->Field().isEnabled();
+  return !item.GetText().empty();
+}
+
 } // namespace
 
 CSideBar::CSideBar(QWidget* parent)
     : QWidget(parent), scrollBar_(new QScrollBar(Qt::Vertical, this)) {
+  InstallSideBarAccessibility();
   // Every paint covers the whole bar.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -46,6 +65,7 @@ CSideBar::Batch::~Batch() {
 }
 
 CSideBar::~CSideBar() {
+  accessible_.ForgetAll(false);
   focus_ = {};
   hotGroup_ = nullptr;
   hotItem_ = nullptr;
@@ -58,6 +78,7 @@ int CSideBar::AddGroup(const std::string& title) {
   auto group = std::make_unique<SideBarGroup>();
   group->title = title;
   groups_.push_back(std::move(group));
+  contentChanged_ = true;
   Redraw();
   return GroupCount() - 1;
 }
@@ -69,9 +90,11 @@ bool CSideBar::AddItem(int group, const std::string& text, int id, SideBarItemKi
     auto edit = std::make_unique<SideBarEdit>(*this, id, text);
     connect(&edit->Field(), &QLineEdit::textChanged, this, [this, id] { emit EditChanged(id); });
     target->items.push_back(std::move(edit));
+    NameFieldsByTheirLabels(*target);
   } else {
     target->items.push_back(std::make_unique<SideBarLink>(id, text));
   }
+  contentChanged_ = true;
   Redraw();
   return true;
 }
@@ -88,8 +111,21 @@ std::string CSideBar::GetItemText(int group, int id) const {
 void CSideBar::SetItemText(int group, int id, const std::string& text) {
   SideBarGroup* target = FindGroup(group);
   if (target == nullptr) return;
-  for (const auto& item : target->items)
-    if (item->Id() == id) item->SetText(text);
+  for (const auto& item : target->items) {
+    if (item->Id() != id) continue;
+    auto* link = dynamic_cast<SideBarLink*>(item.get());
+    const bool wasShown = link != nullptr && !target->collapsed && !link->GetText().empty();
+    const bool renamed = link != nullptr && link->GetText() != text;
+    item->SetText(text);
+    if (!renamed) continue;
+    accessible_.SendRenamed(*target, *link, wasShown);
+    // A link emptied under the keyboard hands it to its header.
+    if (focus_.item == link && text.empty()) {
+      focus_.item = nullptr;
+      AnnounceFocus();
+    }
+  }
+  NameFieldsByTheirLabels(*target);
   Redraw();
 }
 
@@ -138,10 +174,7 @@ void CSideBar::ResetItemColors(int group, int id) {
 bool CSideBar::ExpandGroup(int group, bool expand) {
   SideBarGroup* target = FindGroup(group);
   if (target == nullptr) return false;
-  if (target->collapsed == expand) {
-    target->collapsed = !expand;
-    Redraw();
-  }
+  if (target->collapsed == expand) ToggleGroup(*target);
   return true;
 }
 
@@ -156,6 +189,7 @@ void CSideBar::SetBarStyle(SideBarStyle style) {
 }
 
 void CSideBar::RemoveAllGroups() {
+  accessible_.ForgetAll(true);
   focus_ = {};
   toolTips_.clear();
   // The hot header and link die with their groups.
@@ -166,6 +200,7 @@ void CSideBar::RemoveAllGroups() {
   // bar already empty.
   const auto removed = std::move(groups_);
   groups_.clear();
+  contentChanged_ = true;
   Redraw();
 }
 
@@ -216,6 +251,24 @@ SideBarGroup* CSideBar::FindGroup(int group) const {
   return groups_[static_cast<std::size_t>(group)].get();
 }
 
+int CSideBar::IndexOf(const SideBarGroup& group) const {
+  const auto found = std::find_if(groups_.begin(), groups_.end(),
+                                  [&](const auto& candidate) { return candidate.get() == &group; });
+  return found == groups_.end() ? -1 : static_cast<int>(found - groups_.begin());
+}
+
+void CSideBar::ToggleGroup(SideBarGroup& group) {
+  group.collapsed = !group.collapsed;
+  accessible_.SendFolding(group);
+  Redraw();
+}
+
+void CSideBar::RunLink(const SideBarLink& link) {
+  const int id = link.Id();
+  QMetaObject::invokeMethod(
+      this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
+}
+
 int CSideBar::ScrollPosition() const { return scrollBar_->isHidden() ? 0 : scrollBar_->value(); }
 
 // Line steps move one pixel; page steps move one row, while the thumb still shows the visible
@@ -234,6 +287,11 @@ void CSideBar::Redraw() {
   }
   Relayout();
   update();
+  // Screen readers read the children again once the content is rebuilt.
+  if (std::exchange(contentChanged_, false) && AccessibilityListening()) {
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    SendAccessibilityEvent(event);
+  }
 }
 
 void CSideBar::Relayout() {
@@ -260,7 +318,7 @@ void CSideBar::Relayout() {
   const int scroll = ScrollPosition();
   const int width = this->width() - (needed ? thumb : 0);
 
-  if (focus_.link != nullptr && focus_.group->collapsed) focus_.link = nullptr;
+  if (focus_.item != nullptr && focus_.group->collapsed) focus_.item = nullptr;
   int top = kMargin;
   for (const auto& group : groups_) {
     group->rect = QRect(kMargin, top, width - 2 * kMargin, group->height);
@@ -297,11 +355,10 @@ void CSideBar::paintEvent(QPaintEvent*) {
 }
 
 std::optional<std::pair<int, std::optional<int>>> CSideBar::FocusedElement() const {
-  const auto found = std::find_if(groups_.begin(), groups_.end(),
-                                  [&](const auto& group) { return group.get() == focus_.group; });
-  if (found == groups_.end()) return std::nullopt;
-  std::pair<int, std::optional<int>> element{int(found - groups_.begin()), std::nullopt};
-  if (focus_.link != nullptr) element.second = focus_.link->Id();
+  const int group = focus_.group == nullptr ? -1 : IndexOf(*focus_.group);
+  if (group < 0) return std::nullopt;
+  std::pair<int, std::optional<int>> element{group, std::nullopt};
+  if (focus_.item != nullptr) element.second = focus_.item->Id();
   return element;
 }
 
@@ -311,15 +368,26 @@ std::vector<CSideBar::FocusTarget> CSideBar::FocusTargets() const {
     targets.push_back({group.get(), nullptr});
     if (group->collapsed) continue;
     for (const auto& item : group->items)
-      if (auto* link = dynamic_cast<SideBarLink*>(item.get()))
-        targets.push_back({group.get(), link});
+      if (Reachable(*item)) targets.push_back({group.get(), item.get()});
   }
   return targets;
 }
 
+std::optional<CSideBar::FocusTarget> CSideBar::CurrentTarget() const {
+  if (hasFocus()) return focus_.group == nullptr ? std::nullopt : std::optional(focus_);
+  for (const auto& group : groups_)
+    for (const auto& item : group->items)
+      if (const auto* edit = dynamic_cast<const SideBarEdit*>(item.get());
+          edit != nullptr && edit->Field().hasFocus())
+        return FocusTarget{group.get(), item.get()};
+  return std::nullopt;
+}
+
 // In content coordinates, as the groups are laid out.
 QRect CSideBar::FocusRect(const FocusTarget& target) const {
-  if (target.link != nullptr) return target.link->HitRect().adjusted(-2, -1, 2, 1);
+  if (const auto* link = dynamic_cast<const SideBarLink*>(target.item))
+    return link->HitRect().adjusted(-2, -1, 2, 1);
+  if (target.item != nullptr) return target.item->Rect();
   return target.group->header;
 }
 
@@ -335,19 +403,61 @@ void CSideBar::ScrollIntoView(const QRect& rect) {
 bool CSideBar::MoveFocus(bool next) {
   const std::vector<FocusTarget> targets = FocusTargets();
   if (targets.empty()) return false;
-  auto at = std::find(targets.begin(), targets.end(), focus_);
-  if (at == targets.end()) {
-    focus_ = next ? targets.front() : targets.back();
-  } else if (next) {
-    if (at + 1 == targets.end()) return false;
-    focus_ = *(at + 1);
-  } else {
-    if (at == targets.begin()) return false;
-    focus_ = *(at - 1);
-  }
-  ScrollIntoView(FocusRect(focus_));
-  update();
+  const std::optional<FocusTarget> current = CurrentTarget();
+  const auto at = current ? std::find(targets.begin(), targets.end(), *current) : targets.end();
+  FocusTarget target;
+  if (at == targets.end() && current)
+    target = {current->group, nullptr}; // a field whose group was just folded: its header
+  else if (at == targets.end())
+    target = next ? targets.front() : targets.back();
+  else if (next && at + 1 != targets.end())
+    target = *(at + 1);
+  else if (!next && at != targets.begin())
+    target = *(at - 1);
+  else
+    return false;
+  FocusOn(target, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
+}
+
+void CSideBar::FocusOn(const FocusTarget& target, Qt::FocusReason reason) {
+  ScrollIntoView(FocusRect(target));
+  if (auto* edit = dynamic_cast<SideBarEdit*>(target.item)) {
+    edit->Field().setFocus(reason);
+    return;
+  }
+  focus_ = target;
+  update();
+  if (hasFocus()) {
+    AnnounceFocus();
+    return;
+  }
+  keepFocusTarget_ = true;
+  setFocus(reason);
+  keepFocusTarget_ = false;
+}
+
+// The bar's fields come after everything else in the window's chain (they are made as the bar
+// is filled) and take no Tab focus of their own: the walk starts from the bar's place.
+bool CSideBar::LeaveBar(bool next) {
+  QWidget* const top = window();
+  for (QWidget* w = next ? nextInFocusChain() : previousInFocusChain(); w != nullptr && w != this;
+       w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+    if (isAncestorOf(w) || w->window() != top) continue;
+    const QWidget* taker = w;
+    while (taker->focusProxy() != nullptr) taker = taker->focusProxy();
+    if ((taker->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && taker->isEnabled() &&
+        w->isEnabled() && w->isVisibleTo(top)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CSideBar::AnnounceFocus() {
+  if (hasFocus() && focus_.group != nullptr)
+    accessible_.SendFocus(*focus_.group, dynamic_cast<SideBarLink*>(focus_.item));
 }
 
 void CSideBar::wheelEvent(QWheelEvent* event) {
@@ -368,20 +478,19 @@ void CSideBar::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
+      // Also the arrows an edit field of the bar leaves unused.
       MoveFocus(event->key() == Qt::Key_Down);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-      if (focus_.group == nullptr) break;
-      if (focus_.link != nullptr) {
-        const int id = focus_.link->Id();
-        QMetaObject::invokeMethod(
-            this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
-      } else {
-        focus_.group->collapsed = !focus_.group->collapsed;
-        Redraw();
-      }
+      // Not Enter coming up from an edit field: it is meant for the field, not for the link
+      // that had the bar's focus before.
+      if (!hasFocus() || focus_.group == nullptr) break;
+      if (const auto* link = dynamic_cast<const SideBarLink*>(focus_.item))
+        RunLink(*link);
+      else
+        ToggleGroup(*focus_.group);
       return;
     default:
       break;
@@ -391,15 +500,36 @@ void CSideBar::keyPressEvent(QKeyEvent* event) {
 
 void CSideBar::focusInEvent(QFocusEvent* event) {
   const std::vector<FocusTarget> targets = FocusTargets();
-  if (event->reason() == Qt::TabFocusReason || focus_.group == nullptr)
-    focus_ = targets.empty() ? FocusTarget{} : targets.front();
-  else if (event->reason() == Qt::BacktabFocusReason)
-    focus_ = targets.empty() ? FocusTarget{} : targets.back();
+  bool toLastField = false;
+  if (std::exchange(keepFocusTarget_, false)) {
+    // FocusOn chose the element.
+  } else if (targets.empty()) {
+    focus_ = {};
+  } else if (event->reason() == Qt::BacktabFocusReason) {
+    // Coming back from below: the last element, which may be a field.
+    toLastField = targets.back().IsField();
+    focus_ = toLastField ? FocusTarget{targets.back().group, nullptr} : targets.back();
+  } else if (event->reason() == Qt::TabFocusReason || focus_.group == nullptr) {
+    focus_ = targets.front();
+  }
   // A click that brings the focus must land on what it points at: the bar does not move under it.
   if (focus_.group != nullptr && event->reason() != Qt::MouseFocusReason)
     ScrollIntoView(FocusRect(focus_));
   update();
   QWidget::focusInEvent(event);
+  // Only after the window has told screen readers that the bar took the focus: which element has
+  // it, or the last field taking it over.
+  QMetaObject::invokeMethod(
+      this,
+      [this, toLastField] {
+        if (!hasFocus()) return;
+        const std::vector<FocusTarget> now = FocusTargets();
+        if (toLastField && !now.empty() && now.back().IsField())
+          FocusOn(now.back(), Qt::BacktabFocusReason);
+        else
+          AnnounceFocus();
+      },
+      Qt::QueuedConnection);
 }
 
 void CSideBar::focusOutEvent(QFocusEvent* event) {
@@ -407,11 +537,11 @@ void CSideBar::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
 }
 
-// Tab and Shift+Tab walk the bar's own headers and links before leaving it; the edit fields,
-// child widgets, keep their own place in the window's tab chain.
+// Tab and Shift+Tab walk the bar's headers, links and fields in the order they are drawn (each
+// Ohm's-law link, then its field) before leaving it; a field's Tab comes here as its parent's.
 bool CSideBar::focusNextPrevChild(bool next) {
-  if (hasFocus() && MoveFocus(next)) return true;
-  return QWidget::focusNextPrevChild(next);
+  if (!hasFocus() && !CurrentTarget()) return QWidget::focusNextPrevChild(next);
+  return MoveFocus(next) || LeaveBar(next);
 }
 
 // The header under the pointer wins over links; a link counts only in an unfolded group. Unlike
@@ -458,10 +588,7 @@ void CSideBar::mouseMoveEvent(QMouseEvent* event) { Hover(event->position().toPo
 void CSideBar::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   Hover(event->position().toPoint());
-  if (hotGroup_ != nullptr) {
-    hotGroup_->collapsed = !hotGroup_->collapsed;
-    Redraw();
-  }
+  if (hotGroup_ != nullptr) ToggleGroup(*hotGroup_);
 }
 
 // The second press of a double click is not a press: a quick double click on a header folds it
@@ -473,10 +600,7 @@ void CSideBar::mouseDoubleClickEvent(QMouseEvent* event) { Hover(event->position
 void CSideBar::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   Hover(event->position().toPoint());
-  if (hotItem_ == nullptr) return;
-  const int id = hotItem_->Id();
-  QMetaObject::invokeMethod(
-      this, [this, id] { emit LinkCommand(id); }, Qt::QueuedConnection);
+  if (hotItem_ != nullptr) RunLink(*hotItem_);
 }
 
 void CSideBar::resizeEvent(QResizeEvent*) {

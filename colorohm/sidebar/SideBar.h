@@ -8,16 +8,21 @@
 //   SideBarMeasures     the toolkit-free arithmetic (shading, row and group heights)
 //   SideBarMetrics      the system measures and colours, read from the Qt style and palette
 //   CColorohmSideBar    the calculator's variant, which reports typing in its Ohm's-law fields
+//   SideBarAccessible   what screen readers see: each header and link an object of its own
 //
 // Texts cross this interface as Windows-1252 bytes, like every text inside the program; they
 // become QString only where they are drawn or put into an edit field. Groups are addressed by
 // their index (0 first); an operation on a missing group does nothing and returns false, an
 // empty text or 0.
 //
+// The keyboard walks the bar top to bottom: headers, the links that have a text and the edit
+// fields of unfolded groups, in the order they are drawn; Tab leaves the bar after the last.
+//
 // Layout is computed whenever something changes (content, style, size, scroll position, font),
 // so hit rectangles and edit positions are always current, also before the first paint; only
 // inside a Batch is it held back, to be computed once as the outermost Batch ends.
 
+#include "colorohm/sidebar/SideBarAccessible.h"
 #include "colorohm/sidebar/SideBarGroup.h"
 
 #include <QColor>
@@ -110,8 +115,8 @@ class CSideBar : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // The wheel scrolls the bar; the keyboard walks its headers and links (Tab, Shift+Tab, the
-  // arrows), Enter or Space follows a link or folds a group.
+  // The wheel scrolls the bar; the keyboard walks its headers, links and fields (Tab, Shift+Tab,
+  // the arrows), Enter or Space follows a link or folds a group.
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -119,19 +124,36 @@ class CSideBar : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  friend class SideBarAccessible;
+  friend class SideBarElementAccessible;
+
+  // A place of the keyboard's walk: a group's header (item nullptr), a link or an edit field.
+  // The bar's own focus (focus_) is only ever a header or a link; a field has the real focus.
   struct FocusTarget {
     SideBarGroup* group = nullptr;
-    SideBarLink* link = nullptr; // nullptr: the group's header
+    SideBarItem* item = nullptr;
     bool operator==(const FocusTarget&) const = default;
+    bool IsField() const { return item != nullptr && dynamic_cast<SideBarLink*>(item) == nullptr; }
   };
-  // Headers and the links of unfolded groups, top to bottom.
+  // The places of the walk, top to bottom.
   std::vector<FocusTarget> FocusTargets() const;
+  // Where the keyboard is in the bar: its focused header or link, or the focused edit field.
+  std::optional<FocusTarget> CurrentTarget() const;
   bool MoveFocus(bool next);
+  void FocusOn(const FocusTarget& target, Qt::FocusReason reason);
+  // Tab past either end: the window's next (or previous) control outside the bar; the bar's own
+  // fields are reached only through its walk.
+  bool LeaveBar(bool next);
   QRect FocusRect(const FocusTarget& target) const;
   void ScrollIntoView(const QRect& rect);
   SideBarGroup* FindGroup(int group) const;
+  int IndexOf(const SideBarGroup& group) const;
   int ScrollPosition() const;
   void OnScrollAction(int action);
+  void ToggleGroup(SideBarGroup& group);
+  // Posted, as a click sends it.
+  void RunLink(const SideBarLink& link);
+  void AnnounceFocus();
   // Lays everything out again and invalidates the whole bar.
   void Redraw();
   void Relayout();
@@ -146,6 +168,9 @@ class CSideBar : public QWidget {
   FocusTarget focus_;
   int batches_ = 0;
   bool layoutPending_ = false;
+  bool contentChanged_ = false;  // groups or items added or removed since the last layout
+  bool keepFocusTarget_ = false; // set while the bar takes the focus for a chosen element
+  SideBarAccessibleElements accessible_{*this};
 };
 
 } // namespace colorohm

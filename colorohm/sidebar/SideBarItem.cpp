@@ -56,6 +56,8 @@ void SideBarLink::SetColors(const QColor& colour, const QColor&) {
 SideBarEdit::SideBarEdit(QWidget& bar, int id, const std::string& text)
     : SideBarItem(id), field_(new QLineEdit(&bar)) {
   field_->hide();
+  // Tab reaches the field through the bar, in its place among the bar's links.
+  field_->setFocusPolicy(Qt::ClickFocus);
   field_->setText(platform::ToQt(text));
 }
 

@@ -93,6 +93,7 @@ TEST_F(SettingsTest, SaveWritesWindows1252NamesAndDecimalTextsThatLoadBack) {
   saved.posY = 310;
   saved.bande = {5, 8, 1, 4, 3, 2};
   saved.groupe = {1, 0, 1};
+  saved.groupeCodeCms = 0;
   ExchangeSettings(*store_, saved, Exchange::Save);
 
   EXPECT_EQ(Get("G\xE9n\xE9ral",
@@ -103,6 +104,8 @@ TEST_F(SettingsTest, SaveWritesWindows1252NamesAndDecimalTextsThatLoadBack) {
   EXPECT_EQ(Get("Interface", "Afficher barre lat\xE9rale"), "1");
   EXPECT_EQ(Get("Dernier \xE9tat", "PosX"), "-20");
   EXPECT_EQ(Get("Dernier \xE9tat", "Bande 2"), "8");
+  EXPECT_EQ(Get("Dernier \xE9tat", "Groupe 2"), "0");
+  EXPECT_EQ(Get("Dernier \xE9tat", "Groupe Code CMS"), "0");
   EXPECT_EQ(Get("Interface", "Image fond"), "/tmp/fond \xE9t\xE9.bmp");
   EXPECT_EQ(Load(), saved);
 }
@@ -117,6 +120,7 @@ TEST_F(SettingsTest, MissingValuesKeepTheirDefaultsAndEmptyTextsAreTaken) {
   EXPECT_EQ(record.imageFond, "");
   EXPECT_EQ(record.premierPlan, 0);
   EXPECT_EQ(record.groupe, (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(record.groupeCodeCms, 1);
 }
 
 TEST_F(SettingsTest, BandCountIsReadByItsLeadingIntegerAndValidated) {

@@ -514,13 +514,14 @@ void SideBarTest::keyboardWalksHeadersAndLinksAndFollowsThem() {
   QVERIFY(commands.wait());
   QCOMPARE(commands.at(0).at(0).toInt(), kFirstLink + 1);
 
-  // The last link of the scrolled-off group comes into view.
-  for (int i = 0; i < 5; ++i) QTest::keyClick(bar, Qt::Key_Down);
+  // The last link of the scrolled-off group comes into view; the walk passes through the fields
+  // (the arrows a field leaves unused move on).
+  for (int i = 0; i < 8; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(calculs, 6572)));
   QVERIFY(bar->VerticalScrollBar().value() > 0);
   QVERIFY(bar->rect().contains(bar->LinkHitRect(calculs, 6572)));
 
-  for (int i = 0; i < 4; ++i) QTest::keyClick(bar, Qt::Key_Up);
+  for (int i = 0; i < 7; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
   QCOMPARE(bar->FocusedElement(), std::optional<Element>(Element(calculs, std::nullopt)));
   QTest::keyClick(bar, Qt::Key_Space);
   QVERIFY(bar->IsGroupCollapsed(calculs));

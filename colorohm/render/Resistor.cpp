@@ -4,8 +4,8 @@
 #include "platform/ui/QtText.h"
 
 #include <QFileInfo>
-#include <QPaintDevice>
 #include <QImageReader>
+#include <QPaintDevice>
 
 #include <algorithm>
 

@@ -117,8 +117,9 @@ class ArtworkTest : public QObject {
     QFETCH(Layout, layout);
     BandSet bands;
     for (int band = 1; band <= 6; ++band) bands.SetPosition(band, band == 2 ? 7 : 1);
-    const ResistorScene scene{layout, bands, true, "D\xE9"
-                                                   "faut"};
+    const ResistorScene scene{layout, bands, true,
+                              "D\xE9"
+                              "faut"};
     const RenderAssets assets = ShippedAssets();
     const QSize client(420, 380);
     const QColor face(236, 233, 216);

@@ -226,6 +226,8 @@ void CColorohmDlg::BuildControls(int templateId) {
   toleranceList_ = platform::FindControl<QComboBox>(this, kIdToleranceList);
   coefficientList_ = platform::FindControl<QComboBox>(this, kIdCoefficientList);
   sideBar_ = platform::FindControl<CColorohmSideBar>(this, kIdSideBar);
+  // Named for screen readers as the context menu's "Afficher la barre latérale" names it.
+  sideBar_->setAccessibleName(QString::fromUtf8("Barre latérale"));
   for (QWidget* control :
        {static_cast<QWidget*>(valueField_), static_cast<QWidget*>(unitList_),
         static_cast<QWidget*>(toleranceList_), static_cast<QWidget*>(coefficientList_)})

@@ -61,6 +61,7 @@ constexpr int kStringTipUnit = 163;
 constexpr int kStringTipTolerance = 135;
 constexpr int kStringTipCoefficient = 134;
 constexpr int kStringPicture = 41107;
+constexpr int kStringSideBar = 41109;
 
 // A band slider with the see-through look, with the template's orientation and ticks.
 QWidget* MakeBandSlider(const platform::ControlTemplate& control, QWidget* parent) {
@@ -226,8 +227,8 @@ void CColorohmDlg::BuildControls(int templateId) {
   toleranceList_ = platform::FindControl<QComboBox>(this, kIdToleranceList);
   coefficientList_ = platform::FindControl<QComboBox>(this, kIdCoefficientList);
   sideBar_ = platform::FindControl<CColorohmSideBar>(this, kIdSideBar);
-  // Named for screen readers as the context menu's "Afficher la barre latérale" names it.
-  sideBar_->setAccessibleName(QString::fromUtf8("Barre latérale"));
+  // The side bar as a whole, named for screen readers; its parts are named by the side bar.
+  sideBar_->setAccessibleName(ToQt(String(kStringSideBar)));
   for (QWidget* control :
        {static_cast<QWidget*>(valueField_), static_cast<QWidget*>(unitList_),
         static_cast<QWidget*>(toleranceList_), static_cast<QWidget*>(coefficientList_)})

@@ -663,6 +663,16 @@ class ColorohmDlgTest : public QObject {
     QCOMPARE(english.String(41000), std::string("SMD code"));
   }
 
+  void englishLanguageFileCarriesTheScreenReaderTexts() {
+    platform::ResourceSet english;
+    QVERIFY(ReadLanguageFile(COLOROHM_LANGUAGE_FILE, english));
+    for (int id = 41100; id <= 41109; ++id) {
+      QVERIFY2(english.HasString(id) && ColorohmResources().HasString(id),
+               qPrintable(QString::number(id)));
+      QVERIFY(english.String(id) != ColorohmResources().String(id));
+    }
+  }
+
   // The English context menu gave O to "Copy the resistor's image" and "Other program options".
   void menuAccessKeysAreDistinctInEachLanguage() {
     platform::ResourceSet english;

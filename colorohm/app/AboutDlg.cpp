@@ -44,7 +44,9 @@ CAProposDlg::CAProposDlg(CColorohmApp& app, QWidget* owner) : QDialog(owner), ap
   ProgramResources& resources = app.Resources();
   const platform::ResourceSet& own = resources.BuiltIn();
   if (const platform::DialogTemplate* dialog = resources.FindDialog(kDialogAbout)) {
-    platform::DialogBuilder().BuildInto(*dialog, *this);
+    std::string unknown;
+    if (!platform::DialogBuilder().BuildInto(*dialog, *this, &unknown))
+      qWarning("%s", unknown.c_str());
     setWindowTitle(
         platform::ToQt(dialog->caption + " " +
                        platform::ReadVersionInfo(own, kVersionBlock, "ProductName").value));

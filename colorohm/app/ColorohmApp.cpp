@@ -70,7 +70,8 @@ void CColorohmApp::SaveSettings() { ExchangeSettings(store_, settings_, Exchange
 void CColorohmApp::ChooseLanguage(const std::string& name) {
   // An unknown name leaves the built-in resources, as the options promise.
   static_cast<void>(resources_.Choose(name, languageFiles_));
-  platform::UseQtLanguage(resources_.QtLanguage());
+  // English, or a language Qt has no texts for, keeps Qt's built-in texts.
+  static_cast<void>(platform::UseQtLanguage(resources_.QtLanguage()));
 }
 
 void UseProgramFont() {
@@ -81,7 +82,7 @@ void UseProgramFont() {
 
 void CColorohmApp::UseBuiltInResources() {
   resources_.UseBuiltIn();
-  platform::UseQtLanguage(resources_.QtLanguage());
+  static_cast<void>(platform::UseQtLanguage(resources_.QtLanguage()));
 }
 
 } // namespace colorohm

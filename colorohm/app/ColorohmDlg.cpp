@@ -206,7 +206,8 @@ void CColorohmDlg::BuildControls(int templateId) {
                           return new CColorohmSideBar(parent);
                         });
   const platform::DialogTemplate& dialog = *UsableTemplate(app_.Resources(), templateId);
-  builder.BuildInto(dialog, *this);
+  std::string unknown;
+  if (!builder.BuildInto(dialog, *this, &unknown)) qWarning("%s", unknown.c_str());
   setWindowTitle(ToQt(dialog.caption));
   setFixedSize(size());
 

@@ -86,7 +86,9 @@ void COptionsPage::showEvent(QShowEvent* event) {
   if (!opened_) {
     opened_ = true;
     if (const platform::DialogTemplate* dialog = app_.Resources().FindDialog(templateId_)) {
-      platform::DialogBuilder().BuildInto(*dialog, *this);
+      std::string unknown;
+      if (!platform::DialogBuilder().BuildInto(*dialog, *this, &unknown))
+        qWarning("%s", unknown.c_str());
       for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
     }
     OnInitDialog();

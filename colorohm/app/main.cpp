@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   platform::MatchDesktopEntry("Colorohm");
   QApplication application(argc, argv);
   colorohm::UseProgramFont();
-  platform::UseQtLanguage("fr");
+  if (!platform::UseQtLanguage("fr"))
+    qWarning("Qt's French texts (qtbase_fr.qm) are not installed: its own texts stay in English");
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
   platform::QtMessageBoxes messages;

@@ -2,6 +2,7 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/update/CurlClient.h"
+#include "maintenance/update/DigestThread.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
@@ -96,6 +97,26 @@ CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store
   return {CheckOutcome::Completed, {}};
 }
 
+// The records of body that qualify, appended to list. One read transaction for them all: a long
+// list names the same applications again and again.
+ListReading ReadUpdates(std::string_view body, const CheckScope& scope,
+                        platform::RegistryStore& store, UpdateList& list) {
+  InstalledVersions installed(store);
+  ListReading reading = ListReading::Read;
+  bool read = false;
+  const auto readAll = [&] {
+    read = true;
+    reading = ReadUpdateList(body, [&](UpdateEntry&& entry) {
+      return AddUpdate(list, scope, installed, std::move(entry));
+    });
+    return platform::RegResult::Ok;
+  };
+  (void)store.InReadTransaction(readAll);
+  // A store that cannot start a transaction still answers each read alone (or not at all).
+  if (!read) (void)readAll();
+  return reading;
+}
+
 } // namespace
 
 std::string UpdateServers::MirrorListUrl() const {
@@ -137,12 +158,13 @@ UpdateTrust ConfiguredTrust() {
 CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, const CheckScope& scope,
                             platform::RegistryStore& store, UpdateList& list,
                             const UpdateTrust& trust) {
-  // With a key, the list's hash is taken while it arrives, each request afresh.
-  std::optional<ListDigest> digest;
+  // With a key, the list is hashed on a thread of its own as it arrives, each request afresh: on
+  // a long list the hash costs as much as the rest of the check.
+  std::optional<DigestThread> digest;
   const auto fetch = [&](const std::string& url) {
     if (!trust.keySet) return http.Get(url);
     digest.emplace();
-    return http.Get(url, [&](std::string_view bytes) { digest->Update(bytes); });
+    return http.Get(url, [&](std::string_view bytes) { digest->Add(bytes); });
   };
   std::string listUrl = servers.MirrorListUrl();
   FetchResult fetched = fetch(listUrl);
@@ -163,24 +185,24 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
     case FetchStatus::NotOpened:
       return {CheckOutcome::ReadFailed, "the list could not be read: " + fetched.reason};
   }
+  // The records are read while the hash is finished; they count only once the list is believed.
+  UpdateList read = list;
+  const ListReading reading = ReadUpdates(fetched.body, scope, store, read);
   std::optional<std::int64_t> timestamp;
   if (trust.keySet) {
     // The signature comes from the server that gave the list; a refusal never sends the check
     // to the other server.
     const FetchResult signature = http.Get(SignatureUrl(listUrl));
+    const ListDigest::Hash hash = digest->Final();
     if (signature.status == FetchStatus::Stopped)
       return {CheckOutcome::Stopped, "the check was stopped"};
-    const ListDigest::Hash listHash = digest->Final();
     const CheckResult believed =
-        BelieveList(trust, store, listUrl, fetched.body, listHash, signature, timestamp);
+        BelieveList(trust, store, listUrl, fetched.body, hash, signature, timestamp);
     if (believed.outcome != CheckOutcome::Completed) return believed;
   }
-  InstalledVersions installed(store);
-  const ListReading reading = ReadUpdateList(fetched.body, [&](UpdateEntry&& entry) {
-    return AddUpdate(list, scope, installed, std::move(entry));
-  });
   if (reading == ListReading::HeaderMismatch)
     return {CheckOutcome::HeaderMismatch, "the answer is not an update list"};
+  list = std::move(read);
   if (timestamp) RememberListDate(store, listUrl, *timestamp);
   return {CheckOutcome::Completed, {}};
 }

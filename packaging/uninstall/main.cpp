@@ -69,7 +69,8 @@ int TellUser(int& argc, char** argv, bool tried) {
   std::fprintf(stderr, "%s\n", utf8.c_str());
   if (!HasDisplay() && std::getenv("SOLVANE_RECORD_MESSAGES") == nullptr) return 1;
   QApplication application(argc, argv);
-  platform::UseQtLanguage("fr");
+  if (!platform::UseQtLanguage("fr"))
+    qWarning("Qt's French texts (qtbase_fr.qm) are not installed: its own texts stay in English");
   platform::Message message{.text = platform::Cp1252FromUtf8(utf8),
                             .caption = platform::Cp1252FromUtf8("Désinstallation de Colorohm"),
                             .icon = platform::MessageIcon::Exclamation};

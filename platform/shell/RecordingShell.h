@@ -19,8 +19,8 @@ class RecordingShell : public ShellActions {
     std::string folder;
   };
 
-  int Open(const std::string& file, const std::string& params = {},
-           const std::string& folder = {}) override {
+  [[nodiscard]] int Open(const std::string& file, const std::string& params = {},
+                         const std::string& folder = {}) override {
     calls.push_back({Call::Verb::Open, file, params, folder});
     return NextResult();
   }

@@ -41,8 +41,8 @@ class ShellActions {
   // A relative file is taken inside folder when one is given; the program starts in folder
   // (else in the caller's current folder). Does not wait for a started program to end; the
   // opener's own failure to open (no program for the document, no browser) is reported.
-  virtual int Open(const std::string& file, const std::string& params = {},
-                   const std::string& folder = {}) = 0;
+  [[nodiscard]] virtual int Open(const std::string& file, const std::string& params = {},
+                                 const std::string& folder = {}) = 0;
   // "print": hands the document to the print program.
   virtual int Print(const std::string& file) = 0;
 };
@@ -60,8 +60,8 @@ class SystemShell : public ShellActions {
   explicit SystemShell(std::string opener = "xdg-open", std::string printer = "lp",
                        int openerWaitMs = kOpenerWaitMs);
   static constexpr int kOpenerWaitMs = 2000;
-  int Open(const std::string& file, const std::string& params = {},
-           const std::string& folder = {}) override;
+  [[nodiscard]] int Open(const std::string& file, const std::string& params = {},
+                         const std::string& folder = {}) override;
   int Print(const std::string& file) override;
 
  private:

@@ -248,7 +248,7 @@ std::unique_ptr<QDialog> DialogBuilder::Build(const DialogTemplate& dialog, QWid
                                               std::string* error) const {
   auto widget = std::make_unique<QDialog>(parent);
   widget->setWindowTitle(ToQt(dialog.caption));
-  BuildInto(dialog, *widget, error);
+  static_cast<void>(BuildInto(dialog, *widget, error)); // the unknown classes are in *error
   const StyleSet styles(dialog.styles);
   if (!styles.Has("THICKFRAME")) widget->setFixedSize(widget->size());
   if (styles.Has("MINIMIZEBOX")) widget->setWindowFlag(Qt::WindowMinimizeButtonHint);

@@ -68,7 +68,8 @@ class DialogBuilder {
                                  std::string* error = nullptr) const;
   // The same into an existing widget (a property or wizard page): font, size and controls.
   // False when a class is unknown (named in *error).
-  bool BuildInto(const DialogTemplate& dialog, QWidget& host, std::string* error = nullptr) const;
+  [[nodiscard]] bool BuildInto(const DialogTemplate& dialog, QWidget& host,
+                               std::string* error = nullptr) const;
 
  private:
   std::map<std::string, ControlFactory> factories_; // by upper-cased class name

@@ -17,6 +17,6 @@ std::string FromQt(const QString& text);
 // code such as "fr", from Qt's qtbase_<language>.qm; replaces the translation installed before.
 // "en", or a language Qt ships no translation for, leaves Qt's built-in English texts. True when
 // a translation was installed. Needs the application object; installs before the first window.
-bool UseQtLanguage(std::string_view language);
+[[nodiscard]] bool UseQtLanguage(std::string_view language);
 
 } // namespace platform

@@ -205,6 +205,8 @@ AboutBox::AboutBox(const AboutInfo& info, AboutServices services, QWidget* paren
   mail->move(Px(120), Px(1260));
   email_ = new QLineEdit(platform::ToQt(info.contactAddress), links);
   email_->setReadOnly(true);
+  mail->setBuddy(email_);
+  email_->setAccessibleName(QStringLiteral("e-mail"));
   email_->setGeometry(Px(840), Px(1200), links->width() - Px(960), Px(375));
   connect(sysInfo_, &QPushButton::clicked, this, &AboutBox::CmdSysInfo_Click);
 }

@@ -39,6 +39,10 @@ DetailsWindow::DetailsWindow(const std::string& dataPath, int sortOrder, ScoreUn
                                QStringLiteral("Score"), QStringLiteral("Début"),
                                QStringLiteral("Fin")});
   questions_->setRootIsDecorated(false);
+  questions_->setAccessibleName(QStringLiteral("Questions"));
+  questions_->setAccessibleDescription(
+      QStringLiteral("Cliquez sur une question pour avoir des détails"));
+  hint->setBuddy(questions_);
   questions_->setAllColumnsShowFocus(true);
   questions_->setUniformRowHeights(true);
   questions_->setColumnWidth(0, Px(600));

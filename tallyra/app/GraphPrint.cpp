@@ -1,8 +1,10 @@
 #include "tallyra/app/GraphPrint.h"
 
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 #include "tallyra/app/Graphique.h"
+#include "tallyra/app/KeptPicture.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -13,6 +15,7 @@ namespace tallyra {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+constexpr int kDotsPerMeter96 = 3780;
 
 } // namespace
 
@@ -50,6 +53,21 @@ void PaintGraph(QPainter& painter, const GraphPicture& drawing, const QPaintDevi
     painter.drawText(0, metrics.ascent(), platform::ToQt(text.text));
     painter.restore();
   }
+}
+
+QImage BlankGraphImage(QSize twips, qreal ratio) {
+  QImage image = KeptPicture::Blank(
+      QSize(platform::TwipsToPixels(twips.width()), platform::TwipsToPixels(twips.height())),
+      ratio);
+  image.setDotsPerMeterX(kDotsPerMeter96);
+  image.setDotsPerMeterY(kDotsPerMeter96);
+  return image;
+}
+
+void PaintGraphImage(QImage& image, const GraphPicture& drawing) {
+  QPainter painter(&image);
+  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  PaintGraph(painter, drawing, image, QApplication::font());
 }
 
 bool DrawGraphDocument(QPagedPaintDevice& device, const GraphPicture& drawing, QSize twips) {

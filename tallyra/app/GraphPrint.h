@@ -4,6 +4,7 @@
 
 #include "tallyra/core/GraphGeometry.h"
 
+#include <QImage>
 #include <QSize>
 
 class QFont;
@@ -17,6 +18,13 @@ namespace tallyra {
 // sizes follow its resolution) and base the font the graph's fonts derive from.
 void PaintGraph(QPainter& painter, const GraphPicture& drawing, const QPaintDevice& device,
                 const QFont& base);
+
+// A white picture of twips size at 96 dpi, with the pixels of a screen at ratio (1 for the
+// picture that is copied and saved).
+QImage BlankGraphImage(QSize twips, qreal ratio);
+
+// Paints drawing on image, a picture of BlankGraphImage.
+void PaintGraphImage(QImage& image, const GraphPicture& drawing);
 
 // One page with the graph of twips size across its width at its top, keeping its proportions.
 // False when the device cannot be painted on.

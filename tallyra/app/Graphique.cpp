@@ -15,13 +15,16 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 namespace tallyra {
@@ -31,13 +34,10 @@ constexpr std::string_view kBitmapFilter = "Image bitmap|*.bmp";
 constexpr std::string_view kBitmapTitle = "Enregistrer le graphique dans une image";
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kDotsPerMeter96 = 3780;
 
 int Px(int twips) { return platform::TwipsToPixels(twips); }
 
 std::string Cp(std::string_view utf8) { return platform::Cp1252FromUtf8(utf8); }
-
-// A widget that shows the kept picture, as a picture box with AutoRedraw does.
 } // namespace
 
 QFont GraphQtFont(GraphFont font, const QFont& base) {
@@ -69,10 +69,7 @@ QFont GraphQtFont(GraphFont font, const QFont& base) {
 }
 
 GraphPicture Graphique::Draw(const GraphInput& input, const RandomNumber& random, QImage& image) {
-  image = QImage(Px(input.width), Px(input.height), QImage::Format_RGB32);
-  image.setDotsPerMeterX(kDotsPerMeter96);
-  image.setDotsPerMeterY(kDotsPerMeter96);
-  image.fill(Qt::white);
+  image = BlankGraphImage(QSize(input.width, input.height), 1.0);
   const QFont base = QApplication::font();
   const MeasureText measure = [&](GraphFont font, std::string_view text) {
     const QFontMetrics metrics(GraphQtFont(font, base), &image);
@@ -80,11 +77,18 @@ GraphPicture Graphique::Draw(const GraphInput& input, const RandomNumber& random
                     metrics.height() * kTwipsPerPixel};
   };
   const GraphPicture drawing = DrawGraph(input, measure, random);
-
-  QPainter painter(&image);
-  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-  PaintGraph(painter, drawing, image, base);
+  PaintGraphImage(image, drawing);
   return drawing;
+}
+
+QStringList GraphBarTexts(const GraphInput& input) {
+  QStringList bars;
+  for (const GraphRow& row : input.rows) {
+    QString value = QString::number(row.value, 'g', 12).replace('.', ',');
+    value += input.unit == ScoreUnit::Percent ? QStringLiteral(" %") : QStringLiteral("/20");
+    bars << platform::ToQt(row.label) + QStringLiteral(" : ") + value;
+  }
+  return bars;
 }
 
 Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* parent)
@@ -94,11 +98,20 @@ Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* p
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   drawing_ = Draw(input, services_.random, image_);
   twips_ = QSize(input.width, input.height);
+  // The screen shows the same drawing with its own pixels; copies and files keep the picture.
+  screen_ = BlankGraphImage(twips_, devicePixelRatioF());
+  PaintGraphImage(screen_, drawing_);
 
-  picture_ = new KeptPicture(image_, this);
+  picture_ = new KeptPicture(screen_, this);
   picture_->setObjectName(QStringLiteral("pctGraphe"));
   picture_->setGeometry(Px(120), Px(120), image_.width(), image_.height());
   picture_->installEventFilter(this);
+  // Reached with Tab after the buttons (the focus starts on "&Fermer"), for its menu from the
+  // keyboard.
+  picture_->setFocusPolicy(Qt::TabFocus);
+  QString heading = platform::ToQt(input.titles.title);
+  if (!input.titles.subtitle.empty()) heading += ", " + platform::ToQt(input.titles.subtitle);
+  picture_->Describe(windowTitle(), heading, GraphBarTexts(input));
 
   fermer_ = new QPushButton(QStringLiteral("&Fermer"), this);
   fermer_->setObjectName(QStringLiteral("cmdFermer"));
@@ -109,7 +122,7 @@ Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* p
   options_->setObjectName(QStringLiteral("cmdOptions"));
   options_->setGeometry(Px(5040), Px(6720), Px(1215), Px(375));
   options_->setAutoDefault(false);
-  connect(options_, &QPushButton::clicked, this, [this] { PopupMenu(QCursor::pos()); });
+  connect(options_, &QPushButton::clicked, this, &Graphique::CmdOptions_Click);
 
   menu_ = new QMenu(QStringLiteral("Enregistrer"), this);
   menu_->setObjectName(QStringLiteral("MenuEnregistrer"));
@@ -137,6 +150,7 @@ Graphique::Graphique(const GraphInput& input, GraphServices services, QWidget* p
   addActions({copier, bmp, imprimer});
 
   setFixedSize(Px(9930), Px(7200));
+  fermer_->setFocus();
 }
 
 bool Graphique::eventFilter(QObject* watched, QEvent* event) {
@@ -148,6 +162,45 @@ bool Graphique::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// Shift+F10 and the Menu key open the menu at the control that has the focus.
+void Graphique::keyPressEvent(QKeyEvent* event) {
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (shiftF10 || event->key() == Qt::Key_Menu) {
+    PopupMenu(KeyboardMenuPoint());
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// The mouse's own menu event comes with the right button's release, above.
+void Graphique::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Keyboard) PopupMenu(KeyboardMenuPoint());
+}
+
+// A click has the mouse over the button and opens the menu there; from the keyboard the menu
+// opens under the button (above it where the screen ends).
+void Graphique::CmdOptions_Click() {
+  const QPoint cursor = QCursor::pos();
+  PopupMenu(options_->rect().contains(options_->mapFromGlobal(cursor)) ? cursor
+                                                                       : BesideControl(options_));
+}
+
+QPoint Graphique::KeyboardMenuPoint() const {
+  QWidget* focus = focusWidget();
+  if (focus == nullptr || focus == picture_) return picture_->mapToGlobal(QPoint(4, 4));
+  return BesideControl(focus);
+}
+
+QPoint Graphique::BesideControl(const QWidget* control) const {
+  const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
+  const QScreen* screen = control->screen();
+  const int height = menu_->sizeHint().height();
+  if (screen == nullptr || below.y() + height <= screen->availableGeometry().bottom() + 1) {
+    return below;
+  }
+  return control->mapToGlobal(QPoint(0, -height));
 }
 
 void Graphique::PopupMenu(const QPoint& globalPos) { menu_->popup(globalPos); }

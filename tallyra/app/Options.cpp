@@ -57,6 +57,9 @@ OptionsWindow::OptionsWindow(const Settings& settings, platform::FileDialogs& fi
   chemin_ = new QLineEdit(FromPath(settings.dataPath), general);
   chemin_->setObjectName(QStringLiteral("txtChemin"));
   chemin_->setGeometry(Px(120), Px(360), Px(4575), Px(375));
+  // Named for screen readers by their labels' texts.
+  label->setBuddy(chemin_);
+  chemin_->setAccessibleName(QStringLiteral("Chemin du fichier de données"));
   parcourir_ = new QPushButton(QStringLiteral("&Parcourir..."), general);
   parcourir_->setObjectName(QStringLiteral("cmdParcourir"));
   parcourir_->setGeometry(Px(4920), Px(360), Px(1095), Px(375));
@@ -69,6 +72,8 @@ OptionsWindow::OptionsWindow(const Settings& settings, platform::FileDialogs& fi
   unit_->setObjectName(QStringLiteral("CmdResultats"));
   unit_->addItems({QStringLiteral("Note sur 20"), QStringLiteral("Pourcentage")});
   unit_->setCurrentIndex(settings.scoreUnit == ScoreUnit::Percent ? 1 : 0);
+  show->setBuddy(unit_);
+  unit_->setAccessibleName(QStringLiteral("Afficher les résultats sous forme de"));
   const int unitLeft = std::max(Px(2880), show->x() + show->width() + 8);
   unit_->setGeometry(unitLeft, Px(1200), Px(2880 + 3135) - unitLeft, unit_->sizeHint().height());
 

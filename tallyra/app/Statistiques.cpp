@@ -100,13 +100,9 @@ Statistiques::Statistiques(StatistiquesServices services, QWidget* parent)
   figures->setRowStretch(6, 1);
   top->addLayout(figures);
   // Drawn at the screen's pixel ratio, in the same logical coordinates at any ratio.
-  const qreal ratio = devicePixelRatioF();
-  chart_ = QImage(qRound(kChartWidth * ratio), qRound(kChartHeight * ratio), QImage::Format_RGB32);
-  chart_.setDevicePixelRatio(ratio);
-  chart_.fill(Qt::white);
+  chart_ = KeptPicture::Blank(QSize(kChartWidth, kChartHeight), devicePixelRatioF());
   chartBox_ = new KeptPicture(chart_, this);
   chartBox_->setFixedSize(kChartWidth, kChartHeight);
-  chartBox_->setAccessibleName(QStringLiteral("Répartition des résultats"));
   top->addWidget(chartBox_);
   layout->addLayout(top);
 
@@ -242,7 +238,7 @@ void Statistiques::DrawChart() {
     bars << QString::number(i * step) + "-" + QString::number((i + 1) * step) + " : " +
                 QString::number(s.bins[static_cast<std::size_t>(i)]);
   }
-  chartBox_->setAccessibleDescription(bars.join(QStringLiteral(" ; ")));
+  chartBox_->Describe(QStringLiteral("Répartition des résultats"), {}, bars);
   chartBox_->update();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Printer.h"
 #include "tallyra/app/Dialogs.h"
+#include "tallyra/app/KeptPicture.h"
 #include "tallyra/core/Statistics.h"
 
 #include <QDialog>
@@ -58,7 +59,7 @@ class Statistiques : public QDialog {
   QLabel* QuestionsNote() const { return note_; }
   QTreeWidget* Questions() const { return questions_; }
   const QImage& Chart() const { return chart_; }
-  const QWidget* ChartBox() const { return chartBox_; }
+  const KeptPicture* ChartBox() const { return chartBox_; }
 
   void CmdCopier_Click();
   void CmdCsv_Click();
@@ -78,7 +79,7 @@ class Statistiques : public QDialog {
   Statistics statistics_;
   QLabel* title_ = nullptr;
   QLabel* values_[6] = {};
-  QWidget* chartBox_ = nullptr;
+  KeptPicture* chartBox_ = nullptr;
   QLabel* note_ = nullptr;
   QTreeWidget* questions_ = nullptr;
   QImage chart_;

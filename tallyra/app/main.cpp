@@ -4,6 +4,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
+#include "tallyra/app/KeyboardMenus.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/ProgramIcon.h"
 #include "tallyra/core/SettingsStore.h"
@@ -25,8 +26,10 @@ int main(int argc, char* argv[]) {
 
   platform::MatchDesktopEntry("Tallyra");
   QApplication app(argc, argv);
-  platform::UseQtLanguage("fr");
+  if (!platform::UseQtLanguage("fr"))
+    qWarning("Qt's French texts (qtbase_fr.qm) are not installed: its own texts stay in English");
   QApplication::setWindowIcon(tallyra::TallyraProgramIcon());
+  tallyra::OpenMenusFromTheKeyboard(app);
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

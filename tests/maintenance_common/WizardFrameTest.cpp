@@ -289,6 +289,41 @@ class WizardFrameTest : public QObject {
     wizard.reject();
   }
 
+  // A link the shell cannot open (no browser) is told with Colorohm's words, from the end page
+  // and from the about box; one it opens says nothing.
+  void aLinkTheShellCannotOpenIsTold() {
+    Sheet sheet;
+    sheet.AddApplication("A", "Outil 1.0");
+    CWizardSheet& wizard = sheet.Build();
+    wizard.show();
+    wizard.next();
+    wizard.next();
+    sheet.shell.results = {platform::kShellStarted, platform::kShellNoAssociation};
+    QTest::mouseClick(sheet.end->Link(), Qt::LeftButton);
+    QVERIFY(sheet.messages.shown.empty());
+    QTest::mouseClick(sheet.end->Link(), Qt::LeftButton);
+    QCOMPARE(sheet.shell.calls.size(), size_t(2));
+    QCOMPARE(sheet.messages.shown.size(), size_t(1));
+    const QString failed =
+        "Impossible d'accéder au lien Internet sélectionné. Vérifiez que votre "
+        "navigateur est bien configuré ou réésayez plus tard au cas où le site "
+        "est momentanément indisponible.";
+    QCOMPARE(QtText(sheet.messages.shown[0].text), failed);
+    QCOMPARE(QtText(sheet.messages.shown[0].caption), QString("KavelRepair"));
+
+    sheet.shell.results = {platform::kShellFileNotFound};
+    QTimer::singleShot(0, &wizard, [&] {
+      auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+      QVERIFY(about);
+      QTest::mouseClick(about->Link(), Qt::LeftButton);
+      about->accept();
+    });
+    wizard.button(QWizard::CustomButton1)->click();
+    QCOMPARE(sheet.messages.shown.size(), size_t(2));
+    QCOMPARE(QtText(sheet.messages.shown[1].text), failed);
+    wizard.reject();
+  }
+
   void aboutBoxShowsVersionAndOpensTheWebAddress() {
     Sheet sheet;
     CWizardSheet& wizard = sheet.Build();

@@ -9,6 +9,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Printer.h"
 #include "resources/KavelRepairResources.h"
 #include "tests/maintenance_common/SimulatedMachine.h"
 #include "tests/support/AccessibilityCheck.h"
@@ -25,7 +26,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -102,8 +105,8 @@ class Machine {
   }
 
   RepairServices Services(bool silent = false) {
-    return RepairServices{store,  messages, shell, clipboard, probes, KavelRepairResources(),
-                          silent, &files};
+    return RepairServices{store,  messages, shell,   clipboard, probes, KavelRepairResources(),
+                          silent, &files,   &printer};
   }
 
   QTemporaryDir dir;
@@ -112,6 +115,7 @@ class Machine {
   platform::RecordingShell shell;
   platform::RecordingClipboard clipboard;
   platform::RecordingFileDialogs files;
+  platform::RecordingPrinter printer;
   SlowMachine probes;
 };
 
@@ -165,6 +169,36 @@ void ThreeApplicationsRun::ToErrorsPage() {
   Press(wizard, QWizard::NextButton);
   QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
 }
+
+// The text of each page of a PDF (pdftotext ends each page with a form feed).
+QStringList PdfPages(const QString& path) {
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {"-enc", "UTF-8", path, "-"});
+  if (!pdftotext.waitForFinished(60000)) return {};
+  QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+QString PdfInfo(const QString& path) {
+  QProcess pdfinfo;
+  pdfinfo.start("pdfinfo", {path});
+  if (!pdfinfo.waitForFinished(60000)) return {};
+  return QString::fromUtf8(pdfinfo.readAllStandardOutput());
+}
+
+// Words apart from where the page's lines broke them.
+QString Words(const QString& text) { return text.simplified(); }
+
+// A print dialog whose printer does not take the document.
+class RefusingPrinter : public platform::RecordingPrinter {
+ public:
+  platform::DialogPrint PrintWithDialog(const std::string&, const platform::DocumentPainter&,
+                                        QWidget*) override {
+    ++dialogsShown;
+    return platform::DialogPrint::Failed;
+  }
+};
 
 } // namespace
 
@@ -394,6 +428,7 @@ class KavelRepairDlgTest : public QObject {
     QTest::newRow("bienvenue") << int(CKavelRepairDlg::kPageWelcome);
     QTest::newRow("applications") << int(CKavelRepairDlg::kPageProgramList);
     QTest::newRow("analyse") << int(CKavelRepairDlg::kPageAnalysis);
+    QTest::newRow("erreurs") << int(CKavelRepairDlg::kPageErrors);
   }
 
   // Every control a screen reader reaches on the page has a name and a role saying what it is.
@@ -404,7 +439,10 @@ class KavelRepairDlgTest : public QObject {
     RepairServices services = machine.Services();
     CKavelRepairDlg wizard(services, false, "");
     wizard.show();
-    while (wizard.currentId() != page) Press(wizard, QWizard::NextButton);
+    // The errors page follows the analysis by itself, when it ends.
+    while (wizard.currentId() != page && wizard.currentId() != CKavelRepairDlg::kPageAnalysis)
+      Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), page, 10000);
     const QStringList faults = test_support::AccessibilityFaults(&wizard);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     wizard.reject();
@@ -497,6 +535,7 @@ class KavelRepairDlgTest : public QObject {
     CPageErreurs* page = run.wizard.ErrorsPage();
     QTreeWidget* list = page->List();
     QVERIFY(!list->accessibleName().isEmpty());
+    QCOMPARE(page->DetailsArea()->accessibleName(), QString("Détails"));
     const QString invitation = page->Details()->text();
     list->setFocus();
     list->setCurrentItem(nullptr);
@@ -518,7 +557,8 @@ class KavelRepairDlgTest : public QObject {
       } else {
         QTest::keyClick(list, key, modifiers);
       }
-      QCOMPARE(entries.size(), 2);
+      QCOMPARE(entries, QStringList({Text(137), Text(720), "Imprimer le rapport...",
+                                     "Exporter le rapport en PDF..."}));
     }
     run.wizard.reject();
   }
@@ -541,6 +581,9 @@ class KavelRepairDlgTest : public QObject {
     QCOMPARE(request.folder,
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
     QCOMPARE(request.defaultExtension, std::string("txt"));
+    QCOMPARE(
+        platform::QtNameFilters(request.filter),
+        QStringList({"Rapport texte (*.txt)", "Rapport CSV (*.csv)", "Rapport JSON (*.json)"}));
 
     QFile jsonFile(json);
     QVERIFY(jsonFile.open(QIODevice::ReadOnly));
@@ -566,6 +609,143 @@ class KavelRepairDlgTest : public QObject {
                             " :\n"));
     QCOMPARE(message.icon, platform::MessageIcon::Stop);
     run.wizard.reject();
+  }
+
+  // The PDF holds the title, every error with its description and facts, and the machine's
+  // readings; ".pdf" is added to a name without extension. A file that cannot be written says
+  // why and leaves nothing; a cancelled dialog does nothing.
+  void errorsPageExportsTheReportAsPdf() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    Machine& machine = run.machine;
+    CPageErreurs* page = run.wizard.ErrorsPage();
+    const QString pdf = machine.dir.filePath("rapport");
+    const QString impossible = machine.dir.filePath("absent/rapport.pdf");
+    machine.files.answers = {pdf.toStdString(), impossible.toStdString(), ""};
+    for (int i = 0; i < 3; ++i) page->ExportReportPdf();
+
+    QCOMPARE(machine.files.calls.size(), size_t(3));
+    const platform::FileDialogRequest& request = machine.files.calls[0].request;
+    QCOMPARE(QtText(request.title), QString("Exporter le rapport en PDF"));
+    QCOMPARE(request.defaultExtension, std::string("pdf"));
+    QCOMPARE(request.fileName, std::string("rapport-kavelrepair.pdf"));
+    // Qt's dialog adds the patterns to each name: "Documents PDF (*.pdf)".
+    QCOMPARE(platform::QtNameFilters(request.filter), QStringList({"Documents PDF (*.pdf)"}));
+    QVERIFY(!QFileInfo::exists(pdf));
+    const QStringList pages = PdfPages(pdf + ".pdf");
+    QCOMPARE(pages.size(), 1);
+    const QString words = Words(pages[0]);
+    QVERIFY(words.startsWith("Rapport de KavelRepair [Outil A 1.0] : "));
+    const CKavelRepairDlg& wizard = run.wizard;
+    QCOMPARE(wizard.Errors().count, 3);
+    for (int i = 0; i < wizard.Errors().count; ++i) {
+      QVERIFY(words.contains(Words(page->List()->topLevelItem(i)->text(0))));
+      QVERIFY2(words.contains(Words(Text(wizard.Errors().records[i].textId))),
+               qPrintable(Text(wizard.Errors().records[i].textId)));
+    }
+    QVERIFY(words.contains("Requis : 16000 Mo — mesuré sur cet ordinateur : 8192 Mo."));
+    QVERIFY(words.contains("Cet ordinateur Système : "));
+    QVERIFY(words.contains("Mémoire vive : 8192 Mo"));
+    const QString info = PdfInfo(pdf + ".pdf");
+    QVERIFY(info.contains(QRegularExpression("Title: +Rapport de KavelRepair\n")));
+    QVERIFY(info.contains(QRegularExpression("Author: +KavelRepair\n")));
+
+    QVERIFY(!QFileInfo::exists(impossible));
+    QCOMPARE(machine.messages.shown.size(), size_t(1));
+    QVERIFY(QtText(machine.messages.shown[0].text)
+                .startsWith("Le rapport n'a pas pu être enregistré dans le fichier " + impossible +
+                            " :\n"));
+    run.wizard.reject();
+  }
+
+  // A full list of errors runs over several pages, every line whole, the last error and the
+  // machine's readings on the last page.
+  void longReportSpansPages() {
+    Machine machine;
+    QByteArray checkFile;
+    for (int i = 0; i < kErrorListCapacity; ++i)
+      checkFile += "RAMMINI=" + QByteArray::number(20001 + i) + "\n";
+    machine.AddApplication("A", "Outil A 1.0", checkFile.constData());
+    RepairServices services = machine.Services();
+    CKavelRepairDlg wizard{services, false, ""};
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 20000);
+    QCOMPARE(wizard.Errors().count, kErrorListCapacity);
+    const QString pdf = machine.dir.filePath("long.pdf");
+    machine.files.answers = {pdf.toStdString()};
+    wizard.ErrorsPage()->ExportReportPdf();
+    QVERIFY(machine.messages.shown.empty());
+
+    const QStringList pages = PdfPages(pdf);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    const QString last = Words(pages.last());
+    const QString lastFacts = "Requis : " + QString::number(20000 + kErrorListCapacity) + " Mo";
+    QVERIFY(last.contains(lastFacts));
+    QVERIFY(last.contains("Cet ordinateur Système : "));
+    QString all;
+    for (const QString& text : pages) {
+      QVERIFY(!text.trimmed().isEmpty());
+      all += text;
+    }
+    // Each error's facts once, in order, whatever page it fell on.
+    qsizetype from = 0;
+    for (int i = 0; i < kErrorListCapacity; ++i) {
+      const QString facts = "Requis : " + QString::number(20001 + i) + " Mo";
+      const qsizetype at = all.indexOf(facts, from);
+      QVERIFY2(at >= 0, qPrintable(facts));
+      from = at + facts.size();
+    }
+    QCOMPARE(Words(all).count(Words(Text(611))), kErrorListCapacity);
+    wizard.reject();
+  }
+
+  // The print dialog: cancelled, nothing is printed and nothing said; accepted, the report's pages
+  // go to the printer under the report's name; a printer that refuses them is told.
+  void errorsPagePrintsTheReportThroughTheDialog() {
+    ThreeApplicationsRun run;
+    run.ToErrorsPage();
+    Machine& machine = run.machine;
+    CPageErreurs* page = run.wizard.ErrorsPage();
+    machine.printer.dialogAccepts = false;
+    page->PrintReport();
+    QCOMPARE(machine.printer.dialogsShown, 1);
+    QVERIFY(machine.printer.documents.empty());
+    QVERIFY(machine.messages.shown.empty());
+
+    machine.printer.dialogAccepts = true;
+    page->PrintReport();
+    QCOMPARE(machine.printer.dialogsShown, 2);
+    QCOMPARE(machine.printer.documents.size(), size_t(1));
+    QCOMPARE(machine.printer.documents[0].name, std::string("Rapport de KavelRepair"));
+    const QString printed = machine.dir.filePath("imprime.pdf");
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(machine.printer.documents[0].pdf));
+    file.close();
+    const QString words = Words(PdfPages(printed).join(' '));
+    QVERIFY(words.contains("[Outil B 2.0] : Fichier de configuration non trouvé"));
+    QVERIFY(words.contains("Requis : 16000 Mo — mesuré sur cet ordinateur : 8192 Mo."));
+    QVERIFY(machine.messages.shown.empty());
+    run.wizard.reject();
+
+    Machine refused;
+    refused.AddThreeApplications();
+    RefusingPrinter printer;
+    RepairServices services = refused.Services();
+    services.printer = &printer;
+    CKavelRepairDlg wizard{services, false, ""};
+    wizard.show();
+    Press(wizard, QWizard::NextButton);
+    Press(wizard, QWizard::NextButton);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(CKavelRepairDlg::kPageErrors), 10000);
+    wizard.ErrorsPage()->PrintReport();
+    QCOMPARE(printer.dialogsShown, 1);
+    QCOMPARE(refused.messages.shown.size(), size_t(1));
+    QCOMPARE(QtText(refused.messages.shown[0].text), Text(729));
+    QCOMPARE(refused.messages.shown[0].icon, platform::MessageIcon::Stop);
+    wizard.reject();
   }
 
   void errorListCopiedWithDescriptions() {

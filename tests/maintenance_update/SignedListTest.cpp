@@ -88,9 +88,11 @@ class SignedCheck : public testing::Test {
 
   void Install(const std::string& key, const std::string& version) {
     platform::RegKey appKey;
-    store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + key, appKey);
-    appKey.SetValue("", key);
-    appKey.SetValue("Version", version);
+    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
+                              std::string(kUpdateRootKey) + "\\" + key, appKey),
+              platform::RegResult::Ok);
+    ASSERT_EQ(appKey.SetValue("", key), platform::RegResult::Ok);
+    ASSERT_EQ(appKey.SetValue("Version", version), platform::RegResult::Ok);
   }
 
   // The list on the mirror, signed with that trusted comment.
@@ -314,9 +316,11 @@ class TestAuthorityHttps : public testing::Test {
     ASSERT_TRUE(failure.empty()) << failure;
     WriteFile(nginx.MirrorList(), kList);
     platform::RegKey appKey;
-    store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\Demo", appKey);
-    appKey.SetValue("", "Demo");
-    appKey.SetValue("Version", "12");
+    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\Demo",
+                              appKey),
+              platform::RegResult::Ok);
+    ASSERT_EQ(appKey.SetValue("", "Demo"), platform::RegResult::Ok);
+    ASSERT_EQ(appKey.SetValue("Version", "12"), platform::RegResult::Ok);
   }
 
   CheckResult Check(const std::string& mirror, const std::string& caFile) {

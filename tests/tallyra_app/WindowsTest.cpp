@@ -7,6 +7,7 @@
 #include "platform/shell/RecordingShell.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Printer.h"
@@ -15,17 +16,22 @@
 #include "tallyra/app/About.h"
 #include "tallyra/app/Details.h"
 #include "tallyra/app/Graphique.h"
+#include "tallyra/app/KeyboardMenus.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/Statistiques.h"
+#include "tests/support/AccessibilityCheck.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/support/PrintQueue.h"
 #include "tests/tallyra_app/Results.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -42,6 +48,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -178,6 +185,9 @@ class WindowsTest : public QObject {
   }
 
  private slots:
+  // As the program does at start.
+  void initTestCase() { OpenMenusFromTheKeyboard(*qApp); }
+
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -401,6 +411,202 @@ class WindowsTest : public QObject {
     QCOMPARE(actions[1]->shortcut(), QKeySequence("Ctrl+I"));
     QVERIFY(actions[2]->isSeparator());
     graph.MenuEnregistrer()->close();
+    graph.close();
+  }
+
+  // Each window's controls, as a screen reader meets them: every one named, none of a role that
+  // says nothing. The options are walked on each of their tabs.
+  void everyWindowIsAnnounced_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"Principale", "Principale sans textes", "Graphique", "Détails",
+                             "Options", "Statistiques", "À propos"})
+      QTest::newRow(name) << QString::fromUtf8(name);
+  }
+
+  void everyWindowIsAnnounced() {
+    QFETCH(QString, window);
+    QStringList faults;
+    auto walk = [&faults](QWidget* shown) {
+      shown->show();
+      QVERIFY(QTest::qWaitForWindowExposed(shown));
+      faults << test_support::AccessibilityFaults(shown);
+    };
+    if (window.startsWith("Principale") || window == "Statistiques") {
+      // Without their captions the toolbar's buttons keep their tooltips' names.
+      settings_.toolbarCaptions = window.endsWith("sans textes") ? 0 : 1;
+      auto w = Open();
+      QVERIFY(w);
+      w->TreeEleves_NodeClick(Node(*w, "Dupont", "Calcul"));
+      if (window.startsWith("Principale")) {
+        QCOMPARE(w->ToolButton("Histogramme")->text().isEmpty(), window.endsWith("sans textes"));
+        walk(w.get());
+      } else {
+        w->Toolbar1_ButtonClick("Statistiques");
+        QVERIFY(w->StatistiquesWindow() != nullptr);
+        walk(w->StatistiquesWindow());
+        w->StatistiquesWindow()->close();
+      }
+      w->close();
+    } else if (window == "Graphique") {
+      Graphique graph(OneRow(15), Graph());
+      walk(&graph);
+      graph.close();
+    } else if (window == "Détails") {
+      DetailsWindow details(settings_.dataPath, 0, ScoreUnit::OutOf20,
+                            {"Dupont", "Calcul", "12/05/2004 14:30:00", "15"});
+      walk(&details);
+      details.close();
+    } else if (window == "Options") {
+      OptionsWindow options(settings_, files_);
+      for (int tab = 0; tab < options.TbsOptions()->count(); ++tab) {
+        options.TbsOptions()->setCurrentIndex(tab);
+        walk(&options);
+      }
+      options.close();
+    } else {
+      AboutBox box(TallyraAboutInfo(), {messages_, shell_, [] { return std::optional<bool>(true); },
+                                        [] { return std::string(); }});
+      walk(&box);
+      box.close();
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+
+  // A screen reader reads the graph as a chart: its title and each bar as the list shows it,
+  // in percent or out of 20; the statistics' chart is read the same way.
+  void graphReadAsText() {
+    GraphInput input;
+    input.unit = ScoreUnit::Percent;
+    input.titles = TitlesOf(5, "12/05/2004", "Calcul");
+    input.rows = {{"Dupont", 75}, {Cp("Zoé"), 40}, {"Martin", 100}};
+    Graphique graph(input, Graph());
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(graph.PictureBox());
+    QVERIFY(chart != nullptr);
+    QCOMPARE(chart->role(), QAccessible::Chart);
+    QCOMPARE(chart->text(QAccessible::Name), QString("Graphique"));
+    QCOMPARE(chart->text(QAccessible::Description),
+             QString("Résultats de Calcul, effectués le 12/05/2004. Dupont : 75 % ; Zoé : 40 % ; "
+                     "Martin : 100 %"));
+    QCOMPARE(GraphBarTexts(OneRow(15)), QStringList({"12/05/2004 14:30:00 : 15/20"}));
+    QCOMPARE(GraphBarTexts(OneRow(12.5)), QStringList({"12/05/2004 14:30:00 : 12,5/20"}));
+
+    Statistiques stats({messages_, files_, clipboard_, printer_, folders_});
+    QAccessibleInterface* bins =
+        QAccessible::queryAccessibleInterface(const_cast<KeptPicture*>(stats.ChartBox()));
+    QCOMPARE(bins->role(), QAccessible::Chart);
+  }
+
+  // From the keyboard the Options button opens the menu under itself, wherever the mouse is;
+  // Shift+F10 and the Menu key open it at the control that has the focus.
+  void graphMenuFromTheKeyboard() {
+    Graphique graph(OneRow(15), Graph());
+    graph.move(0, 0);
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    QCOMPARE(QApplication::focusWidget(), graph.CmdFermer());
+    QMenu* menu = graph.MenuEnregistrer();
+    auto beside = [menu](QWidget* control) {
+      const QRect box(control->mapToGlobal(QPoint(0, 0)), control->size());
+      const QRect at = menu->geometry();
+      return at.left() == box.left() &&
+             (at.top() == box.bottom() + 1 || at.bottom() == box.top() - 1);
+    };
+    QCursor::setPos(graph.mapToGlobal(QPoint(10, 10)));
+    QPushButton* options = graph.CmdOptions();
+    options->setFocus();
+    QTest::keyClick(options, Qt::Key_Space);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY2(beside(options), qPrintable(QString("menu at %1,%2, button at %3,%4")
+                                             .arg(menu->x())
+                                             .arg(menu->y())
+                                             .arg(options->mapToGlobal(QPoint(0, 0)).x())
+                                             .arg(options->mapToGlobal(QPoint(0, 0)).y())));
+    menu->close();
+
+    graph.CmdFermer()->setFocus();
+    QTest::keyClick(graph.CmdFermer(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(beside(graph.CmdFermer()));
+    menu->close();
+
+    // The focus starts on "&Fermer"; the picture comes after the buttons in the Tab order.
+    graph.CmdFermer()->setFocus();
+    QTest::keyClick(graph.CmdFermer(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), options);
+    QTest::keyClick(options, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), graph.PictureBox());
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                          graph.PictureBox()->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(graph.PictureBox(), &key);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), graph.PictureBox()->mapToGlobal(QPoint(4, 4)));
+    menu->close();
+    QTest::keyClick(graph.PictureBox(), Qt::Key_Menu);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+    graph.close();
+  }
+
+  // Shift+F10 opens a text field's own menu at its cursor, where the Menu key opens it.
+  void shiftF10OpensTheFocusedFieldsMenu() {
+    OptionsWindow options(settings_, files_);
+    options.move(0, 0);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+    QLineEdit* chemin = options.TxtChemin();
+    chemin->setFocus();
+    chemin->setCursorPosition(3);
+    QCursor::setPos(options.mapToGlobal(QPoint(options.width() - 5, options.height() - 5)));
+    QTest::keyClick(chemin, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QWidget* menu = QApplication::activePopupWidget();
+    const QRect cursor = chemin->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY(cursor.x() > 4);
+    QCOMPARE(menu->pos(), chemin->mapToGlobal(cursor.center()));
+    menu->close();
+    QCOMPARE(chemin->text(), QString::fromStdString(settings_.dataPath));
+    options.close();
+  }
+
+  // Under a dark palette the picture keeps its white background and black texts: measured on
+  // the painted window, every text reads at 4.5:1 or more.
+  void graphTextReadableUnderADarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    struct PaletteGuard {
+      QPalette light = QApplication::palette();
+      ~PaletteGuard() { QApplication::setPalette(light); }
+    } guard;
+    QApplication::setPalette(dark);
+    Graphique graph(OneRow(15), Graph());
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    const QImage painted =
+        graph.PictureBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Each text's box, with the pixels of its ink against the picture's background.
+    const QColor background = painted.pixelColor(2, 2);
+    QCOMPARE(background, QColor(Qt::white));
+    int texts = 0;
+    for (const GraphText& text : graph.Drawing().texts) {
+      const int x = Px(text.x) + 1;
+      const int y = Px(text.y) + 1;
+      const QRect box =
+          text.font == GraphFont::Rotated ? QRect(x - 12, y, 12, 30) : QRect(x, y, 30, 12);
+      double best = 1;
+      for (int py = box.top(); py <= box.bottom(); ++py)
+        for (int px = box.left(); px <= box.right(); ++px)
+          if (painted.rect().contains(px, py))
+            best = std::max(best, platform::ContrastRatio(painted.pixelColor(px, py), background));
+      QVERIFY2(best >= 4.5, qPrintable(platform::ToQt(text.text) + " " + QString::number(best)));
+      ++texts;
+    }
+    QVERIFY(texts >= 4);
     graph.close();
   }
 

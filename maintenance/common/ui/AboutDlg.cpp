@@ -25,7 +25,9 @@ CAboutDlg::CAboutDlg(const platform::ResourceSet& resources, int dialogId,
     : QDialog(parent) {
   if (const platform::DialogTemplate* dialog = resources.FindDialog(dialogId)) {
     setWindowTitle(QtText(dialog->caption));
-    platform::DialogBuilder().BuildInto(*dialog, *this);
+    std::string unknown;
+    if (!platform::DialogBuilder().BuildInto(*dialog, *this, &unknown))
+      qWarning("%s", unknown.c_str());
   }
   setFixedSize(size());
   if (auto* iconControl = platform::FindControl<QLabel>(this, kIdIcon)) {

@@ -181,6 +181,7 @@ void CPageFin::OnInitDialog() {
   if ((link_ = AttachLabel(kIdLink))) {
     link_->SetText(QString::fromUtf8(platform::kMakerWebAddress));
     StyleLinkLabel(*link_, sheet_.HandCursor(), true);
+    connect(link_, &CTextLabel::OpenFailed, this, [this] { sheet_.ShowLinkFailed(); });
   }
 }
 

@@ -382,7 +382,8 @@ void CTextLabel::Activate() {
     emit Notify(platform::ControlIdOf(this), kLabelClickedCode);
     return;
   }
-  if (!text_.isEmpty()) shell_.Open(text_.toStdString());
+  if (!text_.isEmpty() && !platform::ShellSucceeded(shell_.Open(text_.toStdString())))
+    emit OpenFailed();
 }
 
 void CTextLabel::keyPressEvent(QKeyEvent* event) {

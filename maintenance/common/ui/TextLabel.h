@@ -3,7 +3,8 @@
 // Colorohm's about box. It keeps its own font description, colours and options and paints itself,
 // into an off-screen image unless transparent (a transparent label paints straight over whatever
 // its parent drew, so a watermark shows through). In link mode it shows its link cursor and a
-// click opens its own text through the shell, or is reported to the parent instead.
+// click opens its own text through the shell (a failure is signalled for the owner to tell), or is
+// reported to the parent instead.
 //
 // To assistive tools it is a static text, or a link while in link mode; a link also takes the
 // focus with Tab and opens with Enter or Space, as a click does. On a dark background a fixed
@@ -74,6 +75,8 @@ class CTextLabel : public QWidget {
  signals:
   // A click in notify-parent mode: the label's control id and kLabelClickedCode.
   void Notify(int controlId, int code);
+  // A click in link mode whose text the shell could not open (no browser, say).
+  void OpenFailed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -29,7 +29,10 @@ WizardStartup WizardProgramMain::Startup() {
             if (application_) return;
             application_ = std::make_unique<QApplication>(argc_, argv_);
             // Qt's own texts (standard buttons, the wizard's "< &Précédent", "&Suivant >").
-            platform::UseQtLanguage("fr");
+            if (!platform::UseQtLanguage("fr"))
+              qWarning(
+                  "Qt's French texts (qtbase_fr.qm) are not installed: its own texts stay "
+                  "in English");
           }};
 }
 

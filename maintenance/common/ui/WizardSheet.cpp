@@ -3,7 +3,9 @@
 #include "maintenance/common/ui/AboutDlg.h"
 #include "maintenance/common/ui/TextLabel.h"
 #include "platform/resources/Resources.h"
+#include "platform/shell/Shell.h"
 #include "platform/text/Text.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtResources.h"
 
 #include <QAbstractButton>
@@ -16,6 +18,7 @@ namespace {
 
 // Where the watermark lies on Windows' exterior pages, in dialog units.
 constexpr int kWatermarkColumn = 120;
+constexpr int kStringLinkFailed = 40200;
 // What QWizard's modern style adds around an inner page beyond the layout margins.
 constexpr int kInnerPageExtraMargins = 8;
 // The tip of the index finger in the hand cursor bitmap.
@@ -90,8 +93,20 @@ void CWizardSheet::EndSheet(int result) {
       this, [this, result] { done(result); }, Qt::QueuedConnection);
 }
 
+void CWizardSheet::OpenLink(const std::string& address, QWidget* owner) {
+  if (!platform::ShellSucceeded(shell_.Open(address))) ShowLinkFailed(owner);
+}
+
+void CWizardSheet::ShowLinkFailed(QWidget* owner) {
+  messages_.Show({.text = resources_.String(kStringLinkFailed), .caption = ProgramTitle()},
+                 owner ? owner : this);
+}
+
 void CWizardSheet::ShowAbout() {
   CAboutDlg about(resources_, look_.aboutDialogId, shell_, HandCursor(), ProgramIcon(), this);
+  if (about.Link())
+    connect(about.Link(), &CTextLabel::OpenFailed, &about,
+            [this, &about] { ShowLinkFailed(&about); });
   about.exec();
   // The click gave the about button the focus, and a focused button takes Enter: give it back to
   // Next or Finish, so that Enter keeps its meaning.
@@ -199,7 +214,9 @@ void CWizardPage::EnsureBuilt() {
   if (built_) return;
   built_ = true;
   const QSize laidOut = size();
-  if (template_) sheet_.Builder().BuildInto(*template_, *this);
+  std::string unknown;
+  if (template_ && !sheet_.Builder().BuildInto(*template_, *this, &unknown))
+    qWarning("%s", unknown.c_str());
   resize(laidOut); // the builder sized the page to the template; the wizard's layout decides
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);

@@ -71,6 +71,10 @@ class CWizardSheet : public QWizard {
   void EndSheet(int result);
   // The about box, modal over the sheet.
   void ShowAbout();
+  // Opens address (UTF-8) through the shell; when the shell cannot, tells so over owner (the
+  // sheet when null) as Colorohm does, with string 40200.
+  void OpenLink(const std::string& address, QWidget* owner = nullptr);
+  void ShowLinkFailed(QWidget* owner = nullptr);
   // Focuses Next, or Finish, whichever is shown and enabled: the button Enter presses.
   void FocusDefaultButton();
 

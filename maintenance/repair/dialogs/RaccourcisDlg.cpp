@@ -26,7 +26,9 @@ CRaccourcisDlg::CRaccourcisDlg(RepairServices& services, std::string keyName,
       programTitle_(std::move(programTitle)) {
   if (const platform::DialogTemplate* dialog = services_.resources.FindDialog(kDialogId)) {
     setWindowTitle(QtText(dialog->caption));
-    platform::DialogBuilder().BuildInto(*dialog, *this);
+    std::string unknown;
+    if (!platform::DialogBuilder().BuildInto(*dialog, *this, &unknown))
+      qWarning("%s", unknown.c_str());
   }
 }
 

@@ -58,7 +58,9 @@ CUninstDlg::CUninstDlg(RepairServices& services, std::string keyName, std::strin
       repairWizard_(std::move(repairWizard)) {
   if (const platform::DialogTemplate* dialog = services_.resources.FindDialog(kDialogId)) {
     setWindowTitle(QtText(dialog->caption));
-    platform::DialogBuilder().BuildInto(*dialog, *this);
+    std::string unknown;
+    if (!platform::DialogBuilder().BuildInto(*dialog, *this, &unknown))
+      qWarning("%s", unknown.c_str());
   }
   setFixedSize(size());
 

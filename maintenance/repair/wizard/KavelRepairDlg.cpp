@@ -34,8 +34,9 @@ CKavelRepairDlg::CKavelRepairDlg(RepairServices& services, bool singleApplicatio
   }
   analysis_ = new CPageAnalyse(*this, table_, errors_, singleApplication_, services_.probes,
                                services_.silent);
-  errorsPage_ = new CPageErreurs(*this, table_, errors_, services_.clipboard,
-                                 services_.files ? *services_.files : qtFiles_, services_.probes);
+  errorsPage_ = new CPageErreurs(
+      *this, table_, errors_, services_.clipboard, services_.files ? *services_.files : qtFiles_,
+      services_.printer ? *services_.printer : qtPrinter_, services_.probes);
   end_ = new CPageFin(*this, [this] {
     return QtText(ErrorCountText([this](int id) { return Resources().String(id); }, errors_.count));
   });

@@ -12,6 +12,7 @@
 #include "maintenance/repair/ErrorList.h"
 #include "maintenance/repair/wizard/RepairServices.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/Printer.h"
 
 namespace maintenance {
 
@@ -42,6 +43,7 @@ class CKavelRepairDlg : public CWizardSheet {
  private:
   RepairServices& services_;
   platform::QtFileDialogs qtFiles_;
+  platform::QtPrinter qtPrinter_;
   CPageBienvenue* welcome_ = nullptr;
   CPageListeProgs* programList_ = nullptr;
   CPageAnalyse* analysis_ = nullptr;

@@ -3,6 +3,7 @@
 #include "maintenance/common/LinuxSystem.h"
 #include "maintenance/repair/ErrorRows.h"
 #include "maintenance/repair/RepairReport.h"
+#include "maintenance/repair/wizard/ReportPaper.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/shell/Shell.h"
@@ -10,14 +11,19 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PdfFile.h"
+#include "platform/ui/Printer.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -37,6 +43,47 @@ constexpr int kStringInvitation = 113;
 constexpr int kStringReportFilter = 721;
 constexpr int kStringReportFailed = 722;
 constexpr int kStringReportName = 723;
+constexpr int kStringPdfFilter = 726;
+constexpr int kStringPdfName = 727;
+constexpr int kStringReportTitle = 728;
+constexpr int kStringPrintFailed = 729;
+constexpr const char* kAuthor = "KavelRepair";
+
+constexpr const char* kDetailsAreaName = "zoneDetails";
+
+// The details scroll in an area that takes the focus, so that a long text scrolls from the
+// keyboard: to a screen reader it is a document, named by its frame, that reads the text shown.
+class DetailsAreaAccessible : public QAccessibleWidget {
+ public:
+  explicit DetailsAreaAccessible(QScrollArea* area)
+      : QAccessibleWidget(area, QAccessible::Document) {}
+
+  QString text(QAccessible::Text which) const override {
+    const auto* area = static_cast<QScrollArea*>(widget());
+    if (which == QAccessible::Description) {
+      if (const auto* label = qobject_cast<const QLabel*>(area->widget())) return label->text();
+    }
+    return QAccessibleWidget::text(which);
+  }
+};
+
+QAccessibleInterface* DetailsAreaFactory(const QString&, QObject* object) {
+  auto* area = qobject_cast<QScrollArea*>(object);
+  if (area && area->objectName() == QLatin1String(kDetailsAreaName))
+    return new DetailsAreaAccessible(area);
+  return nullptr;
+}
+
+// The title of the frame around area on its page, without its mnemonic.
+QString FrameTitle(const QWidget* area) {
+  for (const QGroupBox* frame : area->parentWidget()->findChildren<QGroupBox*>()) {
+    if (frame->geometry().contains(area->geometry())) {
+      QString title = frame->title();
+      return title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    }
+  }
+  return {};
+}
 
 std::string WithCrLf(const std::string& text) {
   std::string out;
@@ -51,12 +98,13 @@ std::string WithCrLf(const std::string& text) {
 
 CPageErreurs::CPageErreurs(CWizardSheet& sheet, const AppTable& table, const ErrorList& errors,
                            platform::Clipboard& clipboard, platform::FileDialogs& files,
-                           MachineProbes& probes)
+                           platform::Printer& printer, MachineProbes& probes)
     : CWizardPage(sheet, kDialogErrors, Kind::Interior, kWizNext, kStringTitle, kStringSubtitle),
       table_(table),
       errors_(errors),
       clipboard_(clipboard),
       files_(files),
+      printer_(printer),
       probes_(probes) {}
 
 void CPageErreurs::OnInitDialog() {
@@ -66,6 +114,13 @@ void CPageErreurs::OnInitDialog() {
     // Descriptions run longer than the details box: the text scrolls in its place.
     detailsArea_ = new QScrollArea(details_->parentWidget());
     detailsArea_->setGeometry(details_->geometry());
+    static const bool registered = [] {
+      QAccessible::installFactory(DetailsAreaFactory);
+      return true;
+    }();
+    Q_UNUSED(registered);
+    detailsArea_->setObjectName(QLatin1String(kDetailsAreaName));
+    detailsArea_->setAccessibleName(FrameTitle(detailsArea_));
     detailsArea_->setFrameShape(QFrame::NoFrame);
     detailsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailsArea_->setWidgetResizable(true);
@@ -137,7 +192,7 @@ void CPageErreurs::OnListClick() {
 void CPageErreurs::OnVisit() {
   const int row = list_ ? FirstSelectedRow() : -1;
   if (row < 0 || row >= errors_.count) return;
-  sheet_.Shell().Open(errors_.records[row].link);
+  sheet_.OpenLink(errors_.records[row].link);
 }
 
 std::string CPageErreurs::ErrorListText() const {
@@ -153,6 +208,22 @@ std::string CPageErreurs::ErrorListText() const {
 
 void CPageErreurs::CopyErrorList() const { clipboard_.SetText(ErrorListText()); }
 
+std::string CPageErreurs::Report(ReportFormat format) const {
+  const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+  return RepairReport(table_, errors_,
+                      MachineFacts(probes_, table_.diskFolder, ThisLinuxSystem(), strings), strings,
+                      format);
+}
+
+void CPageErreurs::ShowReportFailed(const std::string& path, const std::string& reason) {
+  sheet_.Messages().Show(
+      {.text = FillText(sheet_.Resources().String(kStringReportFailed),
+                        {platform::Cp1252FromUtf8(path), platform::Cp1252FromUtf8(reason)}),
+       .caption = Cp1252Text(sheet_.windowTitle()),
+       .icon = platform::MessageIcon::Stop},
+      &sheet_);
+}
+
 void CPageErreurs::SaveReport() {
   const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
   platform::FileDialogRequest request;
@@ -165,17 +236,47 @@ void CPageErreurs::SaveReport() {
   request.defaultExtension = "txt";
   const std::string path = files_.Save(request, &sheet_);
   if (path.empty()) return;
-  const std::string report = RepairReport(
-      table_, errors_, MachineFacts(probes_, table_.diskFolder, ThisLinuxSystem(), strings),
-      strings, ReportFormatOf(path));
   std::string reason;
-  if (platform::WriteFileAtomically(path, report, &reason)) return;
-  sheet_.Messages().Show(
-      {.text = FillText(strings(kStringReportFailed),
-                        {platform::Cp1252FromUtf8(path), platform::Cp1252FromUtf8(reason)}),
-       .caption = Cp1252Text(sheet_.windowTitle()),
-       .icon = platform::MessageIcon::Stop},
-      &sheet_);
+  if (platform::WriteFileAtomically(path, Report(ReportFormatOf(path)), &reason)) return;
+  ShowReportFailed(path, reason);
+}
+
+bool CPageErreurs::DrawReport(QPagedPaintDevice& device) const {
+  return DrawReportDocument(device, sheet_.String(kStringReportTitle),
+                            QString::fromStdString(Report(ReportFormat::Text)));
+}
+
+void CPageErreurs::PrintReport() {
+  const std::string name = sheet_.Resources().String(kStringReportTitle);
+  const platform::DocumentPainter draw = [this](QPagedPaintDevice& device) {
+    return DrawReport(device);
+  };
+  if (printer_.PrintWithDialog(name, draw, &sheet_) != platform::DialogPrint::Failed) return;
+  sheet_.Messages().Show({.text = sheet_.Resources().String(kStringPrintFailed),
+                          .caption = Cp1252Text(sheet_.windowTitle()),
+                          .icon = platform::MessageIcon::Stop},
+                         &sheet_);
+}
+
+void CPageErreurs::ExportReportPdf() {
+  const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+  platform::FileDialogRequest request;
+  request.title = strings(kStringPdfReport);
+  while (request.title.ends_with('.')) request.title.pop_back();
+  request.filter = strings(kStringPdfFilter);
+  request.folder =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  request.fileName = platform::Utf8FromCp1252(strings(kStringPdfName));
+  request.defaultExtension = "pdf";
+  std::string path = files_.Save(request, &sheet_);
+  if (path.empty()) return;
+  path = platform::WithPdfExtension(path);
+  const platform::DocumentPainter draw = [this](QPagedPaintDevice& device) {
+    return DrawReport(device);
+  };
+  std::string reason;
+  if (platform::WritePdfFile(path, {strings(kStringReportTitle), kAuthor}, draw, &reason)) return;
+  ShowReportFailed(path, reason);
 }
 
 void CPageErreurs::ShowListMenu(const QPoint& globalPos) {
@@ -184,6 +285,10 @@ void CPageErreurs::ShowListMenu(const QPoint& globalPos) {
           &CPageErreurs::CopyErrorList);
   connect(menu.addAction(sheet_.String(kStringSaveReport)), &QAction::triggered, this,
           &CPageErreurs::SaveReport);
+  connect(menu.addAction(sheet_.String(kStringPrintReport)), &QAction::triggered, this,
+          &CPageErreurs::PrintReport);
+  connect(menu.addAction(sheet_.String(kStringPdfReport)), &QAction::triggered, this,
+          &CPageErreurs::ExportReportPdf);
   menu.exec(globalPos);
 }
 

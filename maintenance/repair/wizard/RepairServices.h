@@ -9,6 +9,7 @@ class MessageBoxes;
 class ShellActions;
 class Clipboard;
 class FileDialogs;
+class Printer;
 class ResourceSet;
 } // namespace platform
 
@@ -25,6 +26,7 @@ struct RepairServices {
   const platform::ResourceSet& resources;
   bool silent = false; // "SILENT" on the command line: the one-application ending says nothing
   platform::FileDialogs* files = nullptr; // the report's save dialog; Qt's own when null
+  platform::Printer* printer = nullptr;   // the report's print dialog; Qt's own when null
 };
 
 } // namespace maintenance

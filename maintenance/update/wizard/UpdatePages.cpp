@@ -224,7 +224,7 @@ void CPageDownload::OnDownload() {
   // The list comes from the network: only web addresses go to the shell, anything else does
   // nothing, as an address the shell cannot open.
   if (!IsLaunchableAddress(url, trust_)) return;
-  sheet_.Shell().Open(platform::Utf8FromCp1252(url));
+  sheet_.OpenLink(platform::Utf8FromCp1252(url));
 }
 
 bool CPageDownload::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,18 @@ constexpr int kIdDonate = 1107;
 constexpr int kIdClose = 1;
 constexpr char kVersionBlock[] = "040C04E4";
 
+// The label just before a control in the template names it when it has no access key to make it
+// the control's buddy ("Courriel :" before the address).
+void NameFromLabelBefore(QWidget& control) {
+  const QObjectList& siblings = control.parentWidget()->children();
+  const qsizetype at = siblings.indexOf(&control);
+  const auto* label = at > 0 ? qobject_cast<const QLabel*>(siblings[at - 1]) : nullptr;
+  if (!label) return;
+  QString name = label->text();
+  while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' '))) name.chop(1);
+  control.setAccessibleName(name);
+}
+
 } // namespace
 
 CAProposDlg::CAProposDlg(CColorohmApp& app, QWidget* owner) : QDialog(owner), app_(app) {
@@ -72,7 +84,10 @@ CAProposDlg::CAProposDlg(CColorohmApp& app, QWidget* owner) : QDialog(owner), ap
             [this] { OpenWebLink(app_, HomePageLink(), this); });
   }
   email_ = platform::FindControl<QLineEdit>(this, kIdEmail);
-  if (email_) email_->setText(QString::fromStdString(ContactEmail()));
+  if (email_) {
+    email_->setText(QString::fromStdString(ContactEmail()));
+    NameFromLabelBefore(*email_);
+  }
   donate_ = platform::FindControl<QPushButton>(this, kIdDonate);
   if (donate_)
     connect(donate_, &QPushButton::clicked, this,

@@ -5,12 +5,14 @@
 #include "colorohm/app/ColorohmDlg.h"
 
 #include "colorohm/app/AboutDlg.h"
+#include "colorohm/app/BandSpeech.h"
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/Companion.h"
 #include "colorohm/app/Export.h"
 #include "colorohm/app/ExportPaper.h"
 #include "colorohm/app/OptionsDlg.h"
 #include "colorohm/app/QtResources.h"
+#include "colorohm/app/ResistorPicture.h"
 #include "colorohm/model/NumberFormat.h"
 #include "colorohm/model/OhmsLaw.h"
 #include "colorohm/model/ValueConversion.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -57,6 +60,7 @@ constexpr int kStringTipValue = 164;
 constexpr int kStringTipUnit = 163;
 constexpr int kStringTipTolerance = 135;
 constexpr int kStringTipCoefficient = 134;
+constexpr int kStringPicture = 41107;
 
 // A band slider with the see-through look, with the template's orientation and ticks.
 QWidget* MakeBandSlider(const platform::ControlTemplate& control, QWidget* parent) {
@@ -170,6 +174,7 @@ CColorohmDlg::CColorohmDlg(CColorohmApp& app, int templateId)
     bandLock_ = false;
   }
 
+  RefreshSpokenTexts();
   PlaceWindow();
   sliders_[0]->setFocus();
 }
@@ -226,6 +231,10 @@ void CColorohmDlg::BuildControls(int templateId) {
        {static_cast<QWidget*>(valueField_), static_cast<QWidget*>(unitList_),
         static_cast<QWidget*>(toleranceList_), static_cast<QWidget*>(coefficientList_)})
     control->installEventFilter(this);
+
+  picture_ = new CResistorPicture(this);
+  picture_->setGeometry(ToQRect(ResistorArea(Scene().layout)));
+  NameControls();
 
   connect(valueField_, &QLineEdit::textChanged, this, [this] { OnValueChanged(); });
   connect(unitList_, &QComboBox::currentIndexChanged, this, [this] { OnUnitChanged(); });
@@ -318,6 +327,8 @@ void CColorohmDlg::InstallAccelerators() {
   // F1 is a help request like "Aide et assistance".
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, [this] { OnCommand(kCmdHelp); });
+  auto* menu = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+  connect(menu, &QShortcut::activated, this, [this] { RequestKeyboardMenu(); });
   const platform::AcceleratorTable* table = app_.Resources().FindAccelerators(kAcceleratorTable);
   if (!table) return;
   for (const platform::Accelerator& entry : table->entries) {
@@ -361,6 +372,8 @@ ResistorScene CColorohmDlg::Scene() const {
   scene.imageFond = settings.imageFond;
   return scene;
 }
+
+QWidget* CColorohmDlg::Picture() const { return picture_; }
 
 QSlider* CColorohmDlg::BandSlider(int band) const {
   return band >= 1 && band <= BandSet::kBands ? sliders_[band - 1] : nullptr;
@@ -437,6 +450,7 @@ void CColorohmDlg::ApplySettings(ApplyMode mode) {
     sliders_[5]->setVisible(count == NombreBandes::Six);
     coefficientList_->setVisible(count == NombreBandes::Six);
     InvalidateAll();
+    RefreshSpokenTexts();
   }
   if (all) {
     app_.ChooseLanguage(settings.langue);
@@ -510,8 +524,56 @@ void CColorohmDlg::ShowMenuAtCursor(int menuId) {
 }
 
 void CColorohmDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // Asked for from the keyboard: at the control that has the focus, wherever the mouse is.
+    const QWidget* focus = focusWidget();
+    if (!focus) focus = this;
+    at = focus->mapToGlobal(focus->rect().center());
+  }
   std::unique_ptr<QMenu> menu = BuildPopupMenu(kMenuContext);
-  ExecMenu(*menu, event->globalPos());
+  ExecMenu(*menu, at);
+}
+
+void CColorohmDlg::RequestKeyboardMenu() {
+  QWidget* target = focusWidget();
+  if (!target) target = this;
+  // The control's own menu if it has one (the value field's editing menu), else the window's.
+  const QPoint centre = target->rect().center();
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, target->mapToGlobal(centre));
+  QApplication::sendEvent(target, &request);
+}
+
+void CColorohmDlg::NameControls() {
+  for (int band = 1; band <= BandSet::kBands; ++band) {
+    sliders_[band - 1]->SetValueSpeech([this, band](int position) {
+      return BandValueSpeech(band, position, [this](int id) { return String(id); });
+    });
+  }
+  // No label stands beside the value field and the lists: the first words of their tips name
+  // them, the whole tip describes them.
+  const auto name = [this](QWidget* control, int tip) {
+    const QString text = ToQt(String(tip));
+    control->setAccessibleName(text.section(QStringLiteral(" ("), 0, 0));
+    control->setAccessibleDescription(text);
+  };
+  name(valueField_, kStringTipValue);
+  name(unitList_, kStringTipUnit);
+  name(toleranceList_, kStringTipTolerance);
+  name(coefficientList_, kStringTipCoefficient);
+  picture_->setAccessibleName(ToQt(String(kStringPicture)));
+}
+
+void CColorohmDlg::RefreshSpokenTexts() {
+  const StringLookup strings = [this](int id) { return String(id); };
+  const NombreBandes count = app_.Settings().nombreBandes.Get();
+  for (int band = 1; band <= BandSet::kBands; ++band) {
+    const QString name = BandSliderName(band, count, strings);
+    if (sliders_[band - 1]->accessibleName() != name) sliders_[band - 1]->setAccessibleName(name);
+  }
+  const QString description = ResistorDescription(Bands(), DescribeCurrentValue(), strings);
+  if (picture_->accessibleDescription() != description)
+    picture_->setAccessibleDescription(description);
 }
 
 QString CColorohmDlg::ToolTipFor(const QWidget* control) const {
@@ -560,8 +622,10 @@ void CColorohmDlg::changeEvent(QEvent* event) {
 }
 
 void CColorohmDlg::EnsureBuffer() {
-  if (!bufferDirty_ && buffer_.size() == size()) return;
-  buffer_ = PaintResistor(Scene(), assets_, size(), palette().color(QPalette::Button));
+  const qreal ratio = devicePixelRatioF();
+  if (!bufferDirty_ && buffer_.size() == size() * ratio && buffer_.devicePixelRatio() == ratio)
+    return;
+  buffer_ = PaintResistor(Scene(), assets_, size(), palette().color(QPalette::Button), ratio);
   bufferDirty_ = false;
 }
 
@@ -572,7 +636,10 @@ void CColorohmDlg::paintEvent(QPaintEvent* event) {
   }
   EnsureBuffer();
   QPainter painter(this);
-  painter.drawImage(event->rect(), buffer_, event->rect());
+  const qreal ratio = buffer_.devicePixelRatio();
+  const QRect area = event->rect();
+  painter.drawImage(QRectF(area), buffer_,
+                    QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
   painter.end();
   emit Painted();
 }
@@ -595,7 +662,8 @@ void CColorohmDlg::InvalidateResistorArea() {
 void CColorohmDlg::RedrawBand(int band) {
   const ResistorScene scene = Scene();
   if (!BandInUse(band, scene.bands.Count())) return;
-  if (bufferDirty_ || buffer_.size() != size()) {
+  if (bufferDirty_ || buffer_.size() != size() * buffer_.devicePixelRatio() ||
+      buffer_.devicePixelRatio() != devicePixelRatioF()) {
     update();
     return;
   }
@@ -615,6 +683,7 @@ void CColorohmDlg::OnSliderMoved(int band) {
   RedrawBand(band);
   DeriveValueFromBands();
   bandLock_ = false;
+  RefreshSpokenTexts();
 }
 
 void CColorohmDlg::DeriveValueFromBands() {
@@ -653,6 +722,8 @@ void CColorohmDlg::OnValueChanged() {
   if (!valueFromR_) WriteRField(ParseValueText(filtered, SelectedUnit()) / 1000);
   ClearComputedResults();
   valueGuard_ = true;
+  // Bands moved by a slider are read once the lists follow them too.
+  if (!bandLock_) RefreshSpokenTexts();
 }
 
 void CColorohmDlg::SetBandsFromValue() {
@@ -674,6 +745,7 @@ void CColorohmDlg::OnUnitChanged() {
     InvalidateResistorArea();
   }
   if (!valueFromR_) WriteRField(ParseValueText(ValueText(), SelectedUnit()) / 1000);
+  RefreshSpokenTexts();
 }
 
 void CColorohmDlg::OnToleranceChanged() {
@@ -682,6 +754,7 @@ void CColorohmDlg::OnToleranceChanged() {
   SetSliderQuietly(5, PositionOfListEntry(toleranceList_->currentIndex()));
   RedrawBand(5);
   InvalidateResistorArea();
+  RefreshSpokenTexts();
 }
 
 void CColorohmDlg::OnCoefficientChanged() {
@@ -690,6 +763,7 @@ void CColorohmDlg::OnCoefficientChanged() {
   SetSliderQuietly(6, PositionOfListEntry(coefficientList_->currentIndex()));
   RedrawBand(6);
   InvalidateResistorArea();
+  RefreshSpokenTexts();
 }
 
 void CColorohmDlg::SetBandCount(NombreBandes count) {

@@ -33,6 +33,7 @@ namespace colorohm {
 
 class CColorohmApp;
 class CColorohmSideBar;
+class CResistorPicture;
 class SeeThroughSlider;
 
 enum ControlId {
@@ -121,6 +122,8 @@ class CColorohmDlg : public QDialog {
   QComboBox* ToleranceList() const { return toleranceList_; }
   QComboBox* CoefficientList() const { return coefficientList_; }
   CColorohmSideBar* SideBar() const { return sideBar_; }
+  // The resistor's place for assistive tools, its description kept up to date.
+  QWidget* Picture() const;
 
  signals:
   // Emitted after every paint of the window.
@@ -167,6 +170,10 @@ class CColorohmDlg : public QDialog {
   void SetBandCount(NombreBandes count);
   void ShowMenuAtCursor(int menuId);
   void ExecMenu(QMenu& menu, const QPoint& globalPosition);
+  // Shift+F10: the menu of the control that has the focus, as the Menu key asks for it.
+  void RequestKeyboardMenu();
+  void NameControls();
+  void RefreshSpokenTexts();
 
   // Side bar (ColorohmDlgSideBar.cpp).
   void RebuildSideBar();
@@ -193,6 +200,7 @@ class CColorohmDlg : public QDialog {
   QComboBox* toleranceList_ = nullptr;
   QComboBox* coefficientList_ = nullptr;
   CColorohmSideBar* sideBar_ = nullptr;
+  CResistorPicture* picture_ = nullptr;
 
   std::array<double, kSeriesCount> standardOhms_{};
   int removedWidth_ = 0;

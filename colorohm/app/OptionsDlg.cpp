@@ -56,6 +56,24 @@ const std::string kDefaultBackground =
     "D\xE9"
     "faut";
 
+// A list is not named by the label before it as other controls are: the label's text, without
+// its access key and colon, names it.
+void NameFromLabel(QWidget* control) {
+  const auto labels = control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  for (const QLabel* label : labels) {
+    if (label->buddy() != control) continue;
+    const QString text = label->text();
+    QString name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+      name += text[i];
+    }
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' '))) name.chop(1);
+    control->setAccessibleName(name);
+    return;
+  }
+}
+
 } // namespace
 
 COptionsPage::COptionsPage(CColorohmApp& app, int templateId, QWidget* parent)
@@ -104,6 +122,7 @@ void CPageGeneral::OnInitDialog() {
       row->setCheckState(0, settings.utiliserSerie[i] ? Qt::Checked : Qt::Unchecked);
     }
     connect(series_, &QTreeWidget::itemChanged, this, &CPageGeneral::OnSeriesChanged);
+    NameFromLabel(series_);
   }
   bands_ = platform::FindControl<QComboBox>(this, kIdBandCount);
   if (bands_) {
@@ -261,6 +280,8 @@ COptionsDlg::COptionsDlg(CColorohmApp& app, std::function<void()> languageChange
     : QDialog(owner), app_(app) {
   setWindowTitle(platform::ToQt(app.Resources().String(kStringCaption)));
   tabs_ = new QTabWidget(this);
+  // Its tab bar takes the focus; the pages are named by their tabs.
+  tabs_->setFocusPolicy(Qt::NoFocus);
   general_ = new CPageGeneral(app, tabs_);
   interface_ = new CPageInterface(app, std::move(languageChanged), tabs_);
   outils_ = new CPageOutils(app, tabs_);

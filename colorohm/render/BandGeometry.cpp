@@ -17,11 +17,11 @@ constexpr Rect kLyingBands[6] = {
 
 int BandIndex(int band) { return std::clamp(band, 1, 6) - 1; }
 
-int GradientComponent(int c, int step) {
+int GradientComponent(int c, int step, int steps) {
   // Exact in integers: the numerator never goes below zero for c in 0..255, so the division
   // truncates towards zero as the fill formula asks.
   const int start = kGradientStart.red;
-  return std::clamp((start * kGradientSteps + (c - start) * step) / kGradientSteps, 0, 255);
+  return std::clamp((start * steps + (c - start) * step) / steps, 0, 255);
 }
 
 } // namespace
@@ -34,10 +34,14 @@ Rect BandRect(Layout layout, int band) {
   return layout == Layout::Upright ? kUprightBands[BandIndex(band)] : kLyingBands[BandIndex(band)];
 }
 
+int BandStepLength(Layout layout, int band) {
+  const Rect r = BandRect(layout, band);
+  return (layout == Layout::Upright ? r.right - r.left : r.bottom - r.top) / kGradientSteps;
+}
+
 Rect BandStepRect(Layout layout, int band, int step) {
   Rect r = BandRect(layout, band);
-  const int length = layout == Layout::Upright ? r.right - r.left : r.bottom - r.top;
-  const int shift = std::clamp(step, 0, kGradientSteps) * (length / kGradientSteps);
+  const int shift = std::clamp(step, 0, kGradientSteps) * BandStepLength(layout, band);
   if (layout == Layout::Upright)
     r.left += shift;
   else
@@ -45,11 +49,12 @@ Rect BandStepRect(Layout layout, int band, int step) {
   return r;
 }
 
-Rgb BandStepColour(Rgb colour, int step, bool gradient) {
+Rgb BandStepColour(Rgb colour, int step, bool gradient, int steps) {
   if (!gradient) return colour;
-  step = std::clamp(step, 0, kGradientSteps);
-  return {GradientComponent(colour.red, step), GradientComponent(colour.green, step),
-          GradientComponent(colour.blue, step)};
+  steps = std::max(1, steps);
+  step = std::clamp(step, 0, steps);
+  return {GradientComponent(colour.red, step, steps), GradientComponent(colour.green, step, steps),
+          GradientComponent(colour.blue, step, steps)};
 }
 
 Rect ResistorArea(Layout layout) {

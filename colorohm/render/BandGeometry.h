@@ -52,9 +52,13 @@ Rect BandRect(Layout layout, int band);
 // ones.
 Rect BandStepRect(Layout layout, int band, int step);
 
-// Colour of rectangle s: from light grey at s = 0 to the band's colour at s = kGradientSteps, or
-// the band's colour throughout without the gradient.
-Rgb BandStepColour(Rgb colour, int step, bool gradient);
+// Colour of rectangle s of steps: from light grey at s = 0 to the band's colour at s = steps, or
+// the band's colour throughout without the gradient. A screen with more pixels than the window's
+// coordinates takes finer steps (steps a multiple of kGradientSteps).
+Rgb BandStepColour(Rgb colour, int step, bool gradient, int steps = kGradientSteps);
+
+// How far each rectangle of a band's fill starts after the one before, in window pixels.
+int BandStepLength(Layout layout, int band);
 
 // The part of the window a value change repaints.
 Rect ResistorArea(Layout layout);

@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintDevice>
+
+#include <algorithm>
 
 namespace colorohm {
 namespace {
@@ -54,11 +57,15 @@ Rgb BandPaint(const BandSet& bands, int band) {
 }
 
 QImage PaintResistor(const ResistorScene& scene, const RenderAssets& assets, QSize clientSize,
-                     QColor buttonFace) {
-  QImage buffer(clientSize, QImage::Format_RGB32);
+                     QColor buttonFace, qreal devicePixelRatio) {
+  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+  QImage buffer(clientSize * ratio, QImage::Format_RGB32);
+  buffer.setDevicePixelRatio(ratio);
   buffer.fill(buttonFace);
   {
     QPainter painter(&buffer);
+    // The bitmaps exist at one pixel per window pixel only.
+    if (ratio != 1) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QPoint(0, 0), BackgroundPicture(scene.imageFond, assets));
     for (const BitmapPlacement& placed : ResistorBitmaps(scene.layout, scene.bands.Count())) {
       const QPoint point(placed.x, placed.y);
@@ -76,9 +83,20 @@ QImage PaintResistor(const ResistorScene& scene, const RenderAssets& assets, QSi
 void DrawBand(QPainter& painter, const ResistorScene& scene, int band) {
   if (!BandInUse(band, scene.bands.Count())) return;
   const Rgb colour = BandPaint(scene.bands, band);
-  for (int step = 0; step <= kGradientSteps; ++step) {
-    painter.fillRect(ToQRect(BandStepRect(scene.layout, band, step)),
-                     platform::ToQColor(BandStepColour(colour, step, scene.gradient)));
+  // Steps per window pixel: one per device pixel, so that the gradient stays smooth.
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+  const int fine = std::max(1, qRound(ratio));
+  const int steps = kGradientSteps * fine;
+  const int length = BandStepLength(scene.layout, band);
+  const QRect whole = ToQRect(BandRect(scene.layout, band));
+  for (int step = 0; step <= steps; ++step) {
+    QRectF r(whole);
+    const qreal shift = qreal(step * length) / fine;
+    if (scene.layout == Layout::Upright)
+      r.setLeft(r.left() + shift);
+    else
+      r.setTop(r.top() + shift);
+    painter.fillRect(r, platform::ToQColor(BandStepColour(colour, step, scene.gradient, steps)));
   }
 }
 

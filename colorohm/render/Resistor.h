@@ -48,12 +48,15 @@ QImage BackgroundPicture(const std::string& imageFond, const RenderAssets& asset
 // The paint colour of band 1..6 at its position in bands.
 Rgb BandPaint(const BandSet& bands, int band);
 
-// The whole client area: button face, background picture, body, legends and bands.
+// The whole client area: button face, background picture, body, legends and bands. With a device
+// pixel ratio above 1 the image has that many pixels per window pixel (and says so), drawn in the
+// same window coordinates: the bands at full resolution, the bitmaps scaled smoothly.
 QImage PaintResistor(const ResistorScene& scene, const RenderAssets& assets, QSize clientSize,
-                     QColor buttonFace);
+                     QColor buttonFace, qreal devicePixelRatio = 1);
 
 // One band, on any surface (the window's buffer, or the window itself when a slider moves);
-// a band the band count does not use is not drawn.
+// a band the band count does not use is not drawn. On a surface with a device pixel ratio above
+// 1 the gradient takes one step per device pixel.
 void DrawBand(QPainter& painter, const ResistorScene& scene, int band);
 
 // The bitmap at its natural size with its top-left corner at point; its pixels of exactly the key

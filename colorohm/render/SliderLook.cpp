@@ -1,5 +1,7 @@
 #include "colorohm/render/SliderLook.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -11,11 +13,78 @@
 
 namespace colorohm {
 
+namespace {
+
+// A slider to assistive tools: its position and range as numbers, and as text what the position
+// means. Qt's bridge to AT-SPI carries no value text, so the same text is also the slider's
+// (read-only) text there.
+class SeeThroughSliderAccessible : public QAccessibleWidget,
+                                   public QAccessibleValueInterface,
+                                   public QAccessibleTextInterface {
+ public:
+  explicit SeeThroughSliderAccessible(SeeThroughSlider* slider)
+      : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text which) const override {
+    if (which == QAccessible::Value) return Slider()->SpokenValue();
+    return QAccessibleWidget::text(which);
+  }
+
+  QVariant currentValue() const override { return Slider()->value(); }
+  void setCurrentValue(const QVariant& value) override { Slider()->setValue(value.toInt()); }
+  QVariant maximumValue() const override { return Slider()->maximum(); }
+  QVariant minimumValue() const override { return Slider()->minimum(); }
+  QVariant minimumStepSize() const override { return Slider()->singleStep(); }
+
+  QString text(int start, int end) const override {
+    const QString all = Slider()->SpokenValue();
+    start = std::clamp(start, 0, int(all.size()));
+    end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return int(Slider()->SpokenValue().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return QString();
+  }
+
+ private:
+  SeeThroughSlider* Slider() const { return static_cast<SeeThroughSlider*>(widget()); }
+};
+
+QAccessibleInterface* SliderFactory(const QString&, QObject* object) {
+  // The exact class: a QSlider that is not see-through keeps Qt's own interface.
+  if (object && object->isWidgetType() && dynamic_cast<SeeThroughSlider*>(object))
+    return new SeeThroughSliderAccessible(static_cast<SeeThroughSlider*>(object));
+  return nullptr;
+}
+
+} // namespace
+
 QImage SliderBackground(const QImage& client, const QRect& rect) {
-  QImage saved(rect.size(), QImage::Format_RGB32);
+  const qreal ratio = client.devicePixelRatio();
+  QImage saved(rect.size() * ratio, QImage::Format_RGB32);
+  saved.setDevicePixelRatio(ratio);
   saved.fill(Qt::white);
   QPainter painter(&saved);
-  painter.drawImage(QPoint(0, 0), client, rect);
+  painter.drawImage(QRectF(QPointF(0, 0), QSizeF(rect.size())), client,
+                    QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
   return saved;
 }
 
@@ -33,6 +102,11 @@ QImage AndCombine(const QImage& saved, const QImage& drawn) {
 
 SeeThroughSlider::SeeThroughSlider(Qt::Orientation orientation, QWidget* parent)
     : QSlider(orientation, parent) {
+  static const bool registered = [] {
+    QAccessible::installFactory(SliderFactory);
+    return true;
+  }();
+  Q_UNUSED(registered);
   // Every pixel is painted from the saved background, so the parent need not be drawn first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(this, &QAbstractSlider::sliderPressed, this,
@@ -64,6 +138,12 @@ void SeeThroughSlider::ShowPositionTip(int position) {
   QToolTip::showText(mapToGlobal(corner - pointerClearance), text, this);
 }
 
+void SeeThroughSlider::SetValueSpeech(ValueSpeech speech) { m_speech = std::move(speech); }
+
+QString SeeThroughSlider::SpokenValue() const {
+  return m_speech ? m_speech(value()) : QString::number(value());
+}
+
 void SeeThroughSlider::SetBackgroundSource(BackgroundSource source) {
   m_source = std::move(source);
   m_saved = QImage();
@@ -77,11 +157,13 @@ void SeeThroughSlider::RefreshBackground(bool redraw) {
 }
 
 QImage SeeThroughSlider::DrawTickMarks(const QRect& handle) const {
-  QImage drawn(size(), QImage::Format_RGB32);
+  const qreal ratio = devicePixelRatioF();
+  QImage drawn(size() * ratio, QImage::Format_RGB32);
+  drawn.setDevicePixelRatio(ratio);
   drawn.fill(Qt::white);
   if (tickPosition() == NoTicks) return drawn;
   QPainter painter(&drawn);
-  painter.setPen(palette().color(QPalette::WindowText));
+  const QColor ink = palette().color(QPalette::WindowText);
   const bool vertical = orientation() == Qt::Vertical;
   const int handleLength = vertical ? handle.height() : handle.width();
   const int span = (vertical ? height() : width()) - handleLength;
@@ -91,10 +173,11 @@ QImage SeeThroughSlider::DrawTickMarks(const QRect& handle) const {
     const int at =
         QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, invertedAppearance()) +
         handleLength / 2;
+    // Filled, not stroked: a mark covers whole window pixels at any device pixel ratio.
     if (vertical)
-      painter.drawLine(1, at, tickLength, at);
+      painter.fillRect(QRect(1, at, tickLength, 1), ink);
     else
-      painter.drawLine(at, 1, at, tickLength);
+      painter.fillRect(QRect(at, 1, 1, tickLength), ink);
   }
   return drawn;
 }
@@ -107,6 +190,8 @@ void SeeThroughSlider::paintEvent(QPaintEvent*) {
   const QRect handle =
       style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 
+  // Pixels saved on a screen of another pixel ratio no longer fit.
+  if (!m_saved.isNull() && m_saved.devicePixelRatio() != devicePixelRatioF()) m_saved = QImage();
   if (m_saved.isNull() && m_source) m_saved = m_source(geometry());
 
   QPainter painter(this);

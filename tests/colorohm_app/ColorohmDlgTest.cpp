@@ -1,5 +1,7 @@
+#include "colorohm/app/AboutDlg.h"
 #include "colorohm/app/ColorohmApp.h"
 #include "colorohm/app/ColorohmDlg.h"
+#include "colorohm/app/OptionsDlg.h"
 #include "colorohm/model/ColourCode.h"
 #include "colorohm/model/SmdCode.h"
 #include "colorohm/model/ValueConversion.h"
@@ -10,9 +12,12 @@
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
+#include "tests/support/AccessibilityCheck.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -23,6 +28,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +130,10 @@ QStringList SharedAccessKeys(const std::vector<platform::MenuItem>& items) {
     }
   }
   return shared;
+}
+
+QAccessibleInterface* Accessible(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget);
 }
 
 } // namespace
@@ -653,6 +663,16 @@ class ColorohmDlgTest : public QObject {
     QCOMPARE(english.String(41000), std::string("SMD code"));
   }
 
+  void englishLanguageFileCarriesTheScreenReaderTexts() {
+    platform::ResourceSet english;
+    QVERIFY(ReadLanguageFile(COLOROHM_LANGUAGE_FILE, english));
+    for (int id = 41100; id <= 41108; ++id) {
+      QVERIFY2(english.HasString(id) && ColorohmResources().HasString(id),
+               qPrintable(QString::number(id)));
+      QVERIFY(english.String(id) != ColorohmResources().String(id));
+    }
+  }
+
   // The English context menu gave O to "Copy the resistor's image" and "Other program options".
   void menuAccessKeysAreDistinctInEachLanguage() {
     platform::ResourceSet english;
@@ -790,6 +810,183 @@ class ColorohmDlgTest : public QObject {
     QVERIFY(shot.pixelColor(along(6, 55)) != white);
     QCOMPARE(shot.pixelColor(along(2, 0)), QColor(210, 210, 210));
     window->close();
+  }
+
+  // What a screen reader reads of the calculator: each band slider by its place and meaning, its
+  // value as the colour and what it stands for, the resistor as a graphic that reads its bands and
+  // its value as the window describes it.
+  void screenReadersReadTheBandsAndTheResistor_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QStringList>("names");  // of the sliders in use, in order
+    QTest::addColumn<QStringList>("values"); // idem
+    QTest::addColumn<QString>("description");
+    QTest::newRow("4 bands, 1 kOhms")
+        << 0 << QList<int>{2, 1, 1, 5, 2, 1}
+        << QStringList{"Anneau 1 (premier chiffre)", "Anneau 2 (deuxième chiffre)",
+                       "Anneau 3 (multiplicateur)", "Anneau 4 (tolérance)"}
+        << QStringList{"Marron, 1", "Noir, 0", "Rouge, × 100", "Or, 5 %"}
+        << QString::fromUtf8("Anneaux : marron, noir, rouge, or — 1 kOhms à 5 %");
+    QTest::newRow("5 bands, silver multiplier")
+        << 1 << QList<int>{3, 3, 2, 1, 1, 1}
+        << QStringList{"Anneau 1 (premier chiffre)", "Anneau 2 (deuxième chiffre)",
+                       "Anneau 3 (troisième chiffre)", "Anneau 4 (multiplicateur)",
+                       "Anneau 5 (tolérance)"}
+        << QStringList{"Rouge, 2", "Rouge, 2", "Marron, 1", "Argent, × 0,01", "Argent, 10 %"}
+        << QString::fromUtf8("Anneaux : rouge, rouge, marron, argent, argent — 2,21 Ohms à 10 %");
+    QTest::newRow("6 bands, with the coefficient")
+        << 2 << QList<int>{5, 8, 1, 3, 3, 2}
+        << QStringList{"Anneau 1 (premier chiffre)",   "Anneau 2 (deuxième chiffre)",
+                       "Anneau 3 (troisième chiffre)", "Anneau 4 (multiplicateur)",
+                       "Anneau 5 (tolérance)",         "Anneau 6 (coefficient de température)"}
+        << QStringList{"Jaune, 4",  "Violet, 7",   "Noir, 0",
+                       "Noir, × 1", "Marron, 1 %", QString::fromUtf8("Rouge, 50 ppm/°C")}
+        << QString::fromUtf8(
+               "Anneaux : jaune, violet, noir, noir, marron, rouge — 470 Ohms à 1 %, 50 ppm/°C");
+  }
+  void screenReadersReadTheBandsAndTheResistor() {
+    QFETCH(int, count);
+    QFETCH(QList<int>, positions);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, values);
+    QFETCH(QString, description);
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->OnCommand(kCmdFourBands + count);
+    for (int band = 1; band <= 6; ++band) window->BandSlider(band)->setValue(positions[band - 1]);
+    QStringList readNames, readValues;
+    for (int band = 1; band <= 6; ++band) {
+      if (!BandInUse(band, NombreBandesFromIndex(count))) continue;
+      QAccessibleInterface* slider = Accessible(window->BandSlider(band));
+      QCOMPARE(slider->role(), QAccessible::Slider);
+      QCOMPARE(slider->valueInterface()->currentValue().toInt(), positions[band - 1]);
+      readNames << slider->text(QAccessible::Name);
+      readValues << slider->text(QAccessible::Value);
+      QCOMPARE(slider->textInterface()->text(0, -1), readValues.back());
+    }
+    QCOMPARE(readNames, names);
+    QCOMPARE(readValues, values);
+    QAccessibleInterface* picture = Accessible(window->Picture());
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QString::fromUtf8("Résistance"));
+    QCOMPARE(picture->text(QAccessible::Description), description);
+    const Rect band1 =
+        BandRect(window->TemplateId() == kTemplateLying ? Layout::Lying : Layout::Upright, 1);
+    QVERIFY(window->Picture()->geometry().contains(QPoint(band1.left, band1.top)));
+  }
+
+  // A slider moved from the keyboard, a value typed and a band count changed each change what the
+  // screen reader reads (Qt announces a changed name or description to it).
+  void spokenTextsFollowTheCalculator() {
+    Program program;
+    program.App().Settings().sensAffichage = 0;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QWidget* picture = window->Picture();
+    QCOMPARE(
+        picture->accessibleDescription(),
+        QString::fromUtf8("Anneaux : noir, noir, noir, argent, argent, marron — 0 Ohms à 10 %, "
+                          "100 ppm/°C"));
+    QSlider* first = window->BandSlider(1);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Right);
+    QCOMPARE(Accessible(first)->text(QAccessible::Value), QStringLiteral("Marron, 1"));
+    QCOMPARE(picture->accessibleDescription(),
+             QString::fromUtf8("Anneaux : marron, noir, noir, argent, argent, marron — 1 Ohms à "
+                               "10 %, 100 ppm/°C"));
+
+    Type(window->ValueField(), QStringLiteral("47"));
+    QCOMPARE(Accessible(first)->text(QAccessible::Value), QStringLiteral("Jaune, 4"));
+    QCOMPARE(Accessible(window->BandSlider(4))->text(QAccessible::Value),
+             QString::fromUtf8("Or, × 0,1"));
+    QVERIFY(picture->accessibleDescription().startsWith(
+        QStringLiteral("Anneaux : jaune, violet, noir, or,")));
+    QVERIFY(picture->accessibleDescription().endsWith(
+        QString::fromUtf8("— 47 Ohms à 10 %, 100 ppm/°C")));
+
+    window->OnCommand(kCmdFourBands);
+    QCOMPARE(window->BandSlider(4)->accessibleName(), QStringLiteral("Anneau 3 (multiplicateur)"));
+    QCOMPARE(picture->accessibleDescription(),
+             QString::fromUtf8("Anneaux : jaune, violet, noir, argent — 47 Ohms à 10 %"));
+    window->ToleranceList()->setCurrentIndex(1);
+    QCOMPARE(picture->accessibleDescription(),
+             QString::fromUtf8("Anneaux : jaune, violet, noir, or — 47 Ohms à 5 %"));
+    window->close();
+  }
+
+  // Shift+F10 and the Menu key open the window's menu at the control that has the focus; F1 asks
+  // for the help.
+  void keyboardOpensTheMenuAtTheFocusedControl() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QSlider* slider = window->BandSlider(2);
+    slider->setFocus();
+    const std::size_t shown = program.messages.shown.size();
+    QTest::keyClick(slider, Qt::Key_F1);
+    QCOMPARE(program.messages.shown.size(), shown + 1);
+    QVERIFY(program.messages.shown.back().text.rfind(ColorohmResources().String(40203), 0) == 0);
+    const QPoint expected = slider->mapToGlobal(slider->rect().center());
+    const QString first = platform::ToQt(ColorohmResources().FindMenu(kMenuContext)->items[0].text);
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Menu}) {
+      QStringList entries;
+      QPoint at;
+      QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        if (popup->isVisible()) {
+          at = popup->pos();
+          for (QAction* action : popup->actions()) entries << action->text();
+        }
+        popup->close();
+      });
+      if (key == Qt::Key_Menu) {
+        // What the platform sends the focused control for the Menu key.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                               slider->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(slider, &menu);
+      } else {
+        QTest::keyClick(slider, key, Qt::ShiftModifier);
+      }
+      QVERIFY2(!entries.isEmpty(), qPrintable(QString::number(key)));
+      QCOMPARE(entries.first(), first);
+      QCOMPARE(at, expected);
+      QVERIFY(!QApplication::activePopupWidget());
+    }
+    window->close();
+  }
+
+  // Every control of every window can be named by a screen reader.
+  void everyWindowPassesTheAccessibilityCheck() {
+    for (int sens : {0, 1}) {
+      Program program;
+      program.App().Settings().sensAffichage = sens;
+      auto window = program.App().CreateCalculatorWindow();
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+      QStringList faults = test_support::AccessibilityFaults(window.get());
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+      COptionsDlg options(program.App(), {}, window.get());
+      options.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&options));
+      for (int page = 0; page < options.Tabs()->count(); ++page) {
+        options.Tabs()->setCurrentIndex(page);
+        faults = test_support::AccessibilityFaults(&options);
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(page) + ":\n" + faults.join('\n')));
+      }
+      options.close();
+
+      CAProposDlg about(program.App(), window.get());
+      about.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&about));
+      faults = test_support::AccessibilityFaults(&about);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+      about.close();
+      window->close();
+    }
   }
 
  private:

@@ -1,4 +1,5 @@
 #include "colorohm/render/BandGeometry.h"
+#include "colorohm/render/Resistor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,38 @@ bool CoveredByBody(const QImage& body, Rect r, QPoint place) {
   return true;
 }
 
+RenderAssets ShippedAssets() {
+  RenderAssets assets;
+  const QDir folder(SOLVANE_COLOROHM_BITMAPS);
+  for (const QString& file : folder.entryList({QStringLiteral("*.png")}))
+    assets.bitmaps[file.section(QLatin1Char('_'), 0, 0).toInt()] = QImage(folder.filePath(file));
+  return assets;
+}
+
+// A pixel the picture changes through, not just beside: on one axis both neighbours differ from it
+// and from each other (a gradient, a tile's frame between two colours). An edge at a whole window
+// pixel stays sharp and rightly fills all four pixels on each side at ratio 2.
+bool HasDetail(const QImage& image, int x, int y) {
+  const auto through = [&](QRgb before, QRgb after) {
+    const QRgb here = image.pixel(x, y);
+    return before != here && after != here && before != after;
+  };
+  return through(image.pixel(x - 1, y), image.pixel(x + 1, y)) ||
+         through(image.pixel(x, y - 1), image.pixel(x, y + 1));
+}
+
+// The 2 × 2 pixels that stand for window pixel (x, y) at twice the resolution are all alike.
+bool DoubledPixel(const QImage& image, int x, int y) {
+  const QRgb first = image.pixel(2 * x, 2 * y);
+  return image.pixel(2 * x + 1, 2 * y) == first && image.pixel(2 * x, 2 * y + 1) == first &&
+         image.pixel(2 * x + 1, 2 * y + 1) == first;
+}
+
+QRect ToQRect(Rect r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
 } // namespace
+
+Q_DECLARE_METATYPE(colorohm::Layout)
 
 // The shipped bitmaps must fit the places the drawing puts them and the bands drawn over them.
 class ArtworkTest : public QObject {
@@ -70,6 +102,49 @@ class ArtworkTest : public QObject {
     // The corners show the window through.
     QCOMPARE(lying.pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(upright.pixelColor(81, 329), QColor(Qt::white));
+  }
+
+  // On a screen of device pixel ratio 2 the window's picture has four pixels for each of its own
+  // and puts them to use: wherever the picture changes from pixel to pixel at ratio 1 (a band's
+  // gradient and edges, a legend's tiles), no four pixels are a copy of one. At ratio 1 nothing
+  // moves.
+  void drawingAtDoubleRatioIsNotPixelDoubled_data() {
+    QTest::addColumn<Layout>("layout");
+    QTest::newRow("upright") << Layout::Upright;
+    QTest::newRow("lying") << Layout::Lying;
+  }
+  void drawingAtDoubleRatioIsNotPixelDoubled() {
+    QFETCH(Layout, layout);
+    BandSet bands;
+    for (int band = 1; band <= 6; ++band) bands.SetPosition(band, band == 2 ? 7 : 1);
+    const ResistorScene scene{layout, bands, true,
+                              "D\xE9"
+                              "faut"};
+    const RenderAssets assets = ShippedAssets();
+    const QSize client(420, 380);
+    const QColor face(236, 233, 216);
+    const QImage one = PaintResistor(scene, assets, client, face);
+    const QImage two = PaintResistor(scene, assets, client, face, 2);
+    QCOMPARE(one.devicePixelRatio(), 1.0);
+    QCOMPARE(one.size(), client);
+    QCOMPARE(two.devicePixelRatio(), 2.0);
+    QCOMPARE(two.size(), client * 2);
+
+    // Band 1 (black, the gradient's widest span) with a margin of body around it, and the digit
+    // legend.
+    const BitmapPlacement legend = ResistorBitmaps(layout, NombreBandes::Six)[1];
+    const QRect legendArea(QPoint(legend.x, legend.y), assets.Bitmap(legend.id).size());
+    int checked = 0;
+    for (const QRect& area : {ToQRect(BandRect(layout, 1)).adjusted(-2, -2, 2, 2), legendArea}) {
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          if (!HasDetail(one, x, y)) continue;
+          ++checked;
+          QVERIFY2(!DoubledPixel(two, x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+      }
+    }
+    QVERIFY(checked > 500);
   }
 };
 

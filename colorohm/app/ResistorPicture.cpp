@@ -1,0 +1,27 @@
+#include "colorohm/app/ResistorPicture.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace colorohm {
+namespace {
+
+QAccessibleInterface* PictureFactory(const QString&, QObject* object) {
+  if (auto* picture = dynamic_cast<CResistorPicture*>(object))
+    return new QAccessibleWidget(picture, QAccessible::Graphic);
+  return nullptr;
+}
+
+} // namespace
+
+CResistorPicture::CResistorPicture(QWidget* parent) : QWidget(parent) {
+  static const bool registered = [] {
+    QAccessible::installFactory(PictureFactory);
+    return true;
+  }();
+  Q_UNUSED(registered);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace colorohm

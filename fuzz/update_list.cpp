@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,11 +56,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)maintenance::ReadTrustedComment(signature);
   (void)maintenance::ReadListPublicKey(signature);
 
-  maintenance::LineReader lines(body);
-  std::string line;
-  std::size_t count = 0;
-  while (lines.Next(line))
-    if (++count > body.size() + 1) std::abort();
+  // Read as it arrives, in parts cut anywhere, the body gives the records it gives read whole.
+  const auto records = [&](std::size_t partSize) {
+    std::vector<std::string> fields;
+    const auto keep = [&](maintenance::UpdateEntry&& entry) {
+      for (std::string* field :
+           {&entry.appKey, &entry.version, &entry.listText, &entry.detailsText, &entry.downloadUrl})
+        fields.push_back(std::move(*field));
+      return fields.size() < 5 * 60;
+    };
+    maintenance::ListReading reading = maintenance::ListReading::Read;
+    if (partSize == 0) {
+      reading = maintenance::ReadUpdateList(body, keep);
+    } else {
+      maintenance::UpdateListReader reader(keep);
+      for (std::size_t at = 0; at < body.size(); at += partSize)
+        reader.Add(std::string_view(body).substr(at, partSize));
+      reading = reader.End();
+    }
+    fields.push_back(reading == maintenance::ListReading::Read ? "read" : "mismatch");
+    return fields;
+  };
+  if (records(0) != records(1 + size % 7)) std::abort();
 
   maintenance::InstalledVersions installed(Store());
   maintenance::UpdateList list;

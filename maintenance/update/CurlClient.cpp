@@ -19,7 +19,8 @@ struct Transfer {
   long headStatus = 0;
   bool redirected = false; // the head being read is a redirect that curl follows
   CURL* handle = nullptr;
-  std::string body;
+  std::string body; // unless handed to onBody
+  std::size_t received = 0;
   std::size_t maxBytes = 0;
   bool tooLarge = false;
   const std::atomic<bool>* stop = nullptr;
@@ -30,7 +31,12 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
-  if (transfer.body.empty()) {
+  if (transfer.received + bytes > transfer.maxBytes) {
+    transfer.tooLarge = true;
+    return 0;
+  }
+  const bool handedOn = transfer.onBody && *transfer.onBody;
+  if (transfer.received == 0 && !handedOn) {
     // The whole body at once when its length is announced: a long list is not copied as it grows.
     curl_off_t length = -1;
     if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
@@ -38,12 +44,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         length > 0 && static_cast<std::size_t>(length) <= transfer.maxBytes)
       transfer.body.reserve(static_cast<std::size_t>(length));
   }
-  if (transfer.body.size() + bytes > transfer.maxBytes) {
-    transfer.tooLarge = true;
-    return 0;
-  }
-  transfer.body.append(data, bytes);
-  if (transfer.onBody && *transfer.onBody) (*transfer.onBody)(std::string_view(data, bytes));
+  transfer.received += bytes;
+  if (handedOn)
+    (*transfer.onBody)(std::string_view(data, bytes));
+  else
+    transfer.body.append(data, bytes);
   return bytes;
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // A list's hash taken on a thread of its own while the list arrives, so that hashing a long list
-// costs no time beside its transfer: Add hands over each part as it comes, Final waits for the
-// last. Where no thread can be started the parts are hashed as they are added.
+// costs little time beside its transfer. Add gathers the parts into a few large buffers, used
+// again and again, and hands each full one to the thread (waiting when the hash lags far behind,
+// so that memory stays bounded); Final waits for the last. A list shorter than a buffer is hashed
+// by Final without a thread; where no thread can be started the parts are hashed as they come.
 
 #include "maintenance/update/ListSignature.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace maintenance {
 
@@ -26,15 +30,22 @@ class DigestThread {
   ListDigest::Hash Final();
 
  private:
-  void Work();
+  static constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kMaxWaiting = 4;
+
+  void HandOver();
   // Hashes what is left, then ends the thread.
   void Join();
+  void Work();
 
   ListDigest digest_;
+  std::string filling_; // the buffer being gathered, this side of the thread
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> parts_;
+  std::deque<std::string> waiting_;
+  std::vector<std::string> spare_;
   bool ended_ = false;
+  bool threadless_ = false; // no thread could be started
   std::thread worker_;
 };
 

@@ -26,12 +26,14 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual FetchResult Get(const std::string& url) = 0;
-  // The same, handing onBody each part of the body kept as it arrives, so that work on the body
-  // (hashing a long list) goes on while the rest is on its way. This one hands it over at the end.
+  // The same, handing the body to onBody part by part as it arrives instead of keeping it, so
+  // that a long body is read while the rest is on its way and never held whole. This one hands
+  // it over at the end.
   virtual FetchResult Get(const std::string& url,
                           const std::function<void(std::string_view)>& onBody) {
     FetchResult result = Get(url);
     if (result.status == FetchStatus::Answered) onBody(result.body);
+    result.body.clear();
     return result;
   }
 };

@@ -115,6 +115,15 @@ ListDigest::Hash ListDigest::Final() {
   return hash;
 }
 
+bool SignsWholeList(std::string_view minisig) {
+  if (!SodiumReady()) return false;
+  const std::vector<std::string_view> lines = Lines(minisig);
+  if (lines.size() < 2) return false;
+  const std::optional<std::vector<unsigned char>> signature = FromBase64(lines[1]);
+  return signature && signature->size() == 2 + 8 + crypto_sign_BYTES && (*signature)[0] == 'E' &&
+         (*signature)[1] == 'd';
+}
+
 ListSignatureResult VerifyListSignature(const ListPublicKey& key, std::string_view list,
                                         std::string_view minisig,
                                         const ListDigest::Hash* listHash) {

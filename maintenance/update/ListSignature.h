@@ -59,6 +59,10 @@ ListSignatureResult VerifyListSignature(const ListPublicKey& key, std::string_vi
                                         std::string_view minisig,
                                         const ListDigest::Hash* listHash = nullptr);
 
+// Whether minisig is a legacy "Ed" signature, made over the list itself rather than its hash: the
+// list must then be at hand whole to be checked.
+bool SignsWholeList(std::string_view minisig);
+
 // The dates of a trusted comment; a pair without a valid number is left out.
 SignedListDates ReadTrustedComment(std::string_view comment);
 

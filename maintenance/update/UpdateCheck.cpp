@@ -97,24 +97,18 @@ CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store
   return {CheckOutcome::Completed, {}};
 }
 
-// The records of body that qualify, appended to list. One read transaction for them all: a long
-// list names the same applications again and again.
-ListReading ReadUpdates(std::string_view body, const CheckScope& scope,
-                        platform::RegistryStore& store, UpdateList& list) {
-  InstalledVersions installed(store);
-  ListReading reading = ListReading::Read;
-  bool read = false;
-  const auto readAll = [&] {
-    read = true;
-    reading = ReadUpdateList(body, [&](UpdateEntry&& entry) {
-      return AddUpdate(list, scope, installed, std::move(entry));
-    });
-    return platform::RegResult::Ok;
-  };
-  (void)store.InReadTransaction(readAll);
-  // A store that cannot start a transaction still answers each read alone (or not at all).
-  if (!read) (void)readAll();
-  return reading;
+// What a fetch that did not answer whole makes of the check.
+std::optional<CheckResult> FetchFailure(const FetchResult& fetched) {
+  switch (fetched.status) {
+    case FetchStatus::Answered:
+      return std::nullopt;
+    case FetchStatus::Stopped:
+      return CheckResult{CheckOutcome::Stopped, "the check was stopped"};
+    case FetchStatus::Failed:
+    case FetchStatus::NotOpened:
+      break;
+  }
+  return CheckResult{CheckOutcome::ReadFailed, "the list could not be read: " + fetched.reason};
 }
 
 } // namespace
@@ -158,13 +152,24 @@ UpdateTrust ConfiguredTrust() {
 CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, const CheckScope& scope,
                             platform::RegistryStore& store, UpdateList& list,
                             const UpdateTrust& trust) {
-  // With a key, the list is hashed on a thread of its own as it arrives, each request afresh: on
-  // a long list the hash costs as much as the rest of the check.
+  // The list is read as it arrives and never kept whole: on a long list, holding it costs more
+  // than all the rest. With a key it is hashed meanwhile on a thread of its own. The records go
+  // to a copy of list that counts only once the list is believed. Each request starts afresh.
+  InstalledVersions installed(store);
+  UpdateList read;
+  const auto keep = [&](UpdateEntry&& entry) {
+    return AddUpdate(read, scope, installed, std::move(entry));
+  };
+  std::optional<UpdateListReader> reader;
   std::optional<DigestThread> digest;
   const auto fetch = [&](const std::string& url) {
-    if (!trust.keySet) return http.Get(url);
-    digest.emplace();
-    return http.Get(url, [&](std::string_view bytes) { digest->Add(bytes); });
+    read = list;
+    reader.emplace(keep);
+    if (trust.keySet) digest.emplace();
+    return http.Get(url, [&](std::string_view part) {
+      if (digest) digest->Add(part);
+      reader->Add(part);
+    });
   };
   std::string listUrl = servers.MirrorListUrl();
   FetchResult fetched = fetch(listUrl);
@@ -176,18 +181,8 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
       return {CheckOutcome::Unreachable,
               "no server answered (mirror: " + mirrorReason + "; maker: " + fetched.reason + ")"};
   }
-  switch (fetched.status) {
-    case FetchStatus::Answered:
-      break;
-    case FetchStatus::Stopped:
-      return {CheckOutcome::Stopped, "the check was stopped"};
-    case FetchStatus::Failed:
-    case FetchStatus::NotOpened:
-      return {CheckOutcome::ReadFailed, "the list could not be read: " + fetched.reason};
-  }
-  // The records are read while the hash is finished; they count only once the list is believed.
-  UpdateList read = list;
-  const ListReading reading = ReadUpdates(fetched.body, scope, store, read);
+  if (const std::optional<CheckResult> failed = FetchFailure(fetched)) return *failed;
+  ListReading reading = reader->End();
   std::optional<std::int64_t> timestamp;
   if (trust.keySet) {
     // The signature comes from the server that gave the list; a refusal never sends the check
@@ -196,8 +191,17 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
     const ListDigest::Hash hash = digest->Final();
     if (signature.status == FetchStatus::Stopped)
       return {CheckOutcome::Stopped, "the check was stopped"};
+    // A legacy signature is over the list itself, which is then asked for again and kept.
+    std::string whole;
+    if (signature.status == FetchStatus::Answered && SignsWholeList(signature.body)) {
+      FetchResult again = http.Get(listUrl);
+      if (const std::optional<CheckResult> failed = FetchFailure(again)) return *failed;
+      whole = std::move(again.body);
+      read = list;
+      reading = ReadUpdateList(whole, keep);
+    }
     const CheckResult believed =
-        BelieveList(trust, store, listUrl, fetched.body, hash, signature, timestamp);
+        BelieveList(trust, store, listUrl, whole, hash, signature, timestamp);
     if (believed.outcome != CheckOutcome::Completed) return believed;
   }
   if (reading == ListReading::HeaderMismatch)

@@ -18,47 +18,57 @@ std::uint32_t LeadingNumber(std::string_view text) {
   return static_cast<std::uint32_t>(platform::AtoiPrefix(text));
 }
 
-bool LineReader::Next(std::string& line) {
-  line.clear();
-  if (position_ >= body_.size()) return false;
-  const std::size_t end = std::min(body_.find('\n', position_), body_.size());
-  const std::string_view raw = body_.substr(position_, end - position_);
-  position_ = end + 1;
-  line.assign(raw);
-  std::erase(line, '\r');
-  return true;
-}
-
 ListReading ReadUpdateList(std::string_view body,
                            const std::function<bool(UpdateEntry&&)>& onRecord) {
-  LineReader reader(body);
-  std::string current;
-  bool more = true;
-  bool first = true;
-  // Once the data ends, every remaining field takes the (empty) current line.
-  const auto advance = [&] {
-    if (more) more = reader.Next(current);
-  };
-  for (;;) {
-    if (!reader.Next(current)) break;
-    if (first) {
-      first = false;
-      if (current != kListHeader) return ListReading::HeaderMismatch;
-      more = reader.Next(current);
-    }
-    UpdateEntry entry;
-    entry.appKey = current;
-    advance();
-    entry.version = current;
-    advance();
-    entry.listText = current;
-    advance();
-    entry.detailsText = current;
-    advance();
-    entry.downloadUrl = current;
-    if (!onRecord(std::move(entry)) || !more) break;
+  UpdateListReader reader(onRecord);
+  reader.Add(body);
+  return reader.End();
+}
+
+void UpdateListReader::Add(std::string_view part) {
+  while (!part.empty() && !stopped_) {
+    const std::size_t end = part.find('\n');
+    const std::string_view piece = part.substr(0, end);
+    lineStarted_ = true;
+    const std::size_t from = line_.size();
+    line_.append(piece);
+    line_.erase(std::remove(line_.begin() + static_cast<std::ptrdiff_t>(from), line_.end(), '\r'),
+                line_.end());
+    if (end == std::string_view::npos) return;
+    part.remove_prefix(end + 1);
+    Line();
   }
-  return ListReading::Read;
+}
+
+ListReading UpdateListReader::End() {
+  if (lineStarted_ && !stopped_) Line();
+  if (stopped_) return reading_;
+  // Once the data ends, every remaining field of the record is empty; the header alone makes
+  // one empty record.
+  if (field_ > 0 || (headerRead_ && !recordSeen_)) (void)onRecord_(std::move(entry_));
+  return reading_;
+}
+
+void UpdateListReader::Line() {
+  std::string line = std::move(line_);
+  line_.clear();
+  lineStarted_ = false;
+  if (!headerRead_) {
+    headerRead_ = true;
+    if (line != kListHeader) {
+      reading_ = ListReading::HeaderMismatch;
+      stopped_ = true;
+    }
+    return;
+  }
+  recordSeen_ = true;
+  std::string* const fields[] = {&entry_.appKey, &entry_.version, &entry_.listText,
+                                 &entry_.detailsText, &entry_.downloadUrl};
+  *fields[field_] = std::move(line);
+  if (++field_ < 5) return;
+  field_ = 0;
+  if (!onRecord_(std::move(entry_))) stopped_ = true;
+  entry_ = {};
 }
 
 const std::optional<std::string>& InstalledVersions::Of(const std::string& appKey) {

@@ -69,31 +69,43 @@ class InstalledVersions {
 // list text, details, address) with nothing between them.
 inline constexpr std::string_view kListHeader = "KavelUpdate";
 
-// Lines of a body: a line ends at LF, which it does not keep; every CR is dropped wherever it
-// stands; a last line without LF is still a line.
-class LineReader {
- public:
-  explicit LineReader(std::string_view body) : body_(body) {}
-
-  // The next line into line (emptied first); false at the end of the data.
-  [[nodiscard]] bool Next(std::string& line);
-
- private:
-  std::string_view body_;
-  std::size_t position_ = 0;
-};
-
 enum class [[nodiscard]] ListReading{
     Read,           // the records, if any, were handed on
     HeaderMismatch, // the first line is not the header; no record was read
 };
 
 // Hands each record of the body to onRecord in file order, as long as onRecord answers true (a
-// full list keeps nothing more, and a long list need not be read to its end). An empty body has
-// no header and no record and reads as a list. A list that ends inside a record still offers it,
-// its missing fields empty; the header alone offers one empty record.
+// full list keeps nothing more, and a long list need not be read to its end). Lines end at LF,
+// which they do not keep; every CR is dropped wherever it stands; a last line without LF is still
+// a line. An empty body has no header and no record and reads as a list. A list that ends inside
+// a record still offers it, its missing fields empty; the header alone offers one empty record.
 ListReading ReadUpdateList(std::string_view body,
                            const std::function<bool(UpdateEntry&&)>& onRecord);
+
+// ReadUpdateList on a body that arrives in parts: the records are handed on as their lines
+// arrive, and nothing of the body is kept but the line being read.
+class UpdateListReader {
+ public:
+  explicit UpdateListReader(std::function<bool(UpdateEntry&&)> onRecord)
+      : onRecord_(std::move(onRecord)) {}
+
+  void Add(std::string_view part);
+  // The last line, the record it ends, and what the body read as.
+  ListReading End();
+
+ private:
+  void Line();
+
+  std::function<bool(UpdateEntry&&)> onRecord_;
+  std::string line_;
+  bool lineStarted_ = false; // a line has begun, even if only with CRs
+  bool headerRead_ = false;
+  bool stopped_ = false; // onRecord wants no more, or the header did not match
+  ListReading reading_ = ListReading::Read;
+  int field_ = 0;           // of the record being read, 0 before its first line
+  bool recordSeen_ = false; // a line after the header
+  UpdateEntry entry_;
+};
 
 // Appends the record when the list has room, it is in scope, its application key holds a
 // "Version" under KavelUpdate's key, and the offered number is greater than the installed one.

@@ -74,11 +74,15 @@ int main(int argc, char** argv) {
         out << text << "\r\n";
       }
       platform::RegKey key;
-      store.CreateKey(platform::Hive::LocalMachine,
-                      std::string(maintenance::kRepairRootKey) + "\\" + name, key);
-      key.SetValue("", name + " 1.0");
-      key.SetValue("Chemin", folder);
-      key.SetValue("FichierConfig", check);
+      if (store.CreateKey(platform::Hive::LocalMachine,
+                          std::string(maintenance::kRepairRootKey) + "\\" + name,
+                          key) != platform::RegResult::Ok ||
+          key.SetValue("", name + " 1.0") != platform::RegResult::Ok ||
+          key.SetValue("Chemin", folder) != platform::RegResult::Ok ||
+          key.SetValue("FichierConfig", check) != platform::RegResult::Ok) {
+        std::fprintf(stderr, "bench_kavelrepair_analysis: cannot write the store\n");
+        return 1;
+      }
       table.records[i].displayName = name + " 1.0";
       table.records[i].checkFile = check;
       table.records[i].selected = true;

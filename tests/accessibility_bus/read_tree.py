@@ -1,12 +1,11 @@
 """Reads a program's window as a screen reader does: over a real AT-SPI bus, with pyatspi.
 
 Run inside `dbus-run-session`:
-    read_tree.py [--store=FILE.reg --kavelreg=PATH] [--unchecked=NAME] PROGRAM CAPTION CHECK...
+    read_tree.py [--store=FILE.reg --kavelreg=PATH] PROGRAM CAPTION CHECK...
 Starts an X server of its own (Qt's bridge runs on xcb), the accessibility bus and PROGRAM with Qt's
 bridge on (on a settings store made from FILE.reg by kavelreg, if given), waits for its window named
 CAPTION, prints the tree (role and name of each showing object) and fails when a showing object that
-takes the focus has no name (except inside the object named by --unchecked, which names its own
-parts) or when a check fails. The checks, in their order:
+takes the focus has no name or when a check fails. The checks, in their order:
     NAME                  a showing object has this name
     value:NAME=TEXT       the object named NAME reads TEXT as its value (the Value interface's text
                           where the bridge gives one, else the object's text)
@@ -64,7 +63,7 @@ def find_window(pyatspi, caption, deadline):
     return None
 
 
-def walk(pyatspi, node, depth, lines, faults, unchecked=None):
+def walk(pyatspi, node, depth, lines, faults):
     try:
         states = node.getState()
         if not states.contains(pyatspi.STATE_SHOWING):
@@ -77,13 +76,11 @@ def walk(pyatspi, node, depth, lines, faults, unchecked=None):
     if states.contains(pyatspi.STATE_FOCUSABLE) and not name.strip() and role not in (
             "table cell", "list item", "tree item"):
         faults.append("sans nom : %s" % role)
-    if unchecked is not None and name == unchecked:
-        faults = []  # printed, not judged
     if role in ("table", "tree table", "tree", "list"):
         return  # the rows are the list's contents, not controls
     for child in node:
         if child is not None:
-            walk(pyatspi, child, depth + 1, lines, faults, unchecked)
+            walk(pyatspi, child, depth + 1, lines, faults)
 
 
 def find_named(pyatspi, node, name):
@@ -184,7 +181,7 @@ def main():
             return 1
         time.sleep(0.5)  # let the first page finish building
         lines, faults = [], []
-        walk(pyatspi, window, 0, lines, faults, options.get("unchecked"))
+        walk(pyatspi, window, 0, lines, faults)
         print("\n".join(lines))
         names = {line.split(" : ", 1)[1] for line in lines}
         faults += ["absent : %s" % name for name in expected if name not in names]

@@ -56,9 +56,9 @@ class KavelRepairAppTest : public ::testing::Test {
   std::string Chemin() {
     platform::RegKey key;
     std::string value;
-    store.OpenKey(platform::Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair",
-                  platform::KeyAccess::Read, key);
-    key.QueryValue("Chemin", value);
+    (void)store.OpenKey(platform::Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair",
+                        platform::KeyAccess::Read, key);
+    (void)key.QueryValue("Chemin", value); // missing: "", which the callers compare
     return value;
   }
 
@@ -127,7 +127,9 @@ TEST_F(KavelRepairAppTest, UninstallRunsWithoutLockOrWindowSystem) {
 
   EXPECT_EQ(Start({"/UNINSTALL", "/CONFIG:Tallyra"}), RepairStart::SelfRemovalChecked);
   EXPECT_TRUE(std::filesystem::exists(program));
-  store.DeleteKey(platform::Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Tallyra");
+  ASSERT_EQ(
+      store.DeleteKey(platform::Hive::LocalMachine, "Software\\Apps Kavel\\KavelRepair\\Tallyra"),
+      platform::RegResult::Ok);
   EXPECT_EQ(Start({"-Uninstall"}), RepairStart::SelfRemovalChecked);
   EXPECT_FALSE(std::filesystem::exists(program));
   EXPECT_FALSE(std::filesystem::exists(folder.File("Programmes")));
@@ -142,7 +144,7 @@ TEST_F(KavelRepairAppTest, ProgramPathIsStoredInTheCodePageAndAFailedWriteIsIgno
   (void)Start({});
   EXPECT_EQ(Chemin(), folder.Path() + "/R\xE9paration/KavelRepair");
 
-  store.DeleteTree(platform::Hive::LocalMachine, "Software");
+  ASSERT_EQ(store.DeleteTree(platform::Hive::LocalMachine, "Software"), platform::RegResult::Ok);
   ASSERT_EQ(::chmod(folder.File("registry.db").c_str(), 0444), 0);
   platform::RegistryStore readOnly(folder.File("registry.db"));
   ASSERT_TRUE(readOnly.IsReadOnly());

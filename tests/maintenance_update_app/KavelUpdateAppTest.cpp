@@ -62,9 +62,9 @@ class KavelUpdateAppTest : public ::testing::Test {
   std::string Chemin() {
     platform::RegKey key;
     std::string value;
-    store.OpenKey(platform::Hive::LocalMachine, maintenance::kUpdateRootKey,
-                  platform::KeyAccess::Read, key);
-    key.QueryValue("Chemin", value);
+    (void)store.OpenKey(platform::Hive::LocalMachine, maintenance::kUpdateRootKey,
+                        platform::KeyAccess::Read, key);
+    (void)key.QueryValue("Chemin", value); // missing: "", which the callers compare
     return value;
   }
 
@@ -154,8 +154,9 @@ TEST_F(KavelUpdateAppTest, UninstallRemovesOnlyOnceNoApplicationRemains) {
             platform::RegResult::Ok);
   EXPECT_EQ(Start({"/UNINSTALL"}), UpdateStart::SelfRemovalChecked);
   EXPECT_TRUE(std::filesystem::exists(program));
-  store.DeleteKey(platform::Hive::LocalMachine,
-                  std::string(maintenance::kUpdateRootKey) + "\\Colorohm");
+  ASSERT_EQ(store.DeleteKey(platform::Hive::LocalMachine,
+                            std::string(maintenance::kUpdateRootKey) + "\\Colorohm"),
+            platform::RegResult::Ok);
   EXPECT_EQ(Start({"-uninstall"}), UpdateStart::SelfRemovalChecked);
   EXPECT_FALSE(std::filesystem::exists(program));
   platform::RegKey key;

@@ -9,6 +9,7 @@
 #include "platform/ui/Contrast.h"
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
+#include "tests/support/DarkPalette.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -93,18 +94,6 @@ std::pair<QColor, QColor> TextAndBackground(const QImage& image) {
         platform::ContrastRatio(QColor(text), QColor(background)))
       text = it.key();
   return {QColor(text), QColor(background)};
-}
-
-QPalette DarkPalette() {
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-  dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-  dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
-  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-  dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
-  dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-  dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
-  return dark;
 }
 
 } // namespace
@@ -234,7 +223,7 @@ class WizardFrameTest : public QObject {
     Sheet sheet;
     sheet.AddApplication("A", "Outil 1.0");
     CWizardSheet& wizard = sheet.Build();
-    if (dark) wizard.setPalette(DarkPalette());
+    if (dark) wizard.setPalette(test_support::DarkPalette());
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
     wizard.next();

@@ -9,6 +9,7 @@
 #include "tallyra/app/Principale.h"
 #include "tallyra/core/SettingsStore.h"
 #include "tests/support/AccessibilityCheck.h"
+#include "tests/support/DarkPalette.h"
 #include "tests/tallyra_app/Results.h"
 
 #include <QAction>
@@ -176,16 +177,7 @@ class PrincipaleTest : public QObject {
   // The navy student names read at 1.47:1 on a dark list: there they reach 4.5:1, measured on the
   // painted list; on the light list they stay navy.
   void StudentNamesReadableOnADarkList() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
-    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    struct PaletteGuard {
-      QPalette light = QApplication::palette();
-      ~PaletteGuard() { QApplication::setPalette(light); }
-    } guard;
-    QApplication::setPalette(dark);
+    const test_support::ApplicationPalette dark(test_support::DarkPalette());
     auto w = Open();
     QVERIFY(w);
     QTreeWidget* tree = w->TreeEleves();

@@ -21,6 +21,7 @@
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/Statistiques.h"
 #include "tests/support/AccessibilityCheck.h"
+#include "tests/support/DarkPalette.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/support/PrintQueue.h"
 #include "tests/tallyra_app/Results.h"
@@ -572,18 +573,7 @@ class WindowsTest : public QObject {
   // Under a dark palette the picture keeps its white background and black texts: measured on
   // the painted window, every text reads at 4.5:1 or more.
   void graphTextReadableUnderADarkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
-    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
-    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-    struct PaletteGuard {
-      QPalette light = QApplication::palette();
-      ~PaletteGuard() { QApplication::setPalette(light); }
-    } guard;
-    QApplication::setPalette(dark);
+    const test_support::ApplicationPalette dark(test_support::DarkPalette());
     Graphique graph(OneRow(15), Graph());
     graph.show();
     QVERIFY(QTest::qWaitForWindowExposed(&graph));

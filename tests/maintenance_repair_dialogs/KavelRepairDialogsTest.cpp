@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "resources/KavelRepairResources.h"
 #include "tests/maintenance_common/SimulatedMachine.h"
+#include "tests/support/AccessibilityCheck.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -87,6 +88,17 @@ class KavelRepairDialogsTest : public QObject {
     QVERIFY(dlg.Label(1033)->IsTransparent());
     QCOMPARE(dlg.Label(1033)->Text(),
              QString("Modifie, répare, supprime ou met à jour le programme."));
+  }
+
+  // A screen reader names every option and text of the maintenance dialog.
+  void maintenanceDialogIsAnnounced() {
+    Machine machine;
+    CUninstDlg dlg(machine.services, "Colorohm", "KavelRepair", nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QStringList faults = test_support::AccessibilityFaults(&dlg);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    dlg.close();
   }
 
   // Each text names what its neighbouring option does, so nobody removes a program meaning to

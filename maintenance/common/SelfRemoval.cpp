@@ -53,8 +53,9 @@ void RemoveWizard(platform::RegistryStore& store, std::string_view wizardName,
     key.Close();
   }
   platform::RegKey root;
+  // A suite key left behind names no program and holds nothing of the user's.
   if (store.OpenKey(Hive::LocalMachine, kSuiteRootKey, KeyAccess::Full, root) == RegResult::Ok)
-    root.DeleteSubKey(wizardName);
+    (void)root.DeleteSubKey(wizardName);
   RemoveProgramFile(executablePath);
 }
 

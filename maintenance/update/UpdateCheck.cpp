@@ -1,8 +1,8 @@
 #include "maintenance/update/UpdateCheck.h"
 
 #include "maintenance/common/AppRegistry.h"
-#include "maintenance/update/CurlClient.h"
 #include "maintenance/update/DigestThread.h"
+#include "maintenance/update/HttpModule.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
@@ -218,12 +218,11 @@ CheckResult UpdateCheck::Run(const CheckScope& scope, UpdateList& list,
 }
 
 UpdateCheck ConfiguredCheck(platform::RegistryStore& store, std::string userAgent) {
-  return {
-      store, ConfiguredServers(),
-      [agent = std::move(userAgent)](const std::atomic<bool>* stop) {
-        return std::unique_ptr<HttpClient>(std::make_unique<CurlClient>(agent, CurlLimits{}, stop));
-      },
-      ConfiguredTrust()};
+  return {store, ConfiguredServers(),
+          [agent = std::move(userAgent)](const std::atomic<bool>* stop) {
+            return MakeCurlClient(agent, stop);
+          },
+          ConfiguredTrust()};
 }
 
 bool IsLaunchableAddress(std::string_view url, const UpdateTrust& trust) {

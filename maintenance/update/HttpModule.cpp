@@ -19,7 +19,7 @@ const LoadedModule& Module() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::string path = (program.parent_path() / SOLVANE_HTTP_MODULE).string();
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
       const char* reason = ::dlerror();
       loaded.failure = reason ? reason : "cannot load " + path;

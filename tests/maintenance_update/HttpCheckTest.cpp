@@ -3,6 +3,7 @@
 
 #include "maintenance/common/AppRegistry.h"
 #include "maintenance/update/CurlClient.h"
+#include "maintenance/update/HttpModule.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "platform/registry/Registry.h"
 #include "tests/maintenance_update/LocalServers.h"
@@ -84,6 +85,16 @@ TEST_F(NginxCheck, MirrorListIsUsedAndNamesTheProgram) {
   EXPECT_EQ(machine.list.entries[0].detailsText, "Détails");
   EXPECT_TRUE(nginx.MirrorLogHas("\"KavelUpdate\"")) << nginx.MirrorLog();
   EXPECT_EQ(nginx.MakerLog(), "");
+}
+
+// The programs' client comes from the module beside them, and names the program as the linked one.
+TEST_F(NginxCheck, ProgramsClientIsLoadedFromItsModule) {
+  WriteFile(nginx.MirrorList(), "KavelUpdate\r\nDemo\r\n13\r\nDemo 13\r\nx\r\nhttp://d\r\n");
+  const std::unique_ptr<HttpClient> http = MakeCurlClient("KavelUpdate", nullptr);
+  const CheckResult result = CheckForUpdates(*http, Both(), {}, machine.store, machine.list);
+  ASSERT_EQ(result.outcome, CheckOutcome::Completed) << result.reason;
+  EXPECT_EQ(machine.list.count, 1);
+  EXPECT_TRUE(nginx.MirrorLogHas("\"KavelUpdate\"")) << nginx.MirrorLog();
 }
 
 TEST_F(NginxCheck, MirrorRefusedMakerUsed) {

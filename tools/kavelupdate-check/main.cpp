@@ -3,12 +3,14 @@
 // UTF-8, control characters and backslashes escaped. Exit 0 with updates, 1 with none, 3 when the
 // check failed (the reason on standard error), 2 on a bad command line.
 
+#include "maintenance/update/CurlClient.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,7 +42,12 @@ int main(int argc, char** argv) {
   }
 
   platform::RegistryStore store(platform::RegistryStore::DefaultPath());
-  const maintenance::UpdateCheck check = maintenance::ConfiguredCheck(store, "kavelupdate-check");
+  maintenance::UpdateCheck check = maintenance::ConfiguredCheck(store, "kavelupdate-check");
+  // No window to show first: libcurl is linked in rather than loaded from the programs' module.
+  check.makeHttp = [](const std::atomic<bool>* stop) -> std::unique_ptr<maintenance::HttpClient> {
+    return std::make_unique<maintenance::CurlClient>("kavelupdate-check", maintenance::CurlLimits{},
+                                                     stop);
+  };
   maintenance::UpdateList list;
   const maintenance::CheckResult result = check.Run(scope, list);
   if (result.Failed()) {

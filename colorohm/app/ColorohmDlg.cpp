@@ -20,6 +20,7 @@
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/text/Text.h"
 #include "platform/ui/DialogBuilder.h"
+#include "platform/ui/KeyboardMenus.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
 
@@ -327,8 +328,7 @@ void CColorohmDlg::InstallAccelerators() {
   // F1 is a help request like "Aide et assistance".
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, [this] { OnCommand(kCmdHelp); });
-  auto* menu = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
-  connect(menu, &QShortcut::activated, this, [this] { RequestKeyboardMenu(); });
+  platform::OpenMenusFromTheKeyboard();
   const platform::AcceleratorTable* table = app_.Resources().FindAccelerators(kAcceleratorTable);
   if (!table) return;
   for (const platform::Accelerator& entry : table->entries) {
@@ -533,15 +533,6 @@ void CColorohmDlg::contextMenuEvent(QContextMenuEvent* event) {
   }
   std::unique_ptr<QMenu> menu = BuildPopupMenu(kMenuContext);
   ExecMenu(*menu, at);
-}
-
-void CColorohmDlg::RequestKeyboardMenu() {
-  QWidget* target = focusWidget();
-  if (!target) target = this;
-  // The control's own menu if it has one (the value field's editing menu), else the window's.
-  const QPoint centre = target->rect().center();
-  QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, target->mapToGlobal(centre));
-  QApplication::sendEvent(target, &request);
 }
 
 void CColorohmDlg::NameControls() {

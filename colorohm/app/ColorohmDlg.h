@@ -170,8 +170,6 @@ class CColorohmDlg : public QDialog {
   void SetBandCount(NombreBandes count);
   void ShowMenuAtCursor(int menuId);
   void ExecMenu(QMenu& menu, const QPoint& globalPosition);
-  // Shift+F10: the menu of the control that has the focus, as the Menu key asks for it.
-  void RequestKeyboardMenu();
   void NameControls();
   void RefreshSpokenTexts();
 

@@ -5,6 +5,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/KeyboardMenus.h"
 #include "platform/ui/Printer.h"
 #include "tallyra/app/MainLayout.h"
 #include "tallyra/app/Texts.h"
@@ -72,6 +73,7 @@ Principale::Principale(const Settings& settings, PrincipaleServices services, QW
       settings_(settings),
       services_(std::move(services)),
       startupWindowState_(settings.windowState) {
+  platform::OpenMenusFromTheKeyboard();
   setWindowTitle(Q(texts::kCaption));
 
   client_ = new QWidget(this);

@@ -4,7 +4,6 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtText.h"
-#include "tallyra/app/KeyboardMenus.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/ProgramIcon.h"
 #include "tallyra/core/SettingsStore.h"
@@ -29,7 +28,6 @@ int main(int argc, char* argv[]) {
   if (!platform::UseQtLanguage("fr"))
     qWarning("Qt's French texts (qtbase_fr.qm) are not installed: its own texts stay in English");
   QApplication::setWindowIcon(tallyra::TallyraProgramIcon());
-  tallyra::OpenMenusFromTheKeyboard(app);
   platform::QtMessageBoxes messages;
   platform::QtFileDialogs files;
   tallyra::Principale window(tallyra::ReadSettings(store), {store, messages, files, exePath});

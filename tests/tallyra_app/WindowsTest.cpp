@@ -16,7 +16,6 @@
 #include "tallyra/app/About.h"
 #include "tallyra/app/Details.h"
 #include "tallyra/app/Graphique.h"
-#include "tallyra/app/KeyboardMenus.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
 #include "tallyra/app/Statistiques.h"
@@ -187,7 +186,6 @@ class WindowsTest : public QObject {
 
  private slots:
   // As the program does at start.
-  void initTestCase() { OpenMenusFromTheKeyboard(*qApp); }
 
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();

@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Text.h"
+#include "platform/ui/KeyboardMenus.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtResources.h"
 
@@ -39,6 +40,7 @@ std::string Cp1252Text(const QString& text) { return platform::Cp1252FromUtf8(te
 CWizardSheet::CWizardSheet(const platform::ResourceSet& resources, platform::MessageBoxes& messages,
                            platform::ShellActions& shell, const WizardLook& look, QWidget* parent)
     : QWizard(parent), resources_(resources), messages_(messages), shell_(shell), look_(look) {
+  platform::OpenMenusFromTheKeyboard();
   setWizardStyle(QWizard::ModernStyle);
   setOption(QWizard::HaveHelpButton, false);
   setOption(QWizard::NoBackButtonOnStartPage, false);

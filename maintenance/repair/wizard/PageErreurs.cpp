@@ -18,7 +18,6 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -311,16 +310,11 @@ bool CPageErreurs::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (list_ && watched == list_) {
-    if (event->type() == QEvent::ContextMenu) { // the Menu key
+    if (event->type() == QEvent::ContextMenu) { // the Menu key, or Shift+F10
       ShowListMenu(KeyboardMenuPoint());
       return true;
     }
     if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-        ShowListMenu(KeyboardMenuPoint());
-        return true;
-      }
       // A row chosen from the keyboard shows its details as a click does, once the list has
       // moved its selection.
       QMetaObject::invokeMethod(this, &CPageErreurs::OnListClick, Qt::QueuedConnection);

@@ -1,11 +1,12 @@
-#include "tallyra/app/KeyboardMenus.h"
+#include "platform/ui/KeyboardMenus.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
-namespace tallyra {
+namespace platform {
 namespace {
 
 class KeyboardMenus : public QObject {
@@ -33,8 +34,11 @@ class KeyboardMenus : public QObject {
 
 } // namespace
 
-void OpenMenusFromTheKeyboard(QCoreApplication& app) {
-  app.installEventFilter(new KeyboardMenus(&app));
+void OpenMenusFromTheKeyboard() {
+  static QPointer<QObject> installed;
+  if (installed || !qApp) return;
+  installed = new KeyboardMenus(qApp);
+  qApp->installEventFilter(installed);
 }
 
-} // namespace tallyra
+} // namespace platform

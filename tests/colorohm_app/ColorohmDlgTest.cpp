@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <functional>
 #include <memory>
 
 using namespace colorohm;
@@ -955,6 +956,42 @@ class ColorohmDlgTest : public QObject {
       QCOMPARE(at, expected);
       QVERIFY(!QApplication::activePopupWidget());
     }
+    window->close();
+  }
+
+  // Without a mouse or a Menu key the options sheet is two keys away: Shift+F10, then the
+  // entry's access key.
+  void optionsReachedFromTheKeyboard() {
+    Program program;
+    auto window = program.App().CreateCalculatorWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QSlider* slider = window->BandSlider(1);
+    slider->setFocus();
+    bool sheetOpened = false;
+    int tries = 0;
+    std::function<void()> closeSheet = [&] {
+      if (auto* sheet = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget())) {
+        sheetOpened = true;
+        sheet->reject();
+      } else if (++tries < 200) {
+        QTimer::singleShot(10, closeSheet);
+      }
+    };
+    QTimer::singleShot(0, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!popup) return;
+      const QAction* options = platform::FindCommand(*popup, kCmdOptions);
+      if (!options) {
+        popup->close();
+        return;
+      }
+      const QKeySequence key = QKeySequence::mnemonic(options->text());
+      QTimer::singleShot(0, closeSheet);
+      QTest::keyClick(popup, key[0].key());
+    });
+    QTest::keyClick(slider, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(sheetOpened);
     window->close();
   }
 

@@ -18,6 +18,11 @@ const LoadedModule& Module() {
     LoadedModule loaded;
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Only the module beside the program: a bare name would send the loader searching.
+    if (error || !program.has_parent_path()) {
+      loaded.failure = "the program's folder is unknown";
+      return loaded;
+    }
     const std::string path = (program.parent_path() / SOLVANE_HTTP_MODULE).string();
     void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {

@@ -13,6 +13,7 @@
 #include "maintenance/update/UpdateCheck.h"
 #include "platform/registry/Registry.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/maintenance_update/CheckFixtures.h"
 #include "tests/maintenance_update/LocalServers.h"
 #include "tests/support/TempFolder.h"
 
@@ -78,11 +79,7 @@ struct Maker {
 
 struct Machine {
   Machine() : store(folder.File("registry.db")) {
-    platform::RegKey key;
-    EXPECT_EQ(
-        store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\Demo", key),
-        platform::RegResult::Ok);
-    EXPECT_EQ(key.SetValue("Version", "12"), platform::RegResult::Ok);
+    check_fixtures::InstallApplication(store, "Demo", "12");
   }
   test_support::TempFolder folder;
   platform::RegistryStore store;
@@ -244,13 +241,8 @@ TEST(UpdateServerFaults, SignatureFaultsRefuseTheList) {
     CheckResult result;
     {
       LoopbackServer mirror([&](int socket, const std::atomic<bool>& stopping) {
-        std::string head;
-        char buffer[1024];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-          const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
-          if (got <= 0) return;
-          head.append(buffer, static_cast<std::size_t>(got));
-        }
+        const std::string head = LoopbackServer::ReadRequest(socket);
+        if (head.empty()) return;
         if (head.find(".minisig") == std::string::npos)
           Send(socket, list);
         else

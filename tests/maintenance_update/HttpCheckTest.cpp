@@ -1,11 +1,11 @@
 // The check over real HTTP: a real nginx on 127.0.0.1 for the lists, and a loopback server of
 // the test's own for the faults a real server does not make on request.
 
-#include "maintenance/common/AppRegistry.h"
 #include "maintenance/update/CurlClient.h"
 #include "maintenance/update/HttpModule.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "platform/registry/Registry.h"
+#include "tests/maintenance_update/CheckFixtures.h"
 #include "tests/maintenance_update/LocalServers.h"
 #include "tests/support/TempFolder.h"
 
@@ -13,9 +13,9 @@
 
 #include <poll.h>
 
-#include <fstream>
-
 using namespace maintenance;
+using check_fixtures::InstallApplication;
+using check_fixtures::WriteFile;
 using testing_servers::BaseUrl;
 using testing_servers::LoopbackServer;
 using Clock = std::chrono::steady_clock;
@@ -31,21 +31,12 @@ CurlLimits TestLimits() {
   return limits;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class Machine {
  public:
   Machine() : store(folder.File("registry.db")) {}
 
   void Install(const std::string& key, const std::string& version) {
-    platform::RegKey appKey;
-    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
-                              std::string(kUpdateRootKey) + "\\" + key, appKey),
-              platform::RegResult::Ok);
-    ASSERT_EQ(appKey.SetValue("", key), platform::RegResult::Ok);
-    ASSERT_EQ(appKey.SetValue("Version", version), platform::RegResult::Ok);
+    InstallApplication(store, key, version);
   }
 
   CheckResult Check(const UpdateServers& servers, CheckScope scope = {},

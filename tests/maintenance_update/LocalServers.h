@@ -200,15 +200,17 @@ class LoopbackServer {
 
   int port = 0;
 
-  // Reads the request's head, so that the client is past sending it.
-  static void ReadRequest(int socket) {
+  // Reads the request's head, so that the client is past sending it; the head, or "" when the
+  // connection ended first.
+  static std::string ReadRequest(int socket) {
     std::string head;
     char buffer[1024];
     while (head.find("\r\n\r\n") == std::string::npos) {
       const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
-      if (got <= 0) return;
+      if (got <= 0) return {};
       head.append(buffer, static_cast<std::size_t>(got));
     }
+    return head;
   }
 
   static bool SendAll(int socket, const std::string& data) {

@@ -1,10 +1,10 @@
 // Signed lists: a real nginx on 127.0.0.1 serves lists signed at test time by the real minisign
 // with a key pair the test makes; an https server of nginx with a certificate from a test CA.
 
-#include "maintenance/common/AppRegistry.h"
 #include "maintenance/update/CurlClient.h"
 #include "maintenance/update/UpdateCheck.h"
 #include "platform/registry/Registry.h"
+#include "tests/maintenance_update/CheckFixtures.h"
 #include "tests/maintenance_update/LocalServers.h"
 #include "tests/support/TempFolder.h"
 
@@ -12,10 +12,11 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <random>
 
 using namespace maintenance;
+using check_fixtures::InstallApplication;
+using check_fixtures::WriteFile;
 using testing_servers::BaseUrl;
 
 namespace {
@@ -32,10 +33,6 @@ const char kList[] =
 
 bool Shell(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1 </dev/null").c_str()) == 0;
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 bool HasMinisign() { return ::access("/usr/bin/minisign", X_OK) == 0; }
@@ -82,17 +79,8 @@ class SignedCheck : public testing::Test {
     ASSERT_TRUE(key);
     trust.keys = {*key};
     trust.now = [] { return kNow; };
-    Install("Demo", "12");
-    Install("Autre", "abc");
-  }
-
-  void Install(const std::string& key, const std::string& version) {
-    platform::RegKey appKey;
-    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine,
-                              std::string(kUpdateRootKey) + "\\" + key, appKey),
-              platform::RegResult::Ok);
-    ASSERT_EQ(appKey.SetValue("", key), platform::RegResult::Ok);
-    ASSERT_EQ(appKey.SetValue("Version", version), platform::RegResult::Ok);
+    InstallApplication(store, "Demo", "12");
+    InstallApplication(store, "Autre", "abc");
   }
 
   // The list on the mirror, signed with that trusted comment.
@@ -315,12 +303,7 @@ class TestAuthorityHttps : public testing::Test {
     const std::string failure = nginx.Start();
     ASSERT_TRUE(failure.empty()) << failure;
     WriteFile(nginx.MirrorList(), kList);
-    platform::RegKey appKey;
-    ASSERT_EQ(store.CreateKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\Demo",
-                              appKey),
-              platform::RegResult::Ok);
-    ASSERT_EQ(appKey.SetValue("", "Demo"), platform::RegResult::Ok);
-    ASSERT_EQ(appKey.SetValue("Version", "12"), platform::RegResult::Ok);
+    InstallApplication(store, "Demo", "12");
   }
 
   CheckResult Check(const std::string& mirror, const std::string& caFile) {

@@ -223,17 +223,22 @@ void CPageErreurs::ShowReportFailed(const std::string& path, const std::string& 
       &sheet_);
 }
 
-void CPageErreurs::SaveReport() {
-  const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
+std::string CPageErreurs::AskReportPath(int titleId, int filterId, int nameId,
+                                        const char* extension) {
   platform::FileDialogRequest request;
-  request.title = strings(kStringSaveReport);
+  request.title = sheet_.Resources().String(titleId);
   while (request.title.ends_with('.')) request.title.pop_back();
-  request.filter = strings(kStringReportFilter);
+  request.filter = sheet_.Resources().String(filterId);
   request.folder =
       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-  request.fileName = platform::Utf8FromCp1252(strings(kStringReportName));
-  request.defaultExtension = "txt";
-  const std::string path = files_.Save(request, &sheet_);
+  request.fileName = platform::Utf8FromCp1252(sheet_.Resources().String(nameId));
+  request.defaultExtension = extension;
+  return files_.Save(request, &sheet_);
+}
+
+void CPageErreurs::SaveReport() {
+  const std::string path =
+      AskReportPath(kStringSaveReport, kStringReportFilter, kStringReportName, "txt");
   if (path.empty()) return;
   std::string reason;
   if (platform::WriteFileAtomically(path, Report(ReportFormatOf(path)), &reason)) return;
@@ -258,23 +263,15 @@ void CPageErreurs::PrintReport() {
 }
 
 void CPageErreurs::ExportReportPdf() {
-  const StringLookup strings = [this](int id) { return sheet_.Resources().String(id); };
-  platform::FileDialogRequest request;
-  request.title = strings(kStringPdfReport);
-  while (request.title.ends_with('.')) request.title.pop_back();
-  request.filter = strings(kStringPdfFilter);
-  request.folder =
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-  request.fileName = platform::Utf8FromCp1252(strings(kStringPdfName));
-  request.defaultExtension = "pdf";
-  std::string path = files_.Save(request, &sheet_);
+  std::string path = AskReportPath(kStringPdfReport, kStringPdfFilter, kStringPdfName, "pdf");
   if (path.empty()) return;
   path = platform::WithPdfExtension(path);
   const platform::DocumentPainter draw = [this](QPagedPaintDevice& device) {
     return DrawReport(device);
   };
   std::string reason;
-  if (platform::WritePdfFile(path, {strings(kStringReportTitle), kAuthor}, draw, &reason)) return;
+  const std::string title = sheet_.Resources().String(kStringReportTitle);
+  if (platform::WritePdfFile(path, {title, kAuthor}, draw, &reason)) return;
   ShowReportFailed(path, reason);
 }
 

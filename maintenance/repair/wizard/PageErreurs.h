@@ -77,6 +77,9 @@ class CPageErreurs : public CWizardPage {
   int FirstSelectedRow() const;
   std::string Report(ReportFormat format) const;
   bool DrawReport(QPagedPaintDevice& device) const;
+  // The save dialog in the user's documents folder, titled by the command without its dots;
+  // "" when cancelled.
+  std::string AskReportPath(int titleId, int filterId, int nameId, const char* extension);
   void ShowReportFailed(const std::string& path, const std::string& reason);
 
   const AppTable& table_;

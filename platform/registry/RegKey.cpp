@@ -25,7 +25,7 @@ RegResult RegKey::QueryValue(std::string_view name, std::string& data, ValueType
           std::pair{node.machine,
                     "SELECT type, data FROM machine.vals WHERE key = ?1 AND fold = ?2"}}) {
       if (id == 0) continue;
-      Statement query(impl.db, impl.work, sql);
+      Statement query(impl.statements, sql);
       query.BindInt(1, id);
       query.BindBytes(2, fold);
       const int code = query.Step();
@@ -49,7 +49,7 @@ RegResult RegKey::SetValue(std::string_view name, std::string_view data, ValueTy
     std::string spelling(name);
     if (node.machine != 0) {
       // Shadowing a machine value is an update in place: the name keeps its first spelling.
-      Statement machine(impl.db, impl.work,
+      Statement machine(impl.statements,
                         "SELECT name FROM machine.vals WHERE key = ?1 AND fold = ?2");
       machine.BindInt(1, node.machine);
       machine.BindBytes(2, fold);
@@ -67,7 +67,7 @@ RegResult RegKey::SetValue(std::string_view name, std::string_view data, ValueTy
     }
     // An update in place keeps the name's first spelling and the value's place in enumeration.
     Statement upsert(
-        impl.db, impl.work,
+        impl.statements,
         "INSERT INTO main.vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
         " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type,"
         " data = excluded.data");
@@ -89,8 +89,7 @@ RegResult RegKey::DeleteValue(std::string_view name) {
   return impl.AtKey(hive_, path_, true, [&](KeyNode& node) {
     const std::string fold = ToUpperCp1252(name);
     if (node.machine != 0) {
-      Statement machine(impl.db, impl.work,
-                        "SELECT 1 FROM machine.vals WHERE key = ?1 AND fold = ?2");
+      Statement machine(impl.statements, "SELECT 1 FROM machine.vals WHERE key = ?1 AND fold = ?2");
       machine.BindInt(1, node.machine);
       machine.BindBytes(2, fold);
       const int code = machine.Step();
@@ -98,7 +97,7 @@ RegResult RegKey::DeleteValue(std::string_view name) {
       if (code != SQLITE_DONE) return impl.Fail(code);
     }
     if (node.user == 0) return RegResult::NotFound;
-    Statement remove(impl.db, impl.work, "DELETE FROM main.vals WHERE key = ?1 AND fold = ?2");
+    Statement remove(impl.statements, "DELETE FROM main.vals WHERE key = ?1 AND fold = ?2");
     remove.BindInt(1, node.user);
     remove.BindBytes(2, fold);
     const int code = remove.Step();
@@ -111,7 +110,7 @@ RegResult RegKey::EnumKey(int index, std::string& name) const {
   if (!store_ || index < 0) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, false, [&](KeyNode& node) {
-    Statement query(impl.db, impl.work, ChildrenQuery(node, true).c_str());
+    Statement query(impl.statements, ChildrenQuery(node, true).c_str());
     query.BindInt(1, node.user);
     if (node.machine != 0) query.BindInt(2, node.machine);
     query.BindInt(node.machine != 0 ? 3 : 2, index);
@@ -128,7 +127,7 @@ RegResult RegKey::EnumValue(int index, std::string& name, std::string& data,
   if (!store_ || index < 0) return RegResult::NotFound;
   RegistryStore::Impl& impl = *store_->impl_;
   return impl.AtKey(hive_, path_, false, [&](KeyNode& node) {
-    Statement query(impl.db, impl.work, ValuesQuery(node, true).c_str());
+    Statement query(impl.statements, ValuesQuery(node, true).c_str());
     query.BindInt(1, node.user);
     if (node.machine != 0) query.BindInt(2, node.machine);
     query.BindInt(node.machine != 0 ? 3 : 2, index);

@@ -106,14 +106,14 @@ RegResult RegistryStore::DeleteKey(Hive hive, std::string_view path) {
     // What the machine layer holds is the machine's, as HKEY_LOCAL_MACHINE is for a user. A key
     // of the per-user layer alone has no subkey in the machine layer either.
     if (node.machine != 0) return RegResult::AccessDenied;
-    Statement child(impl_->db, impl_->work, "SELECT 1 FROM main.keys WHERE parent = ?1 LIMIT 1");
+    Statement child(impl_->statements, "SELECT 1 FROM main.keys WHERE parent = ?1 LIMIT 1");
     child.BindInt(1, node.user);
     const int code = child.Step();
     if (code == SQLITE_ROW) return RegResult::HasSubkeys;
     if (code != SQLITE_DONE) return impl_->Fail(code);
     for (const char* sql :
          {"DELETE FROM main.vals WHERE key = ?1", "DELETE FROM main.keys WHERE id = ?1"}) {
-      Statement remove(impl_->db, impl_->work, sql);
+      Statement remove(impl_->statements, sql);
       remove.BindInt(1, node.user);
       if (const int removed = remove.Step(); removed != SQLITE_DONE) return impl_->Fail(removed);
     }
@@ -132,7 +132,7 @@ RegResult RegistryStore::DeleteTree(Hive hive, std::string_view path) {
                             "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
                             " SELECT keys.id FROM main.keys JOIN tree ON keys.parent = tree.id)"
                             " DELETE FROM main.keys WHERE id IN tree"}) {
-      Statement remove(impl_->db, impl_->work, sql);
+      Statement remove(impl_->statements, sql);
       remove.BindInt(1, node.user);
       if (const int removed = remove.Step(); removed != SQLITE_DONE) return impl_->Fail(removed);
     }

@@ -4,17 +4,41 @@
 
 namespace platform {
 
-Statement::Statement(sqlite3* db, std::uint64_t& work, const char* sql)
-    : work_(work), prepareCode_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+void StatementCache::Clear() {
+  for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.stmt);
+  kept_.clear();
+}
+
+Statement::Statement(StatementCache& cache, std::string_view sql) : cache_(cache) {
+  auto found = cache.kept_.find(sql);
+  if (found != cache.kept_.end() && !found->second.lent) {
+    kept_ = &found->second;
+    kept_->lent = true;
+    stmt_ = kept_->stmt;
+    return;
+  }
+  const bool keep = found == cache.kept_.end();
+  prepareCode_ = sqlite3_prepare_v3(cache.db_, sql.data(), static_cast<int>(sql.size()),
+                                    keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
+  // A statement that does not prepare (a layer not attached) is not kept: it may later.
+  if (!keep || prepareCode_ != SQLITE_OK) return;
+  kept_ = &cache.kept_.emplace(std::string(sql), StatementCache::Kept{stmt_, true}).first->second;
+}
 
 Statement::~Statement() {
   CountWork();
-  sqlite3_finalize(stmt_);
+  if (!kept_) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  kept_->lent = false;
 }
 
 void Statement::CountWork() {
   if (stmt_)
-    work_ += static_cast<std::uint64_t>(
+    cache_.work_ += static_cast<std::uint64_t>(
         sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_VM_STEP, /*resetFlg=*/1));
 }
 
@@ -42,8 +66,10 @@ std::string Statement::Bytes(int column) const {
   return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
 }
 
-int Execute(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+int Execute(StatementCache& cache, std::string_view sql) {
+  Statement statement(cache, sql);
+  const int code = statement.Step();
+  return code == SQLITE_DONE || code == SQLITE_ROW ? SQLITE_OK : code;
 }
 
 } // namespace platform

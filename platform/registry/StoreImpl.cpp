@@ -131,7 +131,7 @@ void RegistryStore::Impl::AttachMachine() {
     }
   }
   uri += "?mode=ro";
-  Statement attach(db, work, "ATTACH ?1 AS machine");
+  Statement attach(statements, "ATTACH ?1 AS machine");
   attach.BindBytes(1, uri);
   if (attach.Step() != SQLITE_DONE) {
     machineIgnored = std::string("cannot be opened: ") + sqlite3_errmsg(db);
@@ -143,7 +143,7 @@ void RegistryStore::Impl::AttachMachine() {
   std::int64_t roots = 0;
   std::string unread;
   const RegResult read = Read([&] {
-    Statement check(db, work,
+    Statement check(statements,
                     "SELECT (SELECT value FROM machine.meta WHERE name = 'schema_version'),"
                     " (SELECT count(*) FROM machine.keys WHERE id IN (1, 2) AND parent IS NULL)");
     if (const int code = check.Step(); code != SQLITE_ROW) {
@@ -159,10 +159,11 @@ void RegistryStore::Impl::AttachMachine() {
     return;
   }
   machineIgnored = read == RegResult::Ok ? "is not a settings store" : "cannot be read: " + unread;
-  Execute(db, "DETACH machine");
+  Execute(statements, "DETACH machine");
 }
 
 void RegistryStore::Impl::Close() {
+  statements.Clear();
   sqlite3_close(db);
   db = nullptr;
 }
@@ -174,7 +175,7 @@ RegResult RegistryStore::Impl::CheckSchema() {
   if (result == RegResult::Ok && empty && !readOnly) {
     // The rollback journal (not WAL) keeps a read-only store file readable: WAL readers need to
     // write the shared-memory file beside it.
-    Execute(db, "PRAGMA journal_mode=DELETE");
+    Execute(statements, "PRAGMA journal_mode=DELETE");
     result = Write([&] {
       const RegResult read = ReadSchema(empty, version);
       if (read != RegResult::Ok || !empty) return read;
@@ -197,7 +198,7 @@ RegResult RegistryStore::Impl::CheckSchema() {
 }
 
 RegResult RegistryStore::Impl::ReadSchema(bool& empty, std::int64_t& version) {
-  Statement tables(db, work,
+  Statement tables(statements,
                    "SELECT count(*), sum(name = 'meta') FROM sqlite_master"
                    " WHERE type = 'table'");
   const int code = tables.Step();
@@ -205,7 +206,7 @@ RegResult RegistryStore::Impl::ReadSchema(bool& empty, std::int64_t& version) {
   empty = tables.Int(0) == 0;
   version = 0;
   if (tables.Int(1) == 0) return RegResult::Ok;
-  Statement meta(db, work, "SELECT value FROM meta WHERE name = 'schema_version'");
+  Statement meta(statements, "SELECT value FROM meta WHERE name = 'schema_version'");
   const int metaCode = meta.Step();
   if (metaCode == SQLITE_ROW)
     version = meta.Int(0);
@@ -215,7 +216,7 @@ RegResult RegistryStore::Impl::ReadSchema(bool& empty, std::int64_t& version) {
 }
 
 RegResult RegistryStore::Impl::CreateSchema() {
-  const int code = Execute(db, kSchema);
+  const int code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
   return code == SQLITE_OK ? RegResult::Ok : Fail(code);
 }
 
@@ -237,7 +238,7 @@ RegResult RegistryStore::Impl::AtKey(Hive hive, std::string_view path, bool writ
 void RegistryStore::Impl::CheckMachine() {
   std::string reason;
   {
-    Statement probe(db, work, "SELECT id FROM machine.keys WHERE id = 1");
+    Statement probe(statements, "SELECT id FROM machine.keys WHERE id = 1");
     const int code = probe.Step();
     // A busy machine store is waited for at its turn, as the per-user store is.
     if (code == SQLITE_ROW || (code & 0xff) == SQLITE_BUSY) return;
@@ -245,7 +246,7 @@ void RegistryStore::Impl::CheckMachine() {
   }
   // Typically a hot journal that only root may roll back: the layer is gone for this store's
   // life rather than failing every call on the user's own keys.
-  if (Execute(db, "DETACH machine") != SQLITE_OK) return;
+  if (Execute(statements, "DETACH machine") != SQLITE_OK) return;
   layered = false;
   machineIgnored = reason;
 }
@@ -254,12 +255,12 @@ RegResult RegistryStore::Impl::Read(const std::function<RegResult()>& body) {
   if (!usable) return RegResult::StoreError;
   if (depth > 0) return body();
   if (layered) CheckMachine();
-  const int code = Execute(db, "BEGIN");
+  const int code = Execute(statements, "BEGIN");
   if (code != SQLITE_OK) return Fail(code);
   ++depth;
   const RegResult result = body();
   --depth;
-  Execute(db, "ROLLBACK");
+  Execute(statements, "ROLLBACK");
   return result;
 }
 
@@ -271,7 +272,7 @@ RegResult RegistryStore::Impl::Write(const std::function<RegResult()>& body) {
   if (layered) CheckMachine();
   // Taking the write lock up front means a transaction never has to upgrade a read lock, the
   // case where SQLite gives up at once instead of waiting.
-  int code = Execute(db, "BEGIN IMMEDIATE");
+  int code = Execute(statements, "BEGIN IMMEDIATE");
   if (code != SQLITE_OK) return Fail(code);
   ++depth;
   writing = true;
@@ -279,11 +280,11 @@ RegResult RegistryStore::Impl::Write(const std::function<RegResult()>& body) {
   writing = false;
   --depth;
   if (result == RegResult::Ok) {
-    code = Execute(db, "COMMIT");
+    code = Execute(statements, "COMMIT");
     if (code == SQLITE_OK) return RegResult::Ok;
     result = Fail(code);
   }
-  if (!sqlite3_get_autocommit(db)) Execute(db, "ROLLBACK");
+  if (!sqlite3_get_autocommit(db)) Execute(statements, "ROLLBACK");
   return result;
 }
 
@@ -294,10 +295,10 @@ RegResult RegistryStore::Impl::Resolve(Hive hive, std::string_view keyPath, KeyN
   node.user = HiveRootId(hive);
   node.machine = layered ? HiveRootId(hive) : 0;
   std::string stored;
-  Statement findUser(db, work, "SELECT id, name FROM main.keys WHERE parent = ?1 AND fold = ?2");
+  Statement findUser(statements, "SELECT id, name FROM main.keys WHERE parent = ?1 AND fold = ?2");
   std::optional<Statement> findMachine;
   if (layered)
-    findMachine.emplace(db, work,
+    findMachine.emplace(statements,
                         "SELECT id, name FROM machine.keys WHERE parent = ?1 AND fold = ?2");
   // Looks `fold` up under `id` (0: the layer lacks the parent), setting id to the child's or 0.
   auto find = [&](Statement& statement, std::int64_t& id, std::string_view fold,
@@ -336,11 +337,11 @@ RegResult RegistryStore::Impl::MakeUserKey(Hive hive, std::string_view keyPath, 
   node.user = HiveRootId(hive);
   node.machine = layered ? HiveRootId(hive) : 0;
   storedPath.clear();
-  Statement findUser(db, work, "SELECT id, name FROM main.keys WHERE parent = ?1 AND fold = ?2");
-  Statement insert(db, work, "INSERT INTO main.keys(parent, name, fold) VALUES (?1, ?2, ?3)");
+  Statement findUser(statements, "SELECT id, name FROM main.keys WHERE parent = ?1 AND fold = ?2");
+  Statement insert(statements, "INSERT INTO main.keys(parent, name, fold) VALUES (?1, ?2, ?3)");
   std::optional<Statement> findMachine;
   if (layered)
-    findMachine.emplace(db, work,
+    findMachine.emplace(statements,
                         "SELECT id, name FROM machine.keys WHERE parent = ?1 AND fold = ?2");
   if (findUser.PrepareCode() != SQLITE_OK) return Fail(findUser.PrepareCode());
   if (insert.PrepareCode() != SQLITE_OK) return Fail(insert.PrepareCode());
@@ -381,7 +382,7 @@ RegResult RegistryStore::Impl::MakeUserKey(Hive hive, std::string_view keyPath, 
 
 RegResult RegistryStore::Impl::Values(const KeyNode& node, std::vector<RegValue>& values) {
   values.clear();
-  Statement query(db, work, ValuesQuery(node, false).c_str());
+  Statement query(statements, ValuesQuery(node, false).c_str());
   query.BindInt(1, node.user);
   if (node.machine != 0) query.BindInt(2, node.machine);
   int code;
@@ -394,7 +395,7 @@ RegResult RegistryStore::Impl::Values(const KeyNode& node, std::vector<RegValue>
 RegResult RegistryStore::Impl::Children(const KeyNode& node,
                                         std::vector<std::pair<KeyNode, std::string>>& children) {
   children.clear();
-  Statement query(db, work, ChildrenQuery(node, false).c_str());
+  Statement query(statements, ChildrenQuery(node, false).c_str());
   query.BindInt(1, node.user);
   if (node.machine != 0) query.BindInt(2, node.machine);
   int code;

@@ -7,6 +7,7 @@
 // those of a single store.
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/Statement.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,7 @@ struct RegistryStore::Impl {
   int depth = 0;          // > 0 while a transaction is open
   bool writing = false;   // the open transaction may write
   std::uint64_t work = 0; // virtual-machine steps of every statement run
+  StatementCache statements{db, work};
 
   void Open();
   void Close();

@@ -12,6 +12,13 @@ namespace {
 // "Version" is read into a buffer of this many bytes, its terminating NUL included.
 constexpr std::size_t kVersionBuffer = 260;
 
+// The version a "Version" value's data gives: cut at its first NUL; nothing when it does not fit.
+std::optional<std::string> VersionOf(std::string data) {
+  if (data.size() + 1 > kVersionBuffer) return std::nullopt;
+  if (const std::size_t nul = data.find('\0'); nul != std::string::npos) data.resize(nul);
+  return data;
+}
+
 } // namespace
 
 std::uint32_t LeadingNumber(std::string_view text) {
@@ -71,18 +78,35 @@ void UpdateListReader::Line() {
   entry_ = {};
 }
 
+InstalledVersions::InstalledVersions(platform::RegistryStore& store) : store_(store) {
+  std::vector<platform::RegTreeKey> tree;
+  if (store.ReadTree(platform::Hive::LocalMachine, kUpdateRootKey, tree) != platform::RegResult::Ok)
+    return;
+  for (const platform::RegTreeKey& key : tree) {
+    if (key.depth != 1) continue;
+    std::optional<std::string>& version = known_[platform::ToUpperCp1252(key.name)];
+    for (const platform::RegValue& value : key.values) {
+      if (platform::EqualsNoCase(value.name, "Version")) version = VersionOf(value.data);
+    }
+  }
+  allRead_ = true;
+}
+
 const std::optional<std::string>& InstalledVersions::Of(const std::string& appKey) {
+  static const std::optional<std::string> kNone;
+  const bool plain = !appKey.empty() && appKey.find('\\') == std::string::npos;
+  if (allRead_ && plain) {
+    const auto found = known_.find(platform::ToUpperCp1252(appKey));
+    return found != known_.end() ? found->second : kNone;
+  }
   if (const auto found = known_.find(appKey); found != known_.end()) return found->second;
   std::optional<std::string>& version = known_[appKey];
   platform::RegKey key;
-  if (store_.OpenKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + appKey,
-                     platform::KeyAccess::Read, key) != platform::RegResult::Ok)
-    return version;
   std::string text;
-  if (key.QueryValue("Version", text) != platform::RegResult::Ok) return version;
-  if (text.size() + 1 > kVersionBuffer) return version;
-  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-  version = std::move(text);
+  if (store_.OpenKey(platform::Hive::LocalMachine, std::string(kUpdateRootKey) + "\\" + appKey,
+                     platform::KeyAccess::Read, key) == platform::RegResult::Ok &&
+      key.QueryValue("Version", text) == platform::RegResult::Ok)
+    version = VersionOf(std::move(text));
   return version;
 }
 

@@ -51,17 +51,19 @@ struct CheckScope {
 // value the comparison uses: a negative number wraps, so "-1" reads 4294967295.
 std::uint32_t LeadingNumber(std::string_view text);
 
-// The "Version" of each application key under KavelUpdate's key, read from the store once per
-// key name for the length of one check: a list names the same applications again and again.
+// The "Version" of each application key under KavelUpdate's key for the length of one check. The
+// installed applications are read at once, in one transaction: a list names hundreds of keys,
+// again and again, and most of them are not installed. A name that is a path is read as one.
 class InstalledVersions {
  public:
-  explicit InstalledVersions(platform::RegistryStore& store) : store_(store) {}
+  explicit InstalledVersions(platform::RegistryStore& store);
 
   // Nothing when the key cannot be opened or its "Version" is missing or does not fit.
   const std::optional<std::string>& Of(const std::string& appKey);
 
  private:
   platform::RegistryStore& store_;
+  bool allRead_ = false; // every plain key name is in known_, under its upper-case form
   std::unordered_map<std::string, std::optional<std::string>> known_;
 };
 

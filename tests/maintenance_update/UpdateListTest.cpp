@@ -137,6 +137,23 @@ TEST_F(AddUpdateTest, OfferedNumberMustBeGreaterAsUnsigned) {
   }
 }
 
+// The installed applications are read at once; a key named in another case, or named as a path,
+// is found as the store finds it (a doubled separator names no key).
+TEST_F(AddUpdateTest, KeysAreFoundAsTheStoreFindsThem) {
+  Install("Demo", "5");
+  Install("Group\\Inner", "1");
+  const struct {
+    const char* offered;
+    bool kept;
+  } cases[] = {{"DEMO", true},         {"Dem", false},   {"\\Demo", false}, {"Demo\\", true},
+               {"Group\\Inner", true}, {"Inner", false}, {"Group", false},  {"", false}};
+  for (const auto& c : cases) {
+    list = {};
+    Offer(c.offered, "9");
+    EXPECT_EQ(list.count, c.kept ? 1 : 0) << c.offered;
+  }
+}
+
 TEST_F(AddUpdateTest, RecordsWithoutKeyOrUsableVersionAreIgnored) {
   Install("NoVersion", nullptr);
   Install("Huge", std::string(260, '1'));

@@ -21,6 +21,10 @@ void DigestThread::Add(std::string_view bytes) {
   }
 }
 
+void DigestThread::Finish() {
+  if (worker_.joinable() && !filling_.empty()) HandOver();
+}
+
 ListDigest::Hash DigestThread::Final() {
   Join();
   return digest_.Final();

@@ -26,6 +26,9 @@ class DigestThread {
   DigestThread& operator=(const DigestThread&) = delete;
 
   void Add(std::string_view bytes);
+  // The list has ended: a thread at work is handed what is left now, so that it hashes it while
+  // the caller waits for something else (the signature). Nothing may be added after it.
+  void Finish();
   // The hash of every part added; nothing may be added after it.
   ListDigest::Hash Final();
 

@@ -187,6 +187,7 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
   if (trust.keySet) {
     // The signature comes from the server that gave the list; a refusal never sends the check
     // to the other server.
+    digest->Finish();
     const FetchResult signature = http.Get(SignatureUrl(listUrl));
     const ListDigest::Hash hash = digest->Final();
     if (signature.status == FetchStatus::Stopped)

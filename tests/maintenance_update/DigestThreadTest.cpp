@@ -16,9 +16,10 @@ ListDigest::Hash WholeHash(const std::string& bytes) {
 }
 
 // However a list arrives, in many small parts or a few large ones, short or long enough for the
-// thread, its hash is the hash of its bytes in order.
+// thread, its hash is the hash of its bytes in order, whether its end is announced or not.
 TEST(DigestThread, PartsOfAnySizeGiveTheWholeListsHash) {
   std::mt19937 random(20261213);
+  int runs = 0;
   for (const std::size_t size :
        {std::size_t{0}, std::size_t{1000}, std::size_t{600} << 10, std::size_t{3} << 20}) {
     std::string list(size, '\0');
@@ -31,7 +32,10 @@ TEST(DigestThread, PartsOfAnySizeGiveTheWholeListsHash) {
         digest.Add(std::string_view(list).substr(at, part));
         at += part;
       }
-      EXPECT_EQ(digest.Final(), WholeHash(list)) << size << " bytes, parts up to " << largest;
+      const bool finished = ++runs % 2 == 0;
+      if (finished) digest.Finish();
+      EXPECT_EQ(digest.Final(), WholeHash(list))
+          << size << " bytes, parts up to " << largest << (finished ? ", finished" : "");
     }
   }
 }

@@ -181,11 +181,15 @@ int main(int argc, char** argv) {
     const double unsignedRatio = measured[0].seconds / measured[2].seconds;
     const double signedRatio = measured[1].seconds / measured[2].seconds;
     const double verification = measured[1].seconds / measured[0].seconds - 1;
+    const long peak = std::max(measured[0].maxRssKiB, measured[1].maxRssKiB);
+    const double memoryRatio = static_cast<double>(peak) / measured[2].maxRssKiB;
     std::printf(
-        "%d records: %.2f and %.2f (signed) times curl's time (goal: 2 or less); "
-        "verification adds %.1f %%\n",
-        records, unsignedRatio, signedRatio, verification * 100);
-    if (unsignedRatio > 2 || signedRatio > 2 || measured[1].exitCode != 0) verdict = 1;
+        "%d records: %.2f and %.2f (signed) times curl's time (goal: 1.5 or less); "
+        "peak memory %.2f times curl's (goal: 1.5 or less); verification adds %.1f %%%s\n",
+        records, unsignedRatio, signedRatio, memoryRatio, verification * 100,
+        records == 2000 ? " (goal: 5 or less)" : "");
+    if (unsignedRatio > 1.5 || signedRatio > 1.5 || memoryRatio > 1.5 || measured[1].exitCode != 0)
+      verdict = 1;
     if (records == 2000 && verification > 0.05) verdict = 1;
   }
   nginx.Stop();

@@ -32,6 +32,12 @@ std::int64_t Now(const UpdateTrust& trust) {
       .count();
 }
 
+// A believed list's timestamp, and the newest one accepted from its address before it.
+struct ListDates {
+  std::int64_t accepted = 0;
+  std::optional<std::int64_t> newest;
+};
+
 std::optional<std::int64_t> NewestListDate(platform::RegistryStore& store,
                                            const std::string& listUrl) {
   platform::RegKey key;
@@ -44,25 +50,28 @@ std::optional<std::int64_t> NewestListDate(platform::RegistryStore& store,
 }
 
 void RememberListDate(platform::RegistryStore& store, const std::string& listUrl,
-                      std::int64_t timestamp) {
+                      const ListDates& dates) {
+  // The same list again (the usual case) leaves the store as it is. Otherwise the date is read
+  // again: another check may have kept a newer one meanwhile.
+  if (dates.newest && *dates.newest >= dates.accepted) return;
   const std::optional<std::int64_t> newest = NewestListDate(store, listUrl);
-  if (newest && *newest >= timestamp) return;
+  if (newest && *newest >= dates.accepted) return;
   platform::RegKey key;
   if (store.CreateKey(platform::Hive::LocalMachine, kUpdateRootKey, key) != platform::RegResult::Ok)
     return;
   // A date that cannot be kept only weakens the next check's replay test.
-  (void)key.SetValue(ListDateValue(listUrl), std::to_string(timestamp));
+  (void)key.SetValue(ListDateValue(listUrl), std::to_string(dates.accepted));
 }
 
 CheckResult Refusal(ListRefusal refusal, std::string reason) {
   return {CheckOutcome::Refused, std::move(reason), refusal};
 }
 
-// Whether the list at listUrl is the maker's and fresh; its timestamp when it is.
+// Whether the list at listUrl is the maker's and fresh; its dates when it is.
 CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store,
                         const std::string& listUrl, std::string_view body,
                         const ListDigest::Hash& listHash, const FetchResult& signature,
-                        std::optional<std::int64_t>& timestamp) {
+                        std::optional<ListDates>& dates) {
   if (trust.keys.empty()) return Refusal(ListRefusal::NotSigned, "the update key is not readable");
   if (signature.status != FetchStatus::Answered)
     return Refusal(ListRefusal::NotSigned,
@@ -90,10 +99,10 @@ CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store
     return Refusal(ListRefusal::Future, "the list is dated more than a day ahead");
   if (verified.dates.expires && now > *verified.dates.expires)
     return Refusal(ListRefusal::Expired, "the list has expired");
-  if (const std::optional<std::int64_t> newest = NewestListDate(store, listUrl);
-      newest && *verified.dates.timestamp < *newest)
+  const std::optional<std::int64_t> newest = NewestListDate(store, listUrl);
+  if (newest && *verified.dates.timestamp < *newest)
     return Refusal(ListRefusal::Older, "the list is older than the newest one accepted");
-  timestamp = verified.dates.timestamp;
+  dates = ListDates{*verified.dates.timestamp, newest};
   return {CheckOutcome::Completed, {}};
 }
 
@@ -183,7 +192,7 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
   }
   if (const std::optional<CheckResult> failed = FetchFailure(fetched)) return *failed;
   ListReading reading = reader->End();
-  std::optional<std::int64_t> timestamp;
+  std::optional<ListDates> dates;
   if (trust.keySet) {
     // The signature comes from the server that gave the list; a refusal never sends the check
     // to the other server.
@@ -201,14 +210,13 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
       read = list;
       reading = ReadUpdateList(whole, keep);
     }
-    const CheckResult believed =
-        BelieveList(trust, store, listUrl, whole, hash, signature, timestamp);
+    const CheckResult believed = BelieveList(trust, store, listUrl, whole, hash, signature, dates);
     if (believed.outcome != CheckOutcome::Completed) return believed;
   }
   if (reading == ListReading::HeaderMismatch)
     return {CheckOutcome::HeaderMismatch, "the answer is not an update list"};
   list = std::move(read);
-  if (timestamp) RememberListDate(store, listUrl, *timestamp);
+  if (dates) RememberListDate(store, listUrl, *dates);
   return {CheckOutcome::Completed, {}};
 }
 

@@ -5,23 +5,42 @@
 namespace platform::pack {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// Eight tables, for eight bytes a step (slicing-by-8): a pack carries its images, some of them
+// kept decoded, and is checked whole each time a program starts.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::uint32_t n = 0; n < 256; ++n)
+    for (std::size_t t = 1; t < tables.size(); ++t)
+      tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFF];
+  return tables;
 }
 
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrc = MakeCrcTables();
+
+std::uint32_t Byte(std::string_view bytes, std::size_t i) {
+  return static_cast<unsigned char>(bytes[i]);
+}
 
 } // namespace
 
 std::uint32_t Crc32(std::string_view bytes) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (char b : bytes) crc = kCrcTable[(crc ^ static_cast<unsigned char>(b)) & 0xFF] ^ (crc >> 8);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    const std::uint32_t low = crc ^ (Byte(bytes, i) | Byte(bytes, i + 1) << 8 |
+                                     Byte(bytes, i + 2) << 16 | Byte(bytes, i + 3) << 24);
+    crc = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
+          kCrc[4][low >> 24] ^ kCrc[3][Byte(bytes, i + 4)] ^ kCrc[2][Byte(bytes, i + 5)] ^
+          kCrc[1][Byte(bytes, i + 6)] ^ kCrc[0][Byte(bytes, i + 7)];
+  }
+  for (; i < bytes.size(); ++i) crc = kCrc[0][(crc ^ Byte(bytes, i)) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 

@@ -307,5 +307,15 @@ TEST(ResourcePack, MenusNestedToTheLimitLoad) {
   EXPECT_TRUE(loaded.FindMenu(1)->items.at(0).popup);
 }
 
+// Known CRC-32 values, at lengths that reach the eight-byte steps and the bytes left after them.
+TEST(ResourcePack, ChecksumIsTheStandardCrc32) {
+  const std::pair<std::string_view, std::uint32_t> cases[] = {
+      {"", 0},
+      {"a", 0xE8B7BE43u},
+      {"123456789", 0xCBF43926u},
+      {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+  for (const auto& [bytes, crc] : cases) EXPECT_EQ(pack::Crc32(bytes), crc) << bytes;
+}
+
 } // namespace
 } // namespace platform

@@ -126,8 +126,8 @@ class WizardFrameTest : public QObject {
 
   void exteriorPagesShowTheWatermarkInteriorPagesTheHeader() {
     Sheet sheet;
+    sheet.AddApplication("A", "Outil 1.0");
     CWizardSheet& wizard = sheet.Build();
-    QVERIFY(!wizard.pixmap(QWizard::LogoPixmap).isNull());
     QVERIFY(wizard.pixmap(QWizard::WatermarkPixmap).isNull());
     for (QWizardPage* exterior : std::initializer_list<QWizardPage*>{sheet.welcome, sheet.end}) {
       QVERIFY(!exterior->pixmap(QWizard::WatermarkPixmap).isNull());
@@ -139,6 +139,13 @@ class WizardFrameTest : public QObject {
     QCOMPARE(sheet.list->title(), Text(110));
     QCOMPARE(sheet.list->subTitle(), Text(132));
     QVERIFY(!wizard.windowIcon().isNull());
+    // The header picture is there by the time the first inner page shows.
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), sheet.list);
+    QVERIFY(!wizard.pixmap(QWizard::LogoPixmap).isNull());
+    wizard.reject();
   }
 
   void SheetDoesNotWidenPastTheWelcomePage() {

@@ -45,7 +45,6 @@ CWizardSheet::CWizardSheet(const platform::ResourceSet& resources, platform::Mes
   setOption(QWizard::HaveHelpButton, false);
   setOption(QWizard::NoBackButtonOnStartPage, false);
   setOption(QWizard::NoCancelButton, false);
-  setPixmap(QWizard::LogoPixmap, Bitmap(look_.headerBitmapId));
   setWindowIcon(ProgramIcon());
   SetCaption();
 
@@ -153,6 +152,12 @@ QPixmap CWizardSheet::Watermark(int height) {
   return watermark_;
 }
 
+void CWizardSheet::EnsureHeaderPicture() {
+  if (headerPictureSet_) return;
+  headerPictureSet_ = true;
+  setPixmap(QWizard::LogoPixmap, Bitmap(look_.headerBitmapId));
+}
+
 bool CWizardSheet::validateCurrentPage() {
   if (skipping_) return true;
   auto* page = qobject_cast<CWizardPage*>(currentPage());
@@ -210,6 +215,12 @@ CWizardPage::CWizardPage(CWizardSheet& sheet, int dialogId, Kind kind, int butto
     setSubTitle(sheet.String(subtitleId));
   }
   setMinimumSize(size);
+}
+
+void CWizardPage::initializePage() {
+  // QWizard initializes a page before laying it out and showing it.
+  if (kind_ == Kind::Interior) sheet_.EnsureHeaderPicture();
+  EnsureBuilt();
 }
 
 void CWizardPage::EnsureBuilt() {

@@ -91,6 +91,9 @@ class CWizardSheet : public QWizard {
   QPixmap Bitmap(int id) const;
   // The watermark at that height, decoded and scaled once for all exterior pages.
   QPixmap Watermark(int height);
+  // Decodes the header picture the first time an inner page is about to show: a sheet that opens
+  // on its welcome page shows it only later.
+  void EnsureHeaderPicture();
 
  signals:
   // A page became active (after its activation handler ran and was not refused).
@@ -108,6 +111,7 @@ class CWizardSheet : public QWizard {
   WizardLook look_;
   platform::DialogBuilder builder_;
   QPixmap watermark_;
+  bool headerPictureSet_ = false;
   int buttons_ = 0;
   int previousId_ = -1;
   bool skipping_ = false;
@@ -131,7 +135,7 @@ class CWizardPage : public QWizardPage {
   // Makes the controls from the template and runs OnInitDialog, the first time only.
   void EnsureBuilt();
   bool IsBuilt() const { return built_; }
-  void initializePage() override { EnsureBuilt(); }
+  void initializePage() override;
   // Called each time the page becomes active, after the caption and buttons are set; false
   // refuses the activation and the sheet moves on in the same direction.
   virtual bool OnSetActive() { return true; }

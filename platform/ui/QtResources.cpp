@@ -1,13 +1,17 @@
 #include "platform/ui/QtResources.h"
 
+#include "platform/resources/RawImage.h"
 #include "platform/ui/QtText.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QMenu>
 #include <QPixmap>
+#include <QtEndian>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -33,13 +37,28 @@ void AddItems(QMenu& target, const std::vector<MenuItem>& items,
 // Resources are PNG or BMP as a rule. Named, with plugins not asked, their decoder is Qt's own:
 // asking would load every image plugin to see whether one claims the data first. Others are
 // probed as usual.
-QImage Decoded(const std::string& bytes) {
-  const char* format = nullptr;
+const char* KnownFormat(const std::string& bytes) {
   constexpr std::string_view kPng("\x89PNG\r\n\x1a\n");
-  if (bytes.compare(0, kPng.size(), kPng) == 0)
-    format = "PNG";
-  else if (bytes.compare(0, 2, "BM") == 0)
-    format = "BMP";
+  if (bytes.compare(0, kPng.size(), kPng) == 0) return "PNG";
+  if (bytes.compare(0, 2, "BM") == 0) return "BMP";
+  return nullptr;
+}
+
+// Raw pixels are copied, so that the image never outlives the bytes it came from.
+QImage FromRaw(const RawImageView& raw) {
+  const int width = static_cast<int>(raw.width);
+  const int height = static_cast<int>(raw.height);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  for (int y = 0; y < height; ++y)
+    qFromLittleEndian<quint32>(raw.pixels.data() + static_cast<std::size_t>(y) * width * 4, width,
+                               image.scanLine(y));
+  return image;
+}
+
+QImage Decoded(const std::string& bytes) {
+  if (RawImageView raw; ReadRawImage(bytes, raw)) return FromRaw(raw);
+  const char* format = KnownFormat(bytes);
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   QImageReader reader(&buffer, format);
@@ -94,6 +113,20 @@ QKeySequence KeySequenceOf(const Accelerator& accelerator) {
 }
 
 QImage ImageOf(const std::string& bytes) { return Decoded(bytes); }
+
+std::string RawImageOf(const QImage& image) {
+  if (image.isNull()) return {};
+  const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const auto width = static_cast<std::uint32_t>(premultiplied.width());
+  const auto height = static_cast<std::uint32_t>(premultiplied.height());
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < premultiplied.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+    pixels.insert(pixels.end(), line, line + width);
+  }
+  return WriteRawImage(width, height, pixels);
+}
 
 QIcon IconOf(const std::string& bytes) {
   const QImage image = Decoded(bytes);

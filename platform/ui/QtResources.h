@@ -35,5 +35,8 @@ QKeySequence KeySequenceOf(const Accelerator& accelerator);
 // A bitmap or icon resource's bytes decoded; a null image or icon when they cannot be.
 QImage ImageOf(const std::string& bytes);
 QIcon IconOf(const std::string& bytes);
+// The raw form of image (platform/resources/RawImage.h), which ImageOf reads back with the same
+// pixels, premultiplied; empty for a null or oversized image.
+std::string RawImageOf(const QImage& image);
 
 } // namespace platform

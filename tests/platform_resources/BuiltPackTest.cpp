@@ -1,6 +1,7 @@
 // The packs the build makes with solvane_resource_pack: embedded in the program and, for language
 // files, written out as a file.
 #include "platform/resources/Pack.h"
+#include "platform/resources/RawImage.h"
 #include "resources/ColorohmResources.h"
 #include "resources/KavelRepairResources.h"
 #include "resources/SampleResources.h"
@@ -137,6 +138,18 @@ TEST(BuiltPack, ProgramsCarryTheirVersionResources) {
       EXPECT_EQ(version.productVersion, p.productVersion);
     }
   }
+}
+
+// The wizards' watermark is kept decoded at its full size; the header picture stays a PNG.
+TEST(BuiltPack, KavelRepairKeepsItsWatermarkDecoded) {
+  const ResourceSet& set = KavelRepairResources();
+  ASSERT_NE(set.FindBitmap(1008), nullptr);
+  RawImageView watermark;
+  ASSERT_TRUE(ReadRawImage(*set.FindBitmap(1008), watermark));
+  EXPECT_EQ(watermark.width, 328u);
+  EXPECT_EQ(watermark.height, 628u);
+  ASSERT_NE(set.FindBitmap(138), nullptr);
+  EXPECT_EQ(set.FindBitmap(138)->substr(0, 4), "\x89PNG");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/resources/Pack.h"
 #include "platform/resources/PackFormat.h"
+#include "platform/resources/RawImage.h"
 #include "platform/resources/Script.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,46 @@ TEST(ResourcePack, ChecksumIsTheStandardCrc32) {
       {"123456789", 0xCBF43926u},
       {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
   for (const auto& [bytes, crc] : cases) EXPECT_EQ(pack::Crc32(bytes), crc) << bytes;
+}
+
+TEST(RawImage, RoundTripsItsPixelsInLittleEndianOrder) {
+  const std::uint32_t pixels[] = {0x80402010u, 0xFF000000u, 0x00000000u,
+                                  0xFFFFFFFFu, 0x01020304u, 0x7F7F7F7Fu};
+  const std::string bytes = WriteRawImage(3, 2, pixels);
+  ASSERT_EQ(bytes.size(), 12u + sizeof pixels);
+  EXPECT_EQ(bytes.substr(0, 4), "SVRI");
+  EXPECT_EQ(bytes.substr(12, 4), std::string("\x10\x20\x40\x80", 4));
+  RawImageView view;
+  ASSERT_TRUE(ReadRawImage(bytes, view));
+  EXPECT_EQ(view.width, 3u);
+  EXPECT_EQ(view.height, 2u);
+  EXPECT_EQ(view.pixels, std::string_view(bytes).substr(12));
+}
+
+TEST(RawImage, MalformedBytesAreRefused) {
+  const std::uint32_t four[] = {1, 2, 3, 4};
+  const std::string good = WriteRawImage(2, 2, four);
+  std::string wrongMagic = good;
+  wrongMagic[0] = 'X';
+  std::string zeroWidth = good;
+  zeroWidth[4] = 0;
+  std::string wide = good; // 2 + 65536: past the largest side
+  wide[6] = 1;
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"header cut", good.substr(0, 11)},
+      {"wrong magic", wrongMagic},
+      {"zero width", zeroWidth},
+      {"side too large", wide},
+      {"a byte short", good.substr(0, good.size() - 1)},
+      {"a byte over", good + "x"},
+      {"a PNG", "\x89PNG\r\n\x1a\n"}};
+  for (const auto& [name, bytes] : cases) {
+    RawImageView view;
+    EXPECT_FALSE(ReadRawImage(bytes, view)) << name;
+  }
+  EXPECT_TRUE(WriteRawImage(2, 3, four).empty()) << "pixels that do not fill the size";
+  EXPECT_TRUE(WriteRawImage(0, 0, {}).empty());
 }
 
 } // namespace

@@ -590,6 +590,26 @@ class UiTest : public QObject {
     }
     QVERIFY(ImageOf("not an image").isNull());
     QVERIFY(IconOf("").isNull());
+    QVERIFY(IconOf("not an image").isNull());
+  }
+
+  // A bitmap kept decoded shows exactly as its PNG does, half-transparent pixels included.
+  void rawImagesShowAsTheirPng() {
+    QImage image(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x)
+        image.setPixelColor(x, y, QColor(50 * x, 90 * y, 200, 60 * x + 10));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const QImage decoded = ImageOf(png.toStdString());
+    const std::string raw = RawImageOf(decoded);
+    const QImage fromRaw = ImageOf(raw);
+    QCOMPARE(fromRaw, decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(QPixmap::fromImage(fromRaw).toImage(), QPixmap::fromImage(decoded).toImage());
+    QCOMPARE(IconOf(raw).pixmap(5, 3).toImage(), IconOf(png.toStdString()).pixmap(5, 3).toImage());
+    QVERIFY(ImageOf(raw.substr(0, raw.size() - 1)).isNull());
+    QVERIFY(RawImageOf(QImage()).empty());
   }
 
   void qtPrinterWithoutAPrinterPrintsNothing() {

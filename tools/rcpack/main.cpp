@@ -1,14 +1,17 @@
 // rcpack: builds a program's resource pack from its script at build time.
 //
-//   rcpack SCRIPT NAME OUT_DIR [--pack-file FILE] [--depfile FILE]
+//   rcpack SCRIPT NAME OUT_DIR [--pack-file FILE] [--depfile FILE] [--raw-bitmap ID]...
 //
 // Writes OUT_DIR/resources/<NAME>Resources.h and OUT_DIR/<NAME>Resources.cpp (the pack embedded,
 // loaded on first call), the pack itself with --pack-file, and a make-style list of the files read
-// with --depfile. Exits 1 with "file:line: reason" on a bad script.
+// with --depfile. Each --raw-bitmap keeps that bitmap decoded (platform/resources/RawImage.h), for
+// a picture shown as a window opens. Exits 1 with "file:line: reason" on a bad script.
 
 #include "platform/resources/Pack.h"
 #include "platform/resources/Script.h"
+#include "platform/ui/QtResources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -97,8 +100,26 @@ std::string EscapeForDepfile(const std::string& path) {
   return out;
 }
 
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+// Replaces bitmap id's image file by its raw pixels.
+bool KeepDecoded(platform::ResourceSet& resources, int id) {
+  auto bitmap = resources.bitmaps.find(id);
+  if (bitmap == resources.bitmaps.end()) return false;
+  std::string raw = platform::RawImageOf(platform::ImageOf(bitmap->second));
+  if (raw.empty()) return false;
+  bitmap->second = std::move(raw);
+  return true;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: rcpack SCRIPT NAME OUT_DIR [--pack-file FILE] [--depfile FILE]\n");
+  std::fprintf(stderr,
+               "usage: rcpack SCRIPT NAME OUT_DIR [--pack-file FILE] [--depfile FILE] "
+               "[--raw-bitmap ID]...\n");
   return 2;
 }
 
@@ -108,12 +129,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 3 || args.size() % 2 == 0) return Usage();
   std::string script = args[0], name = args[1], packFile, depFile;
+  std::vector<int> rawBitmaps;
   fs::path outDir = args[2];
   for (std::size_t i = 3; i + 1 < args.size(); i += 2) {
     if (args[i] == "--pack-file")
       packFile = args[i + 1];
     else if (args[i] == "--depfile")
       depFile = args[i + 1];
+    else if (args[i] == "--raw-bitmap" && IsNumber(args[i + 1]))
+      rawBitmaps.push_back(std::stoi(args[i + 1]));
     else
       return Usage();
   }
@@ -128,6 +152,13 @@ int main(int argc, char** argv) {
   if (!platform::ParseResourceScriptFile(script, resources, error, &filesRead)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
+  }
+  for (const int id : rawBitmaps) {
+    if (!KeepDecoded(resources, id)) {
+      std::fprintf(stderr, "%s: bitmap %d cannot be kept decoded: %s\n", script.c_str(), id,
+                   resources.FindBitmap(id) ? "not an image" : "no such bitmap");
+      return 1;
+    }
   }
   std::string pack = platform::WriteResourcePack(resources);
   platform::ResourceSet check;

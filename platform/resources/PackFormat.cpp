@@ -6,7 +6,7 @@ namespace platform::pack {
 namespace {
 
 // Eight tables, for eight bytes a step (slicing-by-8): a pack carries its images, some of them
-// kept decoded, and is checked whole each time a program starts.
+// kept decoded, and is checked whole as it is written and as a language file is loaded.
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
 
 constexpr CrcTables MakeCrcTables() {

@@ -150,7 +150,8 @@ bool ReadEntry(Kind kind, int id, std::string_view payload, ResourceSet& set, st
 
 } // namespace
 
-bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string& error) {
+bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string& error,
+                      PackChecksum checksum) {
   if (packBytes.size() < kHeaderSize || packBytes.substr(0, kPackMagic.size()) != kPackMagic) {
     error = "not a resource pack";
     return false;
@@ -169,7 +170,7 @@ bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string&
     error = body.size() < bodySize ? "truncated pack" : "trailing bytes after pack";
     return false;
   }
-  if (Crc32(body) != crc) {
+  if (checksum == PackChecksum::Verify && Crc32(body) != crc) {
     error = "corrupt pack (checksum mismatch)";
     return false;
   }

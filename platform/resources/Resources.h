@@ -122,7 +122,13 @@ struct VersionTexts {
 VersionTexts ReadVersionInfo(const ResourceSet& module, std::string_view block,
                              std::string_view valueName);
 
-// Loads a pack (the bytes rcpack wrote). False with a reason when the bytes are not a valid pack.
-bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string& error);
+// Whether a pack's checksum is compared: a pack from a file is; the pack a program embeds was read
+// back by rcpack as it was built, and checking its megabyte again would only delay the first frame.
+enum class PackChecksum { Verify, Trust };
+
+// Loads a pack (the bytes rcpack wrote). False with a reason when the bytes are not a valid pack;
+// its layout is checked whole either way.
+bool LoadResourcePack(std::string_view packBytes, ResourceSet& out, std::string& error,
+                      PackChecksum checksum = PackChecksum::Verify);
 
 } // namespace platform

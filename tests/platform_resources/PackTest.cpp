@@ -150,6 +150,20 @@ TEST(ResourcePack, EveryBitFlipIsRejectedAndLeavesTheSetAlone) {
   }
 }
 
+// A program's own pack is loaded without comparing its checksum; its layout is still checked.
+TEST(ResourcePack, TrustedChecksumIsNotCompared) {
+  const std::string pack = WriteResourcePack(SampleSet());
+  std::string wrongChecksum = pack;
+  wrongChecksum[12] = static_cast<char>(wrongChecksum[12] ^ 1);
+  ResourceSet loaded;
+  std::string error;
+  EXPECT_FALSE(LoadResourcePack(wrongChecksum, loaded, error));
+  ASSERT_TRUE(LoadResourcePack(wrongChecksum, loaded, error, PackChecksum::Trust)) << error;
+  EXPECT_EQ(WriteResourcePack(loaded), pack);
+  EXPECT_FALSE(
+      LoadResourcePack(pack.substr(0, pack.size() - 1), loaded, error, PackChecksum::Trust));
+}
+
 // Damage behind a recomputed checksum reaches the entry parser: it must answer, never overrun.
 TEST(ResourcePack, DamagedBodiesWithValidChecksumNeverCrash) {
   const std::string body = WriteResourcePack(SampleSet()).substr(pack::kHeaderSize);

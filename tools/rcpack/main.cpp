@@ -78,12 +78,14 @@ std::string Source(const std::string& name, const std::string& pack) {
          "const platform::ResourceSet& " +
          name +
          "Resources() {\n"
-         "  // rcpack read this pack back before embedding it, so loading cannot fail here.\n"
+         "  // rcpack read this pack back before embedding it, so loading cannot fail here and\n"
+         "  // its checksum need not be compared again at each start.\n"
          "  static const platform::ResourceSet resources = [] {\n"
          "    platform::ResourceSet set;\n"
          "    std::string error;\n"
          "    platform::LoadResourcePack(std::string_view(reinterpret_cast<const char*>(kPack), "
-         "sizeof kPack), set, error);\n"
+         "sizeof kPack), set, error,\n"
+         "                               platform::PackChecksum::Trust);\n"
          "    return set;\n"
          "  }();\n"
          "  return resources;\n"

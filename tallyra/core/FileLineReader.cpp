@@ -16,7 +16,9 @@
 namespace tallyra {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+// Large reads: the kernel's copy out of the page cache costs a third less per byte in 1 MiB
+// pieces than in 64 KiB ones, and it is most of what reading a large file costs.
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 #if defined(__SSE2__)
 // How many line ends 64 bytes hold (without a popcount instruction, which the baseline lacks).
@@ -101,7 +103,7 @@ const char* SkipLineEnds(const char* p, const char* end, long& remaining) {
 
 } // namespace
 
-FileLineReader::FileLineReader() : buffer_(kBufferSize) {}
+FileLineReader::FileLineReader() : buffer_(new char[kBufferSize]) {}
 
 FileLineReader::~FileLineReader() { Close(); }
 
@@ -130,7 +132,7 @@ bool FileLineReader::Fill() {
   bufferStart_ += end_;
   pos_ = end_ = 0;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
     if (n > 0) {
       end_ = static_cast<std::size_t>(n);
       return true;
@@ -158,7 +160,7 @@ bool FileLineReader::ReadLine(std::string& line) {
       break;
     }
     any = true;
-    const char* start = buffer_.data() + pos_;
+    const char* start = buffer_.get() + pos_;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (lf != nullptr) {
       line.append(start, lf);
@@ -190,8 +192,8 @@ long FileLineReader::SkipLines(long count) {
       }
       break;
     }
-    const char* start = buffer_.data() + pos_;
-    const char* stop = SkipLineEnds(start, buffer_.data() + end_, remaining);
+    const char* start = buffer_.get() + pos_;
+    const char* stop = SkipLineEnds(start, buffer_.get() + end_, remaining);
     pos_ += static_cast<std::size_t>(stop - start);
     midLine = stop > start && stop[-1] != '\n';
     if (!midLine) {

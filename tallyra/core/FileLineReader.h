@@ -11,8 +11,8 @@
 // whatever the file holds (a link to /dev/zero, a sparse file of zeros).
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tallyra {
 
@@ -50,7 +50,7 @@ class FileLineReader {
   bool Fill();
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_; // kBufferSize bytes, not cleared
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t bufferStart_ = 0;

@@ -35,6 +35,20 @@ class ResultTree {
   int Intern(std::string_view text);
   int ValueCount() const { return static_cast<int>(firstLevelOfValue_.size()); }
 
+  // A value as values are told apart (upper-cased, surrounding blanks removed) with its hash:
+  // made once, it is looked up after its table slot has been fetched (PrefetchValue).
+  struct Key {
+    std::string text;
+    std::uint64_t hash = 0;
+  };
+  static void MakeKey(std::string_view text, Key& key);
+  int Intern(const Key& key);
+  // Start fetching what Intern(key), and AddTreePair of two numbered values, will read: a load
+  // asks for it before skipping a record's question entries, which then hide the wait for memory
+  // that the file's streaming has evicted from the caches.
+  void PrefetchValue(const Key& key) const;
+  void PrefetchPair(int firstId, int secondId) const;
+
   // All nodes but the root, in creation order.
   const std::vector<TreeNode>& Nodes() const { return nodes_; }
   // Index of a node by its text (and its parent's), or -1.
@@ -46,17 +60,19 @@ class ResultTree {
   const std::vector<int>& Children(int parent) const;
 
  private:
-  // The number of a value already met, or -1; leaves key_ and keyHash_ set to its key.
-  int ValueId(std::string_view text) const;
-  // The slot of the value table holding the value of key_, or the free slot where it belongs.
-  std::size_t ValueSlot() const;
+  // The number of a value already met, or -1.
+  int ValueId(const Key& key) const;
+  // The slot of the value table holding key, or the free slot where it belongs.
+  std::size_t ValueSlot(const Key& key) const;
+  std::size_t ValueSlotStart(std::uint64_t hash) const;
 
   std::vector<TreeNode> nodes_;
+  std::vector<int> valueOfNode_;           // per node, the number of its text
   std::vector<std::vector<int>> children_; // per node; empty for second-level ones
   // Values are numbered once, so the many pair lookups hash two numbers instead of two texts.
   // Open addressing over the keys' hashes, at most half full. A slot holds the whole hash and
-  // where its key lies in one shared text, so that a lookup, which the file's streaming has
-  // mostly evicted from the caches, waits for the slot and the key's bytes and nothing else.
+  // where its key lies in one shared text, so that a lookup waits for the slot and the key's
+  // bytes and nothing else.
   struct ValueEntry {
     std::uint64_t hash = 0;
     std::uint64_t offset = 0; // of the key in keyTexts_
@@ -66,15 +82,20 @@ class ResultTree {
   std::string keyTexts_;
   std::vector<ValueEntry> valueSlots_;
   std::vector<int> firstLevelOfValue_; // value id -> node, or -1
-  // (parent node, value id) -> node, open addressing: one probe per lookup in the common case
-  // and no allocation per node, as a load meets one new pair for almost every record.
+  // (first-level value, second-level value) -> node, open addressing: numbers known before the
+  // first-level node is, so the slot can be fetched ahead; one probe per lookup in the common
+  // case, key and node side by side, and no allocation per node, as a load meets one new pair
+  // for almost every record.
+  struct PairEntry {
+    std::uint64_t key;
+    int node;
+  };
+  std::size_t PairSlotStart(std::uint64_t key) const;
   std::size_t PairSlot(std::uint64_t key) const;
   void MakeRoomForPair();
-  std::vector<std::uint64_t> pairKeys_;
-  std::vector<int> pairNodes_;
+  std::vector<PairEntry> pairs_;
   std::size_t pairCount_ = 0;
-  mutable std::string key_;
-  mutable std::uint64_t keyHash_ = 0;
+  mutable Key key_;
 };
 
 } // namespace tallyra

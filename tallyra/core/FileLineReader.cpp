@@ -119,6 +119,9 @@ bool FileLineReader::Open(const std::string& path) {
 }
 
 void FileLineReader::Close() {
+  if (ahead_) {
+    ahead_->Stop();
+  }
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -131,21 +134,28 @@ bool FileLineReader::Fill() {
   }
   bufferStart_ += end_;
   pos_ = end_ = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
-    if (n > 0) {
-      end_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno != EINTR) {
-      failed_ = true;
-      return false;
+  ssize_t n = 0;
+  if (ahead_ && ahead_->Running()) {
+    n = ahead_->Next(buffer_);
+  } else {
+    do {
+      n = ::read(fd_, buffer_.get(), kBufferSize);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(kBufferSize)) {
+      if (!ahead_) ahead_ = std::make_unique<ReadAhead>(kBufferSize);
+      static_cast<void>(ahead_->Start(fd_)); // else read here, as before
     }
   }
+  if (n > 0) {
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+  if (n == 0) {
+    eof_ = true;
+  } else {
+    failed_ = true;
+  }
+  return false;
 }
 
 bool FileLineReader::ReadLine(std::string& line) {

@@ -3,12 +3,15 @@
 // which is dropped. A last line without a line end is still a line, but is reported as
 // unterminated so that a writer still busy with it can be told apart from a finished record.
 // Skipping counts line ends in place, without copying them, which keeps loads close to the speed
-// of the disk whatever the length of the skipped texts.
+// of the disk whatever the length of the skipped texts. A file longer than one buffer is read
+// ahead on a thread (ReadAhead).
 //
 // Only a regular file is opened (platform::OpenRegularFile): a FIFO or a device at the path is
 // refused without ever blocking or being read. A line longer than kMaxLineBytes is more than any
 // field holds: reading stops there and the file counts as damaged, so memory stays bounded
 // whatever the file holds (a link to /dev/zero, a sparse file of zeros).
+
+#include "tallyra/core/ReadAhead.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +54,8 @@ class FileLineReader {
 
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_; // kBufferSize bytes, not cleared
+  // Started once a read fills the whole buffer: a file that long is read ahead.
+  std::unique_ptr<ReadAhead> ahead_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t bufferStart_ = 0;

@@ -86,7 +86,7 @@ int ResultTree::Intern(const Key& key) {
   if (known >= 0) {
     return known;
   }
-  if (2 * (firstLevelOfValue_.size() + 1) > valueSlots_.size()) {
+  if (2 * (ofValue_.size() + 1) > valueSlots_.size()) {
     std::vector<ValueEntry> slots(std::max<std::size_t>(64, 2 * valueSlots_.size()));
     slots.swap(valueSlots_);
     const std::size_t mask = valueSlots_.size() - 1;
@@ -98,19 +98,19 @@ int ResultTree::Intern(const Key& key) {
       }
     }
   }
-  const int id = static_cast<int>(firstLevelOfValue_.size());
+  const int id = static_cast<int>(ofValue_.size());
   valueSlots_[ValueSlot(key)] = {key.hash, keyTexts_.size(),
                                  static_cast<std::uint32_t>(key.text.size()),
                                  static_cast<std::uint32_t>(id) + 1};
   keyTexts_ += key.text;
-  firstLevelOfValue_.push_back(-1);
+  ofValue_.emplace_back();
   return id;
 }
 
 int ResultTree::FindFirstLevel(std::string_view text) const {
   MakeKey(text, key_);
   const int id = ValueId(key_);
-  return id < 0 ? -1 : firstLevelOfValue_[static_cast<std::size_t>(id)];
+  return id < 0 ? -1 : ofValue_[static_cast<std::size_t>(id)].node;
 }
 
 int ResultTree::FindSecondLevel(int parent, std::string_view text) const {
@@ -146,8 +146,8 @@ std::size_t ResultTree::PairSlot(std::uint64_t key) const {
 }
 
 void ResultTree::PrefetchPair(int firstId, int secondId) const {
-  if (firstId >= 0 && static_cast<std::size_t>(firstId) < firstLevelOfValue_.size()) {
-    __builtin_prefetch(&firstLevelOfValue_[static_cast<std::size_t>(firstId)]);
+  if (firstId >= 0 && static_cast<std::size_t>(firstId) < ofValue_.size()) {
+    __builtin_prefetch(&ofValue_[static_cast<std::size_t>(firstId)]);
   }
   if (!pairs_.empty()) {
     __builtin_prefetch(&pairs_[PairSlotStart(PairKey(firstId, secondId))]);
@@ -167,11 +167,19 @@ void ResultTree::MakeRoomForPair() {
   }
 }
 
-const std::vector<int>& ResultTree::Children(int parent) const {
-  static const std::vector<int> kNone;
-  return parent >= 0 && static_cast<std::size_t>(parent) < children_.size()
-             ? children_[static_cast<std::size_t>(parent)]
-             : kNone;
+std::vector<int> ResultTree::Children(int parent) const {
+  std::vector<int> children;
+  if (parent < 0 || static_cast<std::size_t>(parent) >= nodes_.size() ||
+      !nodes_[static_cast<std::size_t>(parent)].IsFirstLevel()) {
+    return children;
+  }
+  const ValueNodes& level1 =
+      ofValue_[static_cast<std::size_t>(valueOfNode_[static_cast<std::size_t>(parent)])];
+  for (int child = level1.firstChild; child >= 0;
+       child = nextSibling_[static_cast<std::size_t>(child)]) {
+    children.push_back(child);
+  }
+  return children;
 }
 
 void ResultTree::AddTreePair(std::string_view first, std::string_view second) {
@@ -181,17 +189,16 @@ void ResultTree::AddTreePair(std::string_view first, std::string_view second) {
 
 int ResultTree::AddTreePair(int firstId, std::string_view first, int secondId,
                             std::string_view second) {
-  int& parent = firstLevelOfValue_[static_cast<std::size_t>(firstId)];
-  if (parent < 0) {
+  ValueNodes& level1 = ofValue_[static_cast<std::size_t>(firstId)];
+  if (level1.node < 0) {
     if (first.empty()) {
       return -1;
     }
-    parent = static_cast<int>(nodes_.size());
+    level1.node = static_cast<int>(nodes_.size());
     nodes_.push_back({std::string(first), -1});
     valueOfNode_.push_back(firstId);
-    children_.emplace_back();
+    nextSibling_.push_back(-1);
   }
-  const int firstNode = parent;
   MakeRoomForPair();
   const std::uint64_t key = PairKey(firstId, secondId);
   PairEntry& held = pairs_[PairSlot(key)];
@@ -199,10 +206,15 @@ int ResultTree::AddTreePair(int firstId, std::string_view first, int secondId,
     const int node = static_cast<int>(nodes_.size());
     held = {key, node};
     ++pairCount_;
-    children_[static_cast<std::size_t>(firstNode)].push_back(node);
-    nodes_.push_back({std::string(second.empty() ? std::string_view(" ") : second), firstNode});
+    if (level1.lastChild < 0) {
+      level1.firstChild = node;
+    } else {
+      nextSibling_[static_cast<std::size_t>(level1.lastChild)] = node;
+    }
+    level1.lastChild = node;
+    nodes_.push_back({std::string(second.empty() ? std::string_view(" ") : second), level1.node});
     valueOfNode_.push_back(secondId);
-    children_.emplace_back();
+    nextSibling_.push_back(-1);
   }
   return held.node;
 }

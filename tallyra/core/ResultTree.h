@@ -33,7 +33,7 @@ class ResultTree {
   // The number of a distinct value (by NodeKey), given when first met; numbers start at 0 and
   // stay below ValueCount().
   int Intern(std::string_view text);
-  int ValueCount() const { return static_cast<int>(firstLevelOfValue_.size()); }
+  int ValueCount() const { return static_cast<int>(ofValue_.size()); }
 
   // A value as values are told apart (upper-cased, surrounding blanks removed) with its hash:
   // made once, it is looked up after its table slot has been fetched (PrefetchValue).
@@ -57,7 +57,7 @@ class ResultTree {
   // The node of value secondId under the first-level node parent, or -1.
   int FindSecondLevel(int parent, int secondId) const;
   // Child indexes of a first-level node, in creation order; none for an index out of range.
-  const std::vector<int>& Children(int parent) const;
+  std::vector<int> Children(int parent) const;
 
  private:
   // The number of a value already met, or -1.
@@ -67,8 +67,10 @@ class ResultTree {
   std::size_t ValueSlotStart(std::uint64_t hash) const;
 
   std::vector<TreeNode> nodes_;
-  std::vector<int> valueOfNode_;           // per node, the number of its text
-  std::vector<std::vector<int>> children_; // per node; empty for second-level ones
+  // Per node, the number of its text and its next sibling (-1 for the last): a child is linked
+  // in without an allocation or a visit to a list of its own.
+  std::vector<int> valueOfNode_;
+  std::vector<int> nextSibling_;
   // Values are numbered once, so the many pair lookups hash two numbers instead of two texts.
   // Open addressing over the keys' hashes, at most half full. A slot holds the whole hash and
   // where its key lies in one shared text, so that a lookup waits for the slot and the key's
@@ -81,7 +83,14 @@ class ResultTree {
   };
   std::string keyTexts_;
   std::vector<ValueEntry> valueSlots_;
-  std::vector<int> firstLevelOfValue_; // value id -> node, or -1
+  // Per value, its first-level node and that node's first and last child, or -1: side by side, so
+  // that one fetch serves a new pair.
+  struct ValueNodes {
+    int node = -1;
+    int firstChild = -1;
+    int lastChild = -1;
+  };
+  std::vector<ValueNodes> ofValue_;
   // (first-level value, second-level value) -> node, open addressing: numbers known before the
   // first-level node is, so the slot can be fetched ahead; one probe per lookup in the common
   // case, key and node side by side, and no allocation per node, as a load meets one new pair

@@ -8,10 +8,12 @@ namespace tallyra {
 
 bool ReadAhead::Start(int fd) {
   Stop();
-  if (!piece_) piece_.reset(new char[pieceSize_]);
+  for (auto& piece : pieces_) {
+    if (!piece) piece.reset(new char[pieceSize_]);
+  }
   fd_ = fd;
-  result_ = 0;
-  ready_ = ended_ = stop_ = false;
+  filled_ = next_ = write_ = 0;
+  threadWaiting_ = callerWaiting_ = stop_ = false;
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
@@ -22,37 +24,49 @@ bool ReadAhead::Start(int fd) {
 
 void ReadAhead::Run() {
   for (;;) {
-    char* target = nullptr;
+    int slot = 0;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || !ready_; });
+      while (!stop_ && filled_ == kPieces) {
+        threadWaiting_ = true;
+        changed_.wait(lock);
+      }
+      threadWaiting_ = false;
       if (stop_) return;
-      target = piece_.get();
+      slot = write_;
     }
     ssize_t n;
     do {
-      n = ::read(fd_, target, pieceSize_);
+      n = ::read(fd_, pieces_[slot].get(), pieceSize_);
     } while (n < 0 && errno == EINTR);
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      result_ = n < 0 ? -1 : static_cast<long>(n);
-      ready_ = true;
-      ended_ = n <= 0;
+      results_[slot] = n < 0 ? -1 : static_cast<long>(n);
+      write_ = (write_ + 1) % kPieces;
+      ++filled_;
+      wake = callerWaiting_;
     }
-    changed_.notify_all();
-    if (n <= 0) return;
+    if (wake) changed_.notify_all();
+    if (n <= 0) return; // the end, or an error: the caller is given it again and again
   }
 }
 
 long ReadAhead::Next(std::unique_ptr<char[]>& buffer) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return ready_; });
-  if (ended_) return result_; // nothing more will come; the same answer again
-  buffer.swap(piece_);
-  ready_ = false;
-  const long result = result_;
+  while (filled_ == 0) {
+    callerWaiting_ = true;
+    changed_.wait(lock);
+  }
+  callerWaiting_ = false;
+  const long result = results_[next_];
+  if (result <= 0) return result;
+  buffer.swap(pieces_[next_]);
+  next_ = (next_ + 1) % kPieces;
+  --filled_;
+  const bool wake = threadWaiting_ && filled_ == 0;
   lock.unlock();
-  changed_.notify_all();
+  if (wake) changed_.notify_all();
   return result;
 }
 

@@ -125,7 +125,7 @@ int ResultTree::FindSecondLevel(int parent, int secondId) const {
   }
   const std::uint64_t key = PairKey(valueOfNode_[static_cast<std::size_t>(parent)], secondId);
   const PairEntry& held = pairs_[PairSlot(key)];
-  return held.key == key ? held.node : -1;
+  return held.Key() == key ? held.node : -1;
 }
 
 std::size_t ResultTree::PairSlotStart(std::uint64_t key) const {
@@ -139,7 +139,7 @@ std::size_t ResultTree::PairSlotStart(std::uint64_t key) const {
 std::size_t ResultTree::PairSlot(std::uint64_t key) const {
   const std::size_t mask = pairs_.size() - 1;
   std::size_t slot = PairSlotStart(key);
-  while (pairs_[slot].key != kNoPair && pairs_[slot].key != key) {
+  while (pairs_[slot].Key() != kNoPair && pairs_[slot].Key() != key) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -158,11 +158,11 @@ void ResultTree::MakeRoomForPair() {
   if (2 * (pairCount_ + 1) <= pairs_.size()) {
     return;
   }
-  std::vector<PairEntry> held(std::max<std::size_t>(64, 2 * pairs_.size()), {kNoPair, -1});
+  std::vector<PairEntry> held(std::max<std::size_t>(64, 2 * pairs_.size()));
   held.swap(pairs_);
   for (const PairEntry& entry : held) {
-    if (entry.key != kNoPair) {
-      pairs_[PairSlot(entry.key)] = entry;
+    if (entry.Key() != kNoPair) {
+      pairs_[PairSlot(entry.Key())] = entry;
     }
   }
 }
@@ -202,9 +202,9 @@ int ResultTree::AddTreePair(int firstId, std::string_view first, int secondId,
   MakeRoomForPair();
   const std::uint64_t key = PairKey(firstId, secondId);
   PairEntry& held = pairs_[PairSlot(key)];
-  if (held.key != key) {
+  if (held.Key() != key) {
     const int node = static_cast<int>(nodes_.size());
-    held = {key, node};
+    held = {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key), node};
     ++pairCount_;
     if (level1.lastChild < 0) {
       level1.firstChild = node;

@@ -96,8 +96,11 @@ class ResultTree {
   // case, key and node side by side, and no allocation per node, as a load meets one new pair
   // for almost every record.
   struct PairEntry {
-    std::uint64_t key;
-    int node;
+    // The key in two halves, so that a slot takes 12 bytes; all ones when free.
+    std::uint32_t keyHigh = ~std::uint32_t{0};
+    std::uint32_t keyLow = ~std::uint32_t{0};
+    int node = -1;
+    std::uint64_t Key() const { return std::uint64_t{keyHigh} << 32 | keyLow; }
   };
   std::size_t PairSlotStart(std::uint64_t key) const;
   std::size_t PairSlot(std::uint64_t key) const;

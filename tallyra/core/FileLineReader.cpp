@@ -89,12 +89,57 @@ __attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* 
   }
   return SkipLineEndsTail(p, end, remaining);
 }
+
+// The same with AVX-512, 128 bytes a step: one comparison gives the line ends of 64 bytes.
+__attribute__((target("avx512f,avx512bw,popcnt"))) const char* SkipLineEndsAvx512(const char* p,
+                                                                                  const char* end,
+                                                                                  long& remaining) {
+  const __m512i lf = _mm512_set1_epi8('\n');
+  while (end - p >= 128) {
+    const std::uint64_t low = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf);
+    const std::uint64_t high = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 64), lf);
+    const int count = __builtin_popcountll(low) + __builtin_popcountll(high);
+    if (count >= remaining) {
+      break;
+    }
+    remaining -= count;
+    p += 128;
+  }
+  while (end - p >= 64) {
+    std::uint64_t ends = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf);
+    const int count = __builtin_popcountll(ends);
+    if (count >= remaining) {
+      while (--remaining > 0) {
+        ends &= ends - 1; // drop the lowest line end
+      }
+      return p + __builtin_ctzll(ends) + 1;
+    }
+    remaining -= count;
+    p += 64;
+  }
+  return SkipLineEndsTail(p, end, remaining);
+}
+
+enum class Skipper { Baseline, Avx2, Avx512 };
+
+Skipper BestSkipper() {
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("popcnt")) {
+    return Skipper::Avx512;
+  }
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+    return Skipper::Avx2;
+  }
+  return Skipper::Baseline;
+}
 #endif
 
 const char* SkipLineEnds(const char* p, const char* end, long& remaining) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) {
+  static const Skipper skipper = BestSkipper();
+  if (skipper == Skipper::Avx512) {
+    return SkipLineEndsAvx512(p, end, remaining);
+  }
+  if (skipper == Skipper::Avx2) {
     return SkipLineEndsAvx2(p, end, remaining);
   }
 #endif

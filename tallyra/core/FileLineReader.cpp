@@ -236,6 +236,25 @@ bool FileLineReader::ReadLine(std::string& line) {
   return true;
 }
 
+bool FileLineReader::ReadLine(std::string_view& line, std::string& spill) {
+  if (pos_ < end_) {
+    const char* start = buffer_.get() + pos_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (lf != nullptr) {
+      pos_ += static_cast<std::size_t>(lf - start) + 1;
+      lastTerminated_ = true;
+      line = {start,
+              static_cast<std::size_t>(lf > start && lf[-1] == '\r' ? lf - 1 - start : lf - start)};
+      return true;
+    }
+  }
+  if (!ReadLine(spill)) {
+    return false;
+  }
+  line = spill;
+  return true;
+}
+
 long FileLineReader::SkipLines(long count) {
   long remaining = count;
   bool midLine = false;

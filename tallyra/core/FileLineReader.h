@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tallyra {
 
@@ -38,6 +39,9 @@ class FileLineReader {
 
   // The next line without its line end; false at the end of the file or on a read error.
   [[nodiscard]] bool ReadLine(std::string& line);
+  // The same as a view into the buffer when the line lies whole in it, else read into spill; the
+  // view lasts until the next read.
+  [[nodiscard]] bool ReadLine(std::string_view& line, std::string& spill);
   // Consumes up to count lines; returns how many there were.
   long SkipLines(long count);
 

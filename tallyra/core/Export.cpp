@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace tallyra {
 namespace {
@@ -20,6 +21,23 @@ constexpr std::string_view kBorderedCell =
 constexpr std::string_view kCellEnd = "</td>\r\n";
 constexpr std::string_view kRowStart = "  <tr>\r\n";
 constexpr std::string_view kRowEnd = "  </tr>\r\n";
+
+// The fixed markup between the four texts of a row, joined once.
+template <std::size_t N>
+struct Joined {
+  char text[N] = {};
+  std::size_t size = 0;
+  constexpr Joined(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) {
+      for (char c : part) text[size++] = c;
+    }
+  }
+  constexpr std::string_view View() const { return {text, size}; }
+};
+constexpr Joined<64> kRowHead{kRowStart, kCell};
+constexpr Joined<256> kToBordered{kCellEnd, kBorderedCell};
+constexpr Joined<64> kToCell{kCellEnd, kCell};
+constexpr Joined<32> kRowTail{kCellEnd, kRowEnd};
 
 // Exports are built in pieces of about this size and, when going to a file, written out piece by
 // piece: a large page never has to be held whole, and the disk starts on it while the rest is
@@ -48,6 +66,12 @@ class Buffer {
   void reserve(std::size_t count) {
     if (data_.size() < count) data_.resize(count);
   }
+  // Room for up to count bytes written through the pointer, then End with where they stop.
+  char* Begin(std::size_t count) {
+    Room(count);
+    return data_.data() + size_;
+  }
+  void End(const char* end) { size_ = static_cast<std::size_t>(end - data_.data()); }
   std::string_view View() const { return {data_.data(), size_}; }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
@@ -142,6 +166,55 @@ void AppendEscaped(Out& out, std::string_view text) {
   out.append(text.data() + start, text.size() - start);
 }
 
+// Which bytes the page escapes, and as what.
+struct EscapeTable {
+  std::string_view entity[256] = {};
+  constexpr EscapeTable() {
+    entity[static_cast<unsigned char>('&')] = "&amp;";
+    entity[static_cast<unsigned char>('<')] = "&lt;";
+    entity[static_cast<unsigned char>('>')] = "&gt;";
+    entity[static_cast<unsigned char>('"')] = "&quot;";
+  }
+};
+constexpr EscapeTable kEscapes;
+constexpr std::size_t kLongestEntity = 6;
+
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// AppendEscaped into room already made (kLongestEntity bytes a byte of text).
+char* PutEscaped(char* p, std::string_view text) {
+  for (const char c : text) {
+    const std::string_view entity = kEscapes.entity[static_cast<unsigned char>(c)];
+    if (entity.empty()) {
+      *p++ = c;
+    } else {
+      p = Put(p, entity);
+    }
+  }
+  return p;
+}
+
+// One row of the page: its fixed markup in four pieces and its texts, in one reservation.
+void HtmlRow(Buffer& out, std::string_view parent, std::string_view node, std::string_view column1,
+             std::string_view column2) {
+  const std::size_t texts = parent.size() + node.size() + column1.size() + column2.size();
+  char* p = out.Begin(kRowHead.size + 2 * kToBordered.size + kToCell.size + kRowTail.size +
+                      kLongestEntity * texts);
+  p = Put(p, kRowHead.View());
+  p = PutEscaped(p, parent);
+  p = Put(p, kToBordered.View());
+  p = PutEscaped(p, node);
+  p = Put(p, kToBordered.View());
+  p = PutEscaped(p, column1);
+  p = Put(p, kToCell.View());
+  p = PutEscaped(p, column2);
+  p = Put(p, kRowTail.View());
+  out.End(p);
+}
+
 template <typename Out>
 void Cell(Out& out, std::string_view open, std::string_view text) {
   out += open;
@@ -221,12 +294,7 @@ void BuildHtml(Output& output, const Arrangement& arrangement, std::string_view 
   for (const std::string& name : ExportColumnNames(arrangement)) Cell(out, kCellHead, name);
   out += kRowEnd;
   forEachRow([&](const RowText& r) {
-    out += kRowStart;
-    Cell(out, kCell, r.parent);
-    Cell(out, kBorderedCell, r.node);
-    Cell(out, kBorderedCell, r.column1);
-    Cell(out, kCell, r.column2);
-    out += kRowEnd;
+    HtmlRow(out, r.parent, r.node, r.column1, r.column2);
     output.RowDone();
   });
   for (std::string_view line : {"</table>", "", "</body>", "", "</html>"}) Line(out, line);

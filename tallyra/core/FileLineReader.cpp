@@ -16,7 +16,9 @@
 namespace tallyra {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+// Large reads: the kernel's copy out of the page cache costs a third less per byte in 1 MiB
+// pieces than in 64 KiB ones, and it is most of what reading a large file costs.
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 #if defined(__SSE2__)
 // How many line ends 64 bytes hold (without a popcount instruction, which the baseline lacks).
@@ -87,12 +89,57 @@ __attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* 
   }
   return SkipLineEndsTail(p, end, remaining);
 }
+
+// The same with AVX-512, 128 bytes a step: one comparison gives the line ends of 64 bytes.
+__attribute__((target("avx512f,avx512bw,popcnt"))) const char* SkipLineEndsAvx512(const char* p,
+                                                                                  const char* end,
+                                                                                  long& remaining) {
+  const __m512i lf = _mm512_set1_epi8('\n');
+  while (end - p >= 128) {
+    const std::uint64_t low = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf);
+    const std::uint64_t high = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 64), lf);
+    const int count = __builtin_popcountll(low) + __builtin_popcountll(high);
+    if (count >= remaining) {
+      break;
+    }
+    remaining -= count;
+    p += 128;
+  }
+  while (end - p >= 64) {
+    std::uint64_t ends = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf);
+    const int count = __builtin_popcountll(ends);
+    if (count >= remaining) {
+      while (--remaining > 0) {
+        ends &= ends - 1; // drop the lowest line end
+      }
+      return p + __builtin_ctzll(ends) + 1;
+    }
+    remaining -= count;
+    p += 64;
+  }
+  return SkipLineEndsTail(p, end, remaining);
+}
+
+enum class Skipper { Baseline, Avx2, Avx512 };
+
+Skipper BestSkipper() {
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("popcnt")) {
+    return Skipper::Avx512;
+  }
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+    return Skipper::Avx2;
+  }
+  return Skipper::Baseline;
+}
 #endif
 
 const char* SkipLineEnds(const char* p, const char* end, long& remaining) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) {
+  static const Skipper skipper = BestSkipper();
+  if (skipper == Skipper::Avx512) {
+    return SkipLineEndsAvx512(p, end, remaining);
+  }
+  if (skipper == Skipper::Avx2) {
     return SkipLineEndsAvx2(p, end, remaining);
   }
 #endif
@@ -101,7 +148,7 @@ const char* SkipLineEnds(const char* p, const char* end, long& remaining) {
 
 } // namespace
 
-FileLineReader::FileLineReader() : buffer_(kBufferSize) {}
+FileLineReader::FileLineReader() : buffer_(new char[kBufferSize]) {}
 
 FileLineReader::~FileLineReader() { Close(); }
 
@@ -117,6 +164,9 @@ bool FileLineReader::Open(const std::string& path) {
 }
 
 void FileLineReader::Close() {
+  if (ahead_) {
+    ahead_->Stop();
+  }
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -129,21 +179,28 @@ bool FileLineReader::Fill() {
   }
   bufferStart_ += end_;
   pos_ = end_ = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n > 0) {
-      end_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno != EINTR) {
-      failed_ = true;
-      return false;
+  ssize_t n = 0;
+  if (ahead_ && ahead_->Running()) {
+    n = ahead_->Next(buffer_);
+  } else {
+    do {
+      n = ::read(fd_, buffer_.get(), kBufferSize);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(kBufferSize)) {
+      if (!ahead_) ahead_ = std::make_unique<ReadAhead>(kBufferSize);
+      static_cast<void>(ahead_->Start(fd_)); // else read here, as before
     }
   }
+  if (n > 0) {
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+  if (n == 0) {
+    eof_ = true;
+  } else {
+    failed_ = true;
+  }
+  return false;
 }
 
 bool FileLineReader::ReadLine(std::string& line) {
@@ -158,7 +215,7 @@ bool FileLineReader::ReadLine(std::string& line) {
       break;
     }
     any = true;
-    const char* start = buffer_.data() + pos_;
+    const char* start = buffer_.get() + pos_;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (lf != nullptr) {
       line.append(start, lf);
@@ -179,6 +236,25 @@ bool FileLineReader::ReadLine(std::string& line) {
   return true;
 }
 
+bool FileLineReader::ReadLine(std::string_view& line, std::string& spill) {
+  if (pos_ < end_) {
+    const char* start = buffer_.get() + pos_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (lf != nullptr) {
+      pos_ += static_cast<std::size_t>(lf - start) + 1;
+      lastTerminated_ = true;
+      line = {start,
+              static_cast<std::size_t>(lf > start && lf[-1] == '\r' ? lf - 1 - start : lf - start)};
+      return true;
+    }
+  }
+  if (!ReadLine(spill)) {
+    return false;
+  }
+  line = spill;
+  return true;
+}
+
 long FileLineReader::SkipLines(long count) {
   long remaining = count;
   bool midLine = false;
@@ -190,8 +266,8 @@ long FileLineReader::SkipLines(long count) {
       }
       break;
     }
-    const char* start = buffer_.data() + pos_;
-    const char* stop = SkipLineEnds(start, buffer_.data() + end_, remaining);
+    const char* start = buffer_.get() + pos_;
+    const char* stop = SkipLineEnds(start, buffer_.get() + end_, remaining);
     pos_ += static_cast<std::size_t>(stop - start);
     midLine = stop > start && stop[-1] != '\n';
     if (!midLine) {

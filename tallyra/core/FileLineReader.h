@@ -3,16 +3,20 @@
 // which is dropped. A last line without a line end is still a line, but is reported as
 // unterminated so that a writer still busy with it can be told apart from a finished record.
 // Skipping counts line ends in place, without copying them, which keeps loads close to the speed
-// of the disk whatever the length of the skipped texts.
+// of the disk whatever the length of the skipped texts. A file longer than one buffer is read
+// ahead on a thread (ReadAhead).
 //
 // Only a regular file is opened (platform::OpenRegularFile): a FIFO or a device at the path is
 // refused without ever blocking or being read. A line longer than kMaxLineBytes is more than any
 // field holds: reading stops there and the file counts as damaged, so memory stays bounded
 // whatever the file holds (a link to /dev/zero, a sparse file of zeros).
 
+#include "tallyra/core/ReadAhead.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace tallyra {
 
@@ -35,6 +39,9 @@ class FileLineReader {
 
   // The next line without its line end; false at the end of the file or on a read error.
   [[nodiscard]] bool ReadLine(std::string& line);
+  // The same as a view into the buffer when the line lies whole in it, else read into spill; the
+  // view lasts until the next read.
+  [[nodiscard]] bool ReadLine(std::string_view& line, std::string& spill);
   // Consumes up to count lines; returns how many there were.
   long SkipLines(long count);
 
@@ -50,7 +57,9 @@ class FileLineReader {
   bool Fill();
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_; // kBufferSize bytes, not cleared
+  // Started once a read fills the whole buffer: a file that long is read ahead.
+  std::unique_ptr<ReadAhead> ahead_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t bufferStart_ = 0;

@@ -26,7 +26,15 @@ bool RecordReader::Open(const std::string& path) {
   return true;
 }
 
-bool RecordReader::Line(std::string& out) { return lines_.ReadLine(out); }
+bool RecordReader::Line(std::string& out) {
+  std::string_view line;
+  if (!lines_.ReadLine(line, scratch_)) {
+    out.clear();
+    return false;
+  }
+  out.assign(line);
+  return true;
+}
 
 ReadStatus RecordReader::Shortfall() const {
   if (lines_.Damaged()) {
@@ -42,10 +50,11 @@ ReadStatus RecordReader::ReadHeader(ResultRecord& record) {
     return lines_.Failed() ? Shortfall() : ReadStatus::End;
   }
   auto number = [&](int& field) {
-    if (!Line(scratch_)) {
+    std::string_view line;
+    if (!lines_.ReadLine(line, scratch_)) {
       return false;
     }
-    field = platform::AtoiPrefix(scratch_);
+    field = platform::AtoiPrefix(line);
     return true;
   };
   const bool complete = number(record.QuizType) && Line(record.QuizName) && Line(record.AuxText) &&
@@ -77,9 +86,10 @@ ReadStatus RecordReader::ReadQuestions(ResultRecord& record) {
     for (int j = 0; complete && j < kAnswerSlots; ++j) {
       complete = Line(entry.ExpectedAnswers[j]) && Line(entry.GivenAnswers[j]);
     }
-    complete = complete && Line(scratch_);
+    std::string_view score;
+    complete = complete && lines_.ReadLine(score, scratch_);
     if (complete) {
-      entry.QuestionScore = platform::AtoiPrefix(scratch_);
+      entry.QuestionScore = platform::AtoiPrefix(score);
     }
     complete = complete && Line(entry.StartedAt) && Line(entry.EndedAt);
     if (!complete) {

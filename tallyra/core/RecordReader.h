@@ -50,6 +50,19 @@ class RecordReader {
   // Reads the entries into record.Questions (left empty when out of range).
   ReadStatus ReadQuestions(ResultRecord& record);
   ReadStatus SkipQuestions(const ResultRecord& record);
+  // The same with midway run halfway through the entries: work waiting for memory, which the
+  // skipping of the rest then hides.
+  template <typename Midway>
+  ReadStatus SkipQuestions(const ResultRecord& record, Midway&& midway) {
+    const long lines = QuestionCountOf(record) * kQuestionLines;
+    const long half = lines / 2;
+    const bool whole = lines_.SkipLines(half) == half;
+    midway();
+    if (!whole || lines_.SkipLines(lines - half) != lines - half) {
+      return Shortfall();
+    }
+    return QuestionIndexInRange(record) ? ReadStatus::Ok : ReadStatus::OutOfRange;
+  }
   // Header and entries at once.
   ReadStatus Next(ResultRecord& record, QuestionMode mode);
 

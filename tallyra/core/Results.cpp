@@ -74,17 +74,6 @@ int NodeOfPending(const ResultTree& tree, int pending) {
   return tree.FindSecondLevel(tree.FindFirstLevel(""), -2 - pending);
 }
 
-// One record, its question entries read only when wanted.
-template <typename Wants>
-ReadStatus NextRecord(RecordReader& reader, ResultRecord& record, const Wants& wants) {
-  const ReadStatus header = reader.ReadHeader(record);
-  if (!Shown(header)) {
-    return header;
-  }
-  record.Questions.clear();
-  return wants(record) ? reader.ReadQuestions(record) : reader.SkipQuestions(record);
-}
-
 constexpr auto kNoQuestions = [](const ResultRecord&) { return false; };
 
 // The one pass of a load: the tree and the counts, and each record handed to onRow with its
@@ -113,19 +102,52 @@ LoadOutcome Load(const std::string& dataPath, int sortOrder, ScoreUnit unit, OnR
   ResultRecord record;
   Values values;
   ReadStatus status;
-  while (Shown(status = NextRecord(reader, record, wants))) {
-    const int quizId = tree.Intern(record.QuizName);
-    const int nameId = tree.Intern(record.StudentName);
+  // The record's values as keys, made and their slots fetched as soon as its header is read; the
+  // lookups wait until halfway through its entries, the pair's until their end.
+  ResultTree::Key quizKey, nameKey, firstKey, secondKey;
+  auto keyOf = [&](Field field, std::string_view value, ResultTree::Key& own) {
+    if (field == Field::Name) return &nameKey;
+    if (field == Field::Quiz) return &quizKey;
+    ResultTree::MakeKey(value, own);
+    tree.PrefetchValue(own);
+    return &own;
+  };
+  const ResultTree::Key* first = nullptr;
+  const ResultTree::Key* second = nullptr;
+  int quizId = 0, nameId = 0, firstId = 0, secondId = 0;
+  auto lookUp = [&] {
+    quizId = tree.Intern(quizKey);
+    nameId = tree.Intern(nameKey);
+    if (arrangement != nullptr) {
+      secondId = tree.Intern(*second);
+      firstId = tree.Intern(*first);
+      tree.PrefetchPair(firstId, secondId);
+    }
+  };
+  while (Shown(status = reader.ReadHeader(record))) {
+    ResultTree::MakeKey(record.QuizName, quizKey);
+    ResultTree::MakeKey(record.StudentName, nameKey);
+    tree.PrefetchValue(quizKey);
+    tree.PrefetchValue(nameKey);
+    if (arrangement != nullptr) {
+      values.Take(record, *arrangement, unit);
+      second = keyOf(arrangement->level2, values.level2, secondKey);
+      first = keyOf(arrangement->level1, values.level1, firstKey);
+    }
+    record.Questions.clear();
+    if (wants(record)) {
+      lookUp();
+      status = reader.ReadQuestions(record);
+    } else {
+      status = reader.SkipQuestions(record, lookUp);
+    }
+    if (!Shown(status)) {
+      break;
+    }
     mark(isQuiz, quizId, outcome.quizzes);
     mark(isStudent, nameId, outcome.students);
     if (arrangement != nullptr) {
-      values.Take(record, *arrangement, unit);
-      auto idOf = [&](Field field, std::string_view value) {
-        return field == Field::Name ? nameId : field == Field::Quiz ? quizId : tree.Intern(value);
-      };
-      const int secondId = idOf(arrangement->level2, values.level2);
-      const int node = tree.AddTreePair(idOf(arrangement->level1, values.level1), values.level1,
-                                        secondId, values.level2);
+      const int node = tree.AddTreePair(firstId, values.level1, secondId, values.level2);
       onRow(node >= 0 ? node : PendingNode(secondId), values, *arrangement, record);
     }
   }

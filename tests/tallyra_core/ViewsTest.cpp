@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tallyra {
 namespace {
 
@@ -96,6 +98,67 @@ TEST(ResultTree, ValuesKeepTheirNumbersAsTheTableGrows) {
   EXPECT_EQ(tree.FindSecondLevel(200, "CALCUL "), 201);
   EXPECT_EQ(tree.FindFirstLevel("\xC9l\xE8ve 701"), -1);
   EXPECT_EQ(tree.FindFirstLevel("\xC9l\xE8ve 30000"), -1);
+}
+
+TEST(ResultTree, ChildrenInCreationOrderUnderInterleavedParents) {
+  ResultTree tree;
+  tree.AddTreePair("A", "x");
+  tree.AddTreePair("B", "y");
+  tree.AddTreePair("a ", "z");
+  tree.AddTreePair("A", "X");
+  tree.AddTreePair("B", "x");
+  // A, A>x, B, B>y, A>z, B>x
+  EXPECT_EQ(tree.Children(0), (std::vector<int>{1, 4}));
+  EXPECT_EQ(tree.Children(2), (std::vector<int>{3, 5}));
+  EXPECT_TRUE(tree.Children(1).empty());
+  EXPECT_TRUE(tree.Children(6).empty());
+  EXPECT_TRUE(tree.Children(-1).empty());
+  // A second-level node is no parent, whatever value is asked under it.
+  EXPECT_EQ(tree.FindSecondLevel(2, "x"), 5);
+  EXPECT_EQ(tree.FindSecondLevel(1, "x"), -1);
+  EXPECT_EQ(tree.FindSecondLevel(3, "y"), -1);
+}
+
+TEST_F(ViewsTest, FileOfManyReadBuffersLoadsLikeAShortOne) {
+  // Question texts long enough that the file spans several of the reader's buffers, records and
+  // lines crossing their ends, and a last record still being written.
+  std::vector<ResultRecord> records;
+  for (int i = 0; i < 240; ++i) {
+    ResultRecord record =
+        MakeRecord("\xC9l\xE8ve " + std::to_string(i % 13), "Quiz " + std::to_string(i % 7),
+                   i % 101, "12/05/2004 14:30:00", 8);
+    for (QuestionEntry& entry : record.Questions) entry.QuestionText.assign(2000 + i, 'q');
+    records.push_back(record);
+  }
+  const std::string late = test::RecordText(MakeRecord("Retardataire", "Quiz 0", 50));
+  const std::string text = DataText(records) + late.substr(0, late.size() / 2);
+  ASSERT_GT(text.size(), std::size_t{3} << 20);
+  test::WriteFile(path_, text);
+
+  // The nodes a short file of the same records gives, in creation order.
+  std::vector<std::string> expected;
+  std::set<std::string> seen;
+  for (const ResultRecord& r : records) {
+    if (seen.insert(r.StudentName).second) expected.push_back(r.StudentName);
+    if (seen.insert(r.StudentName + ">" + r.QuizName).second) expected.push_back(">" + r.QuizName);
+  }
+  const LoadOutcome load = LoadResults(path_, 0, ScoreUnit::Percent);
+  ASSERT_EQ(load.status, LoadStatus::Ok);
+  EXPECT_EQ(load.students, 13);
+  EXPECT_EQ(load.quizzes, 7);
+  EXPECT_EQ(Pairs(load), expected);
+
+  // Élève 5 and Quiz 1 meet at i = 57, 148 and 239, the last one past the third MiB.
+  const std::vector<std::string> scores{"57", "47", "37"};
+  const NodeRows rows = ResultRows(path_, 0, ScoreUnit::Percent, "\xC9l\xE8ve 5", "Quiz 1");
+  ASSERT_EQ(rows.rows.size(), scores.size());
+  for (std::size_t r = 0; r < scores.size(); ++r) EXPECT_EQ(rows.rows[r].column2, scores[r]);
+
+  ResultRecord found;
+  ASSERT_TRUE(FindResult(path_, 0, ScoreUnit::Percent,
+                         {"\xC9l\xE8ve 5", "Quiz 1", "12/05/2004 14:30:00", "37"}, found));
+  ASSERT_EQ(found.Questions.size(), 8u);
+  EXPECT_EQ(found.Questions[7].QuestionText.size(), 2000u + 239);
 }
 
 TEST_F(ViewsTest, NamesDifferingInCaseMergeAndTheFirstKeepsItsCase) {

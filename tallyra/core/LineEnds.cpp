@@ -56,6 +56,23 @@ const char* SkipLineEndsBaseline(const char* p, const char* end, long& remaining
 }
 
 #if defined(__x86_64__)
+// The 64 bytes at p, their line ends the bits of ends: true with p past the remaining-th when
+// they hold it, else false with p past them and remaining taken down by their count.
+__attribute__((target("popcnt"))) inline bool PassLineEnds(std::uint64_t ends, const char*& p,
+                                                           long& remaining) {
+  const int count = __builtin_popcountll(ends);
+  if (count < remaining) {
+    remaining -= count;
+    p += 64;
+    return false;
+  }
+  while (--remaining > 0) {
+    ends &= ends - 1; // drop the lowest line end
+  }
+  p += __builtin_ctzll(ends) + 1;
+  return true;
+}
+
 // The same with AVX2 and popcnt, for the processors that have them: skipping question entries is
 // most of the work of a load.
 __attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* p, const char* end,
@@ -66,16 +83,9 @@ __attribute__((target("avx2,popcnt"))) const char* SkipLineEndsAvx2(const char* 
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf)));
     const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), lf)));
-    std::uint64_t ends = static_cast<std::uint64_t>(high) << 32 | low;
-    const int count = __builtin_popcountll(ends);
-    if (count >= remaining) {
-      while (--remaining > 0) {
-        ends &= ends - 1; // drop the lowest line end
-      }
-      return p + __builtin_ctzll(ends) + 1;
+    if (PassLineEnds(static_cast<std::uint64_t>(high) << 32 | low, p, remaining)) {
+      return p;
     }
-    remaining -= count;
-    p += 64;
   }
   return SkipLineEndsTail(p, end, remaining);
 }
@@ -96,16 +106,9 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) const char* SkipLineEndsAvx51
     p += 128;
   }
   while (end - p >= 64) {
-    std::uint64_t ends = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf);
-    const int count = __builtin_popcountll(ends);
-    if (count >= remaining) {
-      while (--remaining > 0) {
-        ends &= ends - 1; // drop the lowest line end
-      }
-      return p + __builtin_ctzll(ends) + 1;
+    if (PassLineEnds(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf), p, remaining)) {
+      return p;
     }
-    remaining -= count;
-    p += 64;
   }
   return SkipLineEndsTail(p, end, remaining);
 }

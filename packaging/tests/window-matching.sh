@@ -14,7 +14,11 @@ entries=$(cd "$2" && pwd)
 work=$(mktemp -d)
 weston_pid=
 trap '[ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ ! -s "$work/program.log" ] || sed 's/^/  | /' "$work/program.log" >&2
+  exit 1
+}
 
 # A user of its own, with no update server within reach but loopback.
 mkdir -p "$work/home" "$work/run" "$work/links"
@@ -31,13 +35,26 @@ lower() { printf '%s' "$1" | tr 'A-Z' 'a-z'; }
 for program in $programs; do ln -s "$bin/$program" "$work/links/$(lower "$program")"; done
 entry_value() { sed -n "s/^$2=//p" "$entries/solvane-$(lower "$1").desktop" | head -n 1; }
 
+# Whether the process $1 is alive (a child that ended stays a zombie until waited for).
+alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat"; }
+
 # Runs the program at $1 until `$2` (a test of the state) answers, at most 60 s (a sanitized
-# build on a busy machine starts slowly); leaves the program stopped.
+# build on a busy machine starts slowly); leaves the program stopped. A program that ends before
+# that (a busy X server can refuse a connection) is started again, three starts at most; its
+# output is kept in $work/program.log.
 run_until() {
-  "$1" >"$work/program.log" 2>&1 &
-  program_pid=$!
+  : >"$work/program.log"
+  program_pid=
+  starts=0
   tries=0
   until $2 || [ "$tries" -ge 300 ]; do
+    if [ -z "$program_pid" ] || ! alive "$program_pid"; then
+      [ "$starts" -lt 3 ] || break
+      [ -z "$program_pid" ] || wait "$program_pid" 2>/dev/null || true
+      starts=$((starts + 1))
+      "$1" >>"$work/program.log" 2>&1 &
+      program_pid=$!
+    fi
     tries=$((tries + 1))
     sleep 0.2
   done

@@ -15,11 +15,8 @@ QAccessibleInterface* PictureFactory(const QString&, QObject* object) {
 } // namespace
 
 CResistorPicture::CResistorPicture(QWidget* parent) : QWidget(parent) {
-  static const bool registered = [] {
-    QAccessible::installFactory(PictureFactory);
-    return true;
-  }();
-  Q_UNUSED(registered);
+  // Installing a factory again changes nothing: Qt keeps each one once.
+  QAccessible::installFactory(PictureFactory);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
 }

@@ -102,11 +102,8 @@ QImage AndCombine(const QImage& saved, const QImage& drawn) {
 
 SeeThroughSlider::SeeThroughSlider(Qt::Orientation orientation, QWidget* parent)
     : QSlider(orientation, parent) {
-  static const bool registered = [] {
-    QAccessible::installFactory(SliderFactory);
-    return true;
-  }();
-  Q_UNUSED(registered);
+  // Installing a factory again changes nothing: Qt keeps each one once.
+  QAccessible::installFactory(SliderFactory);
   // Every pixel is painted from the saved background, so the parent need not be drawn first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(this, &QAbstractSlider::sliderPressed, this,

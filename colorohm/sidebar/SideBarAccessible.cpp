@@ -3,6 +3,7 @@
 #include "colorohm/sidebar/SideBar.h"
 #include "platform/ui/QtText.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QPointer>
@@ -214,11 +215,8 @@ void SendAccessibilityEvent(QAccessibleEvent& event) {
 }
 
 void InstallSideBarAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(SideBarFactory);
-    return true;
-  }();
-  (void)installed;
+  // Installing a factory again changes nothing: Qt keeps each one once.
+  QAccessible::installFactory(SideBarFactory);
 }
 
 QAccessibleInterface* SideBarAccessibleElements::Get(SideBarGroup& group, SideBarLink* link) {

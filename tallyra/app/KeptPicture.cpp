@@ -17,11 +17,8 @@ QAccessibleInterface* KeptPictureFactory(const QString&, QObject* object) {
 } // namespace
 
 KeptPicture::KeptPicture(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
-  static const bool registered = [] {
-    QAccessible::installFactory(KeptPictureFactory);
-    return true;
-  }();
-  Q_UNUSED(registered);
+  // Installing a factory again changes nothing: Qt keeps each one once.
+  QAccessible::installFactory(KeptPictureFactory);
 }
 
 QImage KeptPicture::Blank(QSize size, qreal ratio) {

@@ -111,11 +111,8 @@ CTextLabel::CTextLabel(platform::ShellActions& shell, QWidget* parent)
     : QWidget(parent), shell_(shell), font_(font()) {
   setAutoFillBackground(false);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  static const bool registered = [] {
-    QAccessible::installFactory(TextLabelFactory);
-    return true;
-  }();
-  Q_UNUSED(registered);
+  // Installing a factory again changes nothing: Qt keeps each one once.
+  QAccessible::installFactory(TextLabelFactory);
 }
 
 CTextLabel* CTextLabel::Attach(QLabel* item, platform::ShellActions& shell) {

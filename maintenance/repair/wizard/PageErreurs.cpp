@@ -14,6 +14,7 @@
 #include "platform/ui/PdfFile.h"
 #include "platform/ui/Printer.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -113,11 +114,8 @@ void CPageErreurs::OnInitDialog() {
     // Descriptions run longer than the details box: the text scrolls in its place.
     detailsArea_ = new QScrollArea(details_->parentWidget());
     detailsArea_->setGeometry(details_->geometry());
-    static const bool registered = [] {
-      QAccessible::installFactory(DetailsAreaFactory);
-      return true;
-    }();
-    Q_UNUSED(registered);
+    // Installing a factory again changes nothing: Qt keeps each one once.
+    QAccessible::installFactory(DetailsAreaFactory);
     detailsArea_->setObjectName(QLatin1String(kDetailsAreaName));
     detailsArea_->setAccessibleName(FrameTitle(detailsArea_));
     detailsArea_->setFrameShape(QFrame::NoFrame);

@@ -8,6 +8,7 @@
 #include "colorohm/sidebar/ColorohmSideBar.h"
 #include "platform/ui/QtText.h"
 #include "resources/ColorohmResources.h"
+#include "tests/colorohm_sidebar/BarFocus.h"
 #include "tests/support/AccessibilityCheck.h"
 
 #include <QAccessible>
@@ -57,13 +58,8 @@ constexpr int kFields[] = {CColorohmSideBar::kFieldR, CColorohmSideBar::kFieldU,
 // focused control.
 QString Where(const CColorohmDlg& window) {
   const CColorohmSideBar& bar = *window.SideBar();
+  if (const std::optional<QString> inBar = BarFocus(bar)) return *inBar;
   const QWidget* focused = QApplication::focusWidget();
-  if (focused == &bar) {
-    const auto element = bar.FocusedElement();
-    if (!element) return QStringLiteral("bar");
-    return element->second ? QStringLiteral("link %1").arg(*element->second)
-                           : QStringLiteral("header %1").arg(element->first);
-  }
   for (int group = 0; group < bar.GroupCount(); ++group)
     for (const int id : kFields)
       if (focused != nullptr && focused == bar.EditField(group, id))

@@ -2,6 +2,7 @@
 // the accessible objects of its headers, links and fields, and the events that tell their changes.
 
 #include "colorohm/sidebar/SideBar.h"
+#include "tests/colorohm_sidebar/BarFocus.h"
 #include "tests/support/AccessibilityCheck.h"
 
 #include <QAccessible>
@@ -40,13 +41,8 @@ void Fill(CSideBar& bar) {
 
 // Where the keyboard is: "header N", "link ID", "field ID" or the focused widget's object name.
 QString Where(const CSideBar& bar) {
+  if (const std::optional<QString> inBar = BarFocus(bar)) return *inBar;
   const QWidget* focused = QApplication::focusWidget();
-  if (focused == &bar) {
-    const auto element = bar.FocusedElement();
-    if (!element) return QStringLiteral("bar");
-    return element->second ? QStringLiteral("link %1").arg(*element->second)
-                           : QStringLiteral("header %1").arg(element->first);
-  }
   for (const int id : kFieldIds)
     if (focused != nullptr && focused == bar.EditField(1, id))
       return QStringLiteral("field %1").arg(id);

@@ -85,19 +85,57 @@ void InitialiseOnce() {
 
 void CurlClient::HandleCleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
 
+void CurlClient::MultiCleanup::operator()(void* multi) const { curl_multi_cleanup(multi); }
+
 CurlClient::CurlClient(std::string userAgent, CurlLimits limits, const std::atomic<bool>* stop)
     : userAgent_(std::move(userAgent)), limits_(limits), stop_(stop) {
   InitialiseOnce();
 }
 
-FetchResult CurlClient::Get(const std::string& url) { return Get(url, {}); }
+FetchResult CurlClient::Get(const std::string& url) { return Fetch(url, {}, {}); }
 
 FetchResult CurlClient::Get(const std::string& url,
                             const std::function<void(std::string_view)>& onBody) {
+  return Fetch(url, onBody, {});
+}
+
+FetchResult CurlClient::GetMeanwhile(const std::string& url,
+                                     const std::function<void()>& meanwhile) {
+  return Fetch(url, {}, meanwhile);
+}
+
+int CurlClient::Perform(const std::function<void()>& meanwhile) {
+  CURL* handle = curl_.get();
+  if (!multi_) multi_.reset(curl_multi_init());
+  if (!multi_ || curl_multi_add_handle(multi_.get(), handle) != CURLM_OK) {
+    if (meanwhile) meanwhile();
+    return curl_easy_perform(handle);
+  }
+  int running = 0;
+  CURLMcode state = curl_multi_perform(multi_.get(), &running);
+  if (meanwhile) meanwhile();
+  while (state == CURLM_OK && running > 0) {
+    // curl shortens the wait to its own next time-out (connect, stall, overall limit).
+    state = curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+    if (state == CURLM_OK) state = curl_multi_perform(multi_.get(), &running);
+  }
+  CURLcode code = state == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
+  }
+  curl_multi_remove_handle(multi_.get(), handle);
+  return code;
+}
+
+FetchResult CurlClient::Fetch(const std::string& url,
+                              const std::function<void(std::string_view)>& onBody,
+                              const std::function<void()>& meanwhile) {
   FetchResult result;
   if (stop_ && stop_->load()) {
     result.status = FetchStatus::Stopped;
     result.reason = "stopped";
+    if (meanwhile) meanwhile();
     return result;
   }
   // One handle for the client's requests: the signature is asked for on the list's connection.
@@ -108,6 +146,7 @@ FetchResult CurlClient::Get(const std::string& url,
   if (!curl_) {
     result.status = FetchStatus::Failed;
     result.reason = "the HTTP session could not be created";
+    if (meanwhile) meanwhile();
     return result;
   }
   Transfer transfer;
@@ -145,7 +184,7 @@ FetchResult CurlClient::Get(const std::string& url,
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 
-  const CURLcode code = curl_easy_perform(handle);
+  const auto code = static_cast<CURLcode>(Perform(meanwhile));
 
   // curl ends a connection closed inside the head as a complete answer, with no body.
   if (code == CURLE_OK && !transfer.headComplete) {

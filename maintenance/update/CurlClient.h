@@ -38,16 +38,28 @@ class CurlClient : public HttpClient {
   FetchResult Get(const std::string& url) override;
   FetchResult Get(const std::string& url,
                   const std::function<void(std::string_view)>& onBody) override;
+  FetchResult GetMeanwhile(const std::string& url, const std::function<void()>& meanwhile) override;
 
  private:
   struct HandleCleanup {
     void operator()(void* handle) const;
   };
+  struct MultiCleanup {
+    void operator()(void* multi) const;
+  };
+
+  FetchResult Fetch(const std::string& url, const std::function<void(std::string_view)>& onBody,
+                    const std::function<void()>& meanwhile);
+  // Runs the request set on the handle to its end, calling meanwhile once it is on its way.
+  int Perform(const std::function<void()>& meanwhile);
 
   std::string userAgent_;
   CurlLimits limits_;
   const std::atomic<bool>* stop_;
-  std::unique_ptr<void, HandleCleanup> curl_; // the CURL handle, made at the first request
+  // The multi handle keeps the connection between requests, and is what lets a request be
+  // awaited while other work is done. Both are made at the first request.
+  std::unique_ptr<void, MultiCleanup> multi_;
+  std::unique_ptr<void, HandleCleanup> curl_;
 };
 
 } // namespace maintenance

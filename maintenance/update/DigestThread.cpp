@@ -4,14 +4,25 @@
 
 namespace maintenance {
 
-DigestThread::DigestThread() { filling_.reserve(kBufferBytes); }
+DigestThread::DigestThread() { held_.reserve(2 * kBufferBytes); }
 
 DigestThread::~DigestThread() { Join(); }
 
 void DigestThread::Add(std::string_view bytes) {
+  received_ += bytes.size();
   if (threadless_) {
     digest_.Update(bytes);
     return;
+  }
+  if (received_ <= kLongList) {
+    Hold(bytes);
+    return;
+  }
+  if (!held_.empty()) {
+    // The list turns out long: what was held back goes first, then the thread takes over.
+    digest_.Update(held_);
+    held_ = std::string();
+    filling_.reserve(kBufferBytes);
   }
   while (!bytes.empty()) {
     const std::size_t taken = std::min(bytes.size(), kBufferBytes - filling_.size());
@@ -19,6 +30,22 @@ void DigestThread::Add(std::string_view bytes) {
     bytes.remove_prefix(taken);
     if (filling_.size() == kBufferBytes) HandOver();
   }
+}
+
+void DigestThread::Hold(std::string_view bytes) {
+  if (held_.size() + bytes.size() > 2 * kBufferBytes) {
+    const std::size_t hashed = held_.size() + bytes.size() - kBufferBytes;
+    if (hashed <= held_.size()) {
+      digest_.Update(std::string_view(held_).substr(0, hashed));
+      held_.erase(0, hashed);
+    } else {
+      digest_.Update(held_);
+      digest_.Update(bytes.substr(0, hashed - held_.size()));
+      bytes.remove_prefix(hashed - held_.size());
+      held_.clear();
+    }
+  }
+  held_.append(bytes);
 }
 
 void DigestThread::Finish() {
@@ -60,6 +87,8 @@ void DigestThread::HandOver() {
 }
 
 void DigestThread::Join() {
+  digest_.Update(held_);
+  held_.clear();
   if (!worker_.joinable()) {
     digest_.Update(filling_);
     filling_.clear();

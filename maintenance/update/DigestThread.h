@@ -1,9 +1,11 @@
 #pragma once
-// A list's hash taken on a thread of its own while the list arrives, so that hashing a long list
-// costs little time beside its transfer. Add gathers the parts into a few large buffers, used
-// again and again, and hands each full one to the thread (waiting when the hash lags far behind,
-// so that memory stays bounded); Final waits for the last. A list shorter than a buffer is hashed
-// by Final without a thread; where no thread can be started the parts are hashed as they come.
+// A list's hash taken while the list arrives. A short list is hashed on the caller's thread, all
+// but its last part as it comes: handing parts to a thread costs more than hashing them, and the
+// last part is hashed by Final, which the check calls while the signature is on its way. A long
+// list goes to a thread of its own, so that hashing it costs little time beside its transfer:
+// Add gathers the parts into a few large buffers, used again and again, and hands each full one
+// to the thread (waiting when the hash lags far behind, so that memory stays bounded); Final
+// waits for the last. Where no thread can be started the parts are hashed as they come.
 
 #include "maintenance/update/ListSignature.h"
 
@@ -35,13 +37,19 @@ class DigestThread {
  private:
   static constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
   static constexpr std::size_t kMaxWaiting = 4;
+  // Past this many bytes a list is long enough for the thread.
+  static constexpr std::size_t kLongList = std::size_t{512} << 10;
 
+  // Keeps bytes back, hashing what was kept back before the last buffer's worth.
+  void Hold(std::string_view bytes);
   void HandOver();
   // Hashes what is left, then ends the thread.
   void Join();
   void Work();
 
   ListDigest digest_;
+  std::size_t received_ = 0;
+  std::string held_;    // a short list's latest bytes, not hashed yet
   std::string filling_; // the buffer being gathered, this side of the thread
   std::mutex mutex_;
   std::condition_variable changed_;

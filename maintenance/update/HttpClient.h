@@ -36,6 +36,12 @@ class HttpClient {
     result.body.clear();
     return result;
   }
+  // The same as Get(url), doing meanwhile's work once the request is on its way, while the
+  // answer is awaited. This one does it first.
+  virtual FetchResult GetMeanwhile(const std::string& url, const std::function<void()>& meanwhile) {
+    meanwhile();
+    return Get(url);
+  }
 };
 
 } // namespace maintenance

@@ -67,11 +67,11 @@ CheckResult Refusal(ListRefusal refusal, std::string reason) {
   return {CheckOutcome::Refused, std::move(reason), refusal};
 }
 
-// Whether the list at listUrl is the maker's and fresh; its dates when it is.
-CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store,
-                        const std::string& listUrl, std::string_view body,
-                        const ListDigest::Hash& listHash, const FetchResult& signature,
-                        std::optional<ListDates>& dates) {
+// Whether the list is the maker's and fresh, newest being the newest date accepted from its
+// address; its dates when it is.
+CheckResult BelieveList(const UpdateTrust& trust, std::optional<std::int64_t> newest,
+                        std::string_view body, const ListDigest::Hash& listHash,
+                        const FetchResult& signature, std::optional<ListDates>& dates) {
   if (trust.keys.empty()) return Refusal(ListRefusal::NotSigned, "the update key is not readable");
   if (signature.status != FetchStatus::Answered)
     return Refusal(ListRefusal::NotSigned,
@@ -99,7 +99,6 @@ CheckResult BelieveList(const UpdateTrust& trust, platform::RegistryStore& store
     return Refusal(ListRefusal::Future, "the list is dated more than a day ahead");
   if (verified.dates.expires && now > *verified.dates.expires)
     return Refusal(ListRefusal::Expired, "the list has expired");
-  const std::optional<std::int64_t> newest = NewestListDate(store, listUrl);
   if (newest && *verified.dates.timestamp < *newest)
     return Refusal(ListRefusal::Older, "the list is older than the newest one accepted");
   dates = ListDates{*verified.dates.timestamp, newest};
@@ -162,7 +161,8 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
                             platform::RegistryStore& store, UpdateList& list,
                             const UpdateTrust& trust) {
   // The list is read as it arrives and never kept whole: on a long list, holding it costs more
-  // than all the rest. With a key it is hashed meanwhile on a thread of its own. The records go
+  // than all the rest. With a key it is hashed as it comes, all but its end, which is hashed while
+  // the signature is on its way. The records go
   // to a copy of list that counts only once the list is believed. Each request starts afresh.
   InstalledVersions installed(store);
   UpdateList read;
@@ -197,8 +197,12 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
     // The signature comes from the server that gave the list; a refusal never sends the check
     // to the other server.
     digest->Finish();
-    const FetchResult signature = http.Get(SignatureUrl(listUrl));
-    const ListDigest::Hash hash = digest->Final();
+    ListDigest::Hash hash{};
+    std::optional<std::int64_t> newest;
+    const FetchResult signature = http.GetMeanwhile(SignatureUrl(listUrl), [&] {
+      hash = digest->Final();
+      newest = NewestListDate(store, listUrl);
+    });
     if (signature.status == FetchStatus::Stopped)
       return {CheckOutcome::Stopped, "the check was stopped"};
     // A legacy signature is over the list itself, which is then asked for again and kept.
@@ -210,7 +214,7 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
       read = list;
       reading = ReadUpdateList(whole, keep);
     }
-    const CheckResult believed = BelieveList(trust, store, listUrl, whole, hash, signature, dates);
+    const CheckResult believed = BelieveList(trust, newest, whole, hash, signature, dates);
     if (believed.outcome != CheckOutcome::Completed) return believed;
   }
   if (reading == ListReading::HeaderMismatch)

@@ -286,3 +286,45 @@ TEST(FaultCheck, StopDuringTransferEndsAtOnceAndTriesNoOtherServer) {
 }
 
 } // namespace
+
+namespace {
+
+// Work given to a request is done while its answer is awaited, once, and the request goes on the
+// connection the previous one left open: the server holds the second answer back until that work
+// has run, and would find it not done (after five seconds) were it done only after the answer.
+TEST(CurlRequests, MeanwhileWorkRunsWhileTheAnswerIsAwaitedOnTheSameConnection) {
+  std::atomic<int> connections{0};
+  std::atomic<bool> worked{false};
+  std::atomic<bool> workedBeforeAnswer{false};
+  LoopbackServer server([&](int socket, const std::atomic<bool>&) {
+    ++connections;
+    const auto answer = [socket](const std::string& body) {
+      return LoopbackServer::SendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                                 std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    if (LoopbackServer::ReadRequest(socket).empty() || !answer("first")) return;
+    if (LoopbackServer::ReadRequest(socket).empty()) return;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!worked && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    workedBeforeAnswer = worked.load();
+    (void)answer("second");
+  });
+  CurlClient http("KavelUpdate", TestLimits());
+  const std::string url = BaseUrl(server.port) + "/listemaj.txt";
+  const FetchResult first = http.Get(url);
+  ASSERT_EQ(first.status, FetchStatus::Answered) << first.reason;
+  EXPECT_EQ(first.body, "first");
+  int calls = 0;
+  const FetchResult second = http.GetMeanwhile(url + ".minisig", [&] {
+    ++calls;
+    worked = true;
+  });
+  ASSERT_EQ(second.status, FetchStatus::Answered) << second.reason;
+  EXPECT_EQ(second.body, "second");
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(workedBeforeAnswer.load());
+  EXPECT_EQ(connections.load(), 1);
+}
+
+} // namespace

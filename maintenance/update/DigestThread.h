@@ -37,8 +37,9 @@ class DigestThread {
  private:
   static constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
   static constexpr std::size_t kMaxWaiting = 4;
-  // Past this many bytes a list is long enough for the thread.
-  static constexpr std::size_t kLongList = std::size_t{512} << 10;
+  // Past this many bytes a list is long enough for the thread: its start and hand-overs cost
+  // about as much as hashing this much here.
+  static constexpr std::size_t kLongList = std::size_t{256} << 10;
 
   // Keeps bytes back, hashing what was kept back before the last buffer's worth.
   void Hold(std::string_view bytes);

@@ -161,9 +161,9 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
                             platform::RegistryStore& store, UpdateList& list,
                             const UpdateTrust& trust) {
   // The list is read as it arrives and never kept whole: on a long list, holding it costs more
-  // than all the rest. With a key it is hashed as it comes, all but its end, which is hashed while
-  // the signature is on its way. The records go
-  // to a copy of list that counts only once the list is believed. Each request starts afresh.
+  // than all the rest. With a key it is hashed as it comes, a short one all but its end, which is
+  // hashed while the signature is on its way. The records go to a copy of list that counts only
+  // once the list is believed. Each request starts afresh.
   InstalledVersions installed(store);
   UpdateList read;
   const auto keep = [&](UpdateEntry&& entry) {

@@ -2,10 +2,9 @@
 // The update check's HTTP on libcurl. User agent: the application name; proxy: the environment
 // (http_proxy, https_proxy, no_proxy); only http and https, for the request and its redirects,
 // and an https request never follows a redirect to http; https with certificate checks against
-// the system's certificate authorities. Unlike the original's system defaults, a request is
-// bounded: a connect time-out, a stall limit, an overall limit and a body cap, so that a server
-// that never answers or never stops sending ends the check as failed instead of holding it for
-// ever.
+// the system's certificate authorities. Unlike the system's defaults, a request is bounded: a
+// connect time-out, a stall limit, an overall limit and a body cap, so that a server that never
+// answers or never stops sending ends the check as failed instead of holding it for ever.
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,10 @@
 #include "platform/ui/PdfFile.h"
 
 #include "platform/files/ReplacementFile.h"
+#include "platform/pdf/Writer.h"
 #include "platform/ui/QtText.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -104,6 +106,20 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
+class ReplacementOutput : public pdf::Output {
+ public:
+  explicit ReplacementOutput(ReplacementFile& file) : file_(file) {}
+  [[nodiscard]] bool Write(std::string_view bytes) override {
+    failed_ = failed_ || !file_.Write(bytes);
+    return !failed_;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  ReplacementFile& file_;
+  bool failed_ = false;
+};
+
 } // namespace
 
 std::string WithPdfExtension(std::string path) {
@@ -118,8 +134,30 @@ std::string WithPdfExtension(std::string path) {
   return path;
 }
 
-bool WritePdfFile(const std::string& path, const PdfInfo& info, const DocumentPainter& draw,
+PdfTarget PdfFileTarget(const PdfInfo& info) {
+  // QPdfWriter's own margins, so that both ways make the same page.
+  QBuffer buffer;
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setResolution(300);
+  return {writer.pageLayout(), writer.resolution(), false, info.title, info.author};
+}
+
+bool WriteOwnPdfFile(const std::string& path, const PdfTarget& target,
+                     const PdfDocumentWriter& write, std::string* error) {
+  ReplacementFile file;
+  if (!file.Create(path, error)) return false;
+  ReplacementOutput out(file);
+  const bool written = write(target, out);
+  if (out.Failed()) return Fail(error, "le fichier n'a pas pu être écrit");
+  if (!written) return Fail(error, "le document n'a pas pu être dessiné");
+  return file.Commit(error);
+}
+
+bool WritePdfFile(const std::string& path, const PdfInfo& info, const Document& document,
                   std::string* error) {
+  if (document.pdf) return WriteOwnPdfFile(path, PdfFileTarget(info), document.pdf, error);
+  const DocumentPainter& draw = document.draw;
   ReplacementFile file;
   if (!file.Create(path, error)) return false;
   ReplacementDevice device(file);

@@ -1,5 +1,8 @@
 #include "platform/ui/Printer.h"
 
+#include "platform/pdf/Writer.h"
+#include "platform/ui/CupsJob.h"
+#include "platform/ui/PdfFile.h"
 #include "platform/ui/QtText.h"
 
 #include <QBuffer>
@@ -35,40 +38,63 @@ bool QtPrinter::Print(const std::string& documentName, int pageCount, const Page
   return painter.end();
 }
 
-bool QtPrinter::PrintDocument(const std::string& documentName, const DocumentPainter& draw) {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return false;
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setDocName(ToQt(documentName));
-  if (draw(printer)) return true;
+namespace {
+
+// The document on printer as chosen: its own PDF into the PDF file or onto the queue when it has
+// one, else drawn through Qt's engine.
+bool PrintOn(QPrinter& printer, const std::string& documentName, const Document& document) {
+  if (document.pdf) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+      const std::string path = printer.outputFileName().toStdString();
+      return !path.empty() &&
+             WriteOwnPdfFile(path, TargetOf(printer, documentName), document.pdf);
+    }
+    return PrintPdfOnQueue(printer, document.pdf, documentName);
+  }
+  if (document.draw(printer)) return true;
   printer.abort();
   return false;
 }
 
-DialogPrint QtPrinter::PrintWithDialog(const std::string& documentName, const DocumentPainter& draw,
+} // namespace
+
+bool QtPrinter::PrintDocument(const std::string& documentName, const Document& document) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(ToQt(documentName));
+  return PrintOn(printer, documentName, document);
+}
+
+DialogPrint QtPrinter::PrintWithDialog(const std::string& documentName, const Document& document,
                                        QWidget* owner) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(ToQt(documentName));
   QPrintDialog dialog(&printer, owner);
   if (dialog.exec() != QDialog::Accepted) return DialogPrint::Cancelled;
-  if (draw(printer)) return DialogPrint::Printed;
-  printer.abort();
-  return DialogPrint::Failed;
+  return PrintOn(printer, documentName, document) ? DialogPrint::Printed : DialogPrint::Failed;
 }
 
 DialogPrint RecordingPrinter::PrintWithDialog(const std::string& documentName,
-                                              const DocumentPainter& draw, QWidget*) {
+                                              const platform::Document& document, QWidget*) {
   ++dialogsShown;
   if (!dialogAccepts) return DialogPrint::Cancelled;
   const bool wasAvailable = available;
   available = true;
-  const bool printed = PrintDocument(documentName, draw);
+  const bool printed = PrintDocument(documentName, document);
   available = wasAvailable;
   return printed ? DialogPrint::Printed : DialogPrint::Failed;
 }
 
-bool RecordingPrinter::PrintDocument(const std::string& documentName, const DocumentPainter& draw) {
+bool RecordingPrinter::PrintDocument(const std::string& documentName,
+                                     const platform::Document& document) {
   if (!available) return false;
+  if (document.pdf) {
+    pdf::StringOutput out;
+    if (!document.pdf(PdfFileTarget({documentName, {}}), out)) return false;
+    documents.push_back({documentName, {}, std::move(out.text), true});
+    return true;
+  }
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   bool drawn = false;
@@ -76,17 +102,17 @@ bool RecordingPrinter::PrintDocument(const std::string& documentName, const Docu
     QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(300);
-    drawn = draw(writer);
+    drawn = document.draw(writer);
   }
   if (!drawn) return false;
-  documents.push_back({documentName, {}, buffer.data().toStdString()});
+  documents.push_back({documentName, {}, buffer.data().toStdString(), false});
   return true;
 }
 
 bool RecordingPrinter::Print(const std::string& documentName, int pageCount,
                              const PagePainter& paint) {
   if (!available || pageCount < 1) return false;
-  Document document{documentName, {}, {}};
+  Document document{documentName, {}, {}, false};
   for (int page = 0; page < pageCount; ++page) {
     QImage image(pageSize, QImage::Format_RGB32);
     image.fill(Qt::white);

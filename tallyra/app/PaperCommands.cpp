@@ -24,7 +24,7 @@ void ShowError(const PaperServices& services, QWidget* owner, std::string_view w
 } // namespace
 
 void PrintWithDialog(const PaperServices& services, QWidget* owner, const std::string& name,
-                     const platform::DocumentPainter& document) {
+                     const platform::Document& document) {
   if (services.printer.PrintWithDialog(name, document, owner) != platform::DialogPrint::Failed) {
     return;
   }
@@ -32,7 +32,7 @@ void PrintWithDialog(const PaperServices& services, QWidget* owner, const std::s
 }
 
 void ExportPdf(const PaperServices& services, QWidget* owner, const std::string& name,
-               const platform::DocumentPainter& document) {
+               const platform::Document& document) {
   const std::string title = Cp(texts::kPdfDialogTitle);
   std::string path =
       SaveFileDialog(services.files, owner, Cp(texts::kPdfFilter), title,

@@ -29,11 +29,11 @@ struct PaperServices {
 
 // Shows the print dialog and prints document as chosen; a message when the printer fails.
 void PrintWithDialog(const PaperServices& services, QWidget* owner, const std::string& name,
-                     const platform::DocumentPainter& document);
+                     const platform::Document& document);
 
 // Asks for a PDF file (".pdf" added to a name without extension) and writes document there,
 // titled name; a message when it cannot be written.
 void ExportPdf(const PaperServices& services, QWidget* owner, const std::string& name,
-               const platform::DocumentPainter& document);
+               const platform::Document& document);
 
 } // namespace tallyra

@@ -212,9 +212,7 @@ void Principale::MenuEnregistrerCsv_Click() {
 
 void Principale::MenuImprimer_Click() {
   const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
-  const bool printed = PrinterService().PrintDocument(
-      "R\xE9sultats",
-      [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); });
+  const bool printed = PrinterService().PrintDocument("R\xE9sultats", ResultsDocument(table));
   if (printed) return;
   services_.messages.Show({.text = Cp(texts::kNoPrinter),
                            .caption = Cp(texts::kPrintTitle),
@@ -225,16 +223,13 @@ void Principale::MenuImprimer_Click() {
 void Principale::MenuImprimerDialogue_Click() {
   const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
   PrintWithDialog({services_.messages, services_.files, PrinterService(), folders_, DataFolder()},
-                  this, "R\xE9sultats", [&table](QPagedPaintDevice& device) {
-                    return DrawResultsDocument(device, table);
-                  });
+                  this, "R\xE9sultats", ResultsDocument(table));
 }
 
 void Principale::MenuExporterPdf_Click() {
   const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
   ExportPdf({services_.messages, services_.files, PrinterService(), folders_, DataFolder()}, this,
-            "R\xE9sultats",
-            [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); });
+            "R\xE9sultats", ResultsDocument(table));
 }
 
 } // namespace tallyra

@@ -1,5 +1,7 @@
 #include "tallyra/app/ResultsPrint.h"
 
+#include "platform/pdf/TrueType.h"
+#include "platform/pdf/Writer.h"
 #include "platform/ui/QtText.h"
 #include "tallyra/core/Export.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace tallyra {
@@ -19,7 +22,14 @@ namespace {
 
 // The export page's table: a light blue heading and light blue lines between the columns.
 const QColor kTableColour(0xDF, 0xF1, 0xFF);
+constexpr platform::pdf::Colour kPdfTableColour{0xDF, 0xF1, 0xFF};
 constexpr double kPoints = 9;
+
+QRawFont ListFont(int dpi) {
+  QFont font = QApplication::font();
+  font.setPixelSize(static_cast<int>(std::lround(kPoints * dpi / 72.0)));
+  return QRawFont::fromFont(font);
+}
 
 // The texts are Windows-1252, 256 characters at most: each byte's glyph and advance are looked
 // up once, and rows are laid out from that table without shaping (a table has no ligatures to
@@ -47,6 +57,21 @@ class Glyphs {
   std::array<double, 256> advance_{};
 };
 
+// What the layout draws on, in the printable area's pixels (origin at its top-left corner).
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  // The heading's background.
+  virtual void Fill(const QRectF& rect) = 0;
+  // One line of a cell, its first character's left at x on the baseline.
+  virtual void Text(double x, double baseline, std::string_view bytes) = 0;
+  virtual void EndRow() {}
+  // A column line.
+  virtual void Line(QPointF from, QPointF to, double width) = 0;
+  // Ends the page and starts the next.
+  [[nodiscard]] virtual bool NewPage() = 0;
+};
+
 // Where the lines of a text break in a column of width: after the last blank that fits, else
 // after the last character that fits (always at least one per line).
 void LineEnds(std::string_view text, const Glyphs& glyphs, double width,
@@ -70,12 +95,10 @@ void LineEnds(std::string_view text, const Glyphs& glyphs, double width,
 
 class PageWriter {
  public:
-  PageWriter(QPainter& painter, QPagedPaintDevice& device, const Glyphs& glyphs)
-      : painter_(painter), device_(device), glyphs_(glyphs) {
-    const QRectF paint = device.pageLayout().paintRectPixels(device.logicalDpiX()).toRectF();
-    // Painter coordinates start at the printable area's top left corner.
-    page_ = QRectF(QPointF(0, 0), paint.size());
-    const double px = device.logicalDpiY() / 96.0; // one pixel of the HTML page
+  // page: the printable area's size in pixels at dpi.
+  PageWriter(Surface& surface, QSizeF page, double dpi, const Glyphs& glyphs)
+      : surface_(surface), glyphs_(glyphs), page_(QPointF(0, 0), page), dpi_(dpi) {
+    const double px = dpi / 96.0; // one pixel of the HTML page
     padX_ = 3 * px;
     padY_ = 2 * px;
     column_ = page_.width() / 4;
@@ -97,65 +120,48 @@ class PageWriter {
 
   void Heading(const std::array<std::string_view, 4>& names) {
     top_ = y_;
-    painter_.fillRect(QRectF(0, y_, page_.width(), rowHeight_), kTableColour);
+    surface_.Fill(QRectF(0, y_, page_.width(), rowHeight_));
     Row(names, Layout(names));
   }
 
   bool Fits(double height) const { return y_ + height <= page_.height(); }
 
-  // Draws the cells laid out last, in one glyph run.
+  // Draws the cells laid out last.
   void Row(const std::array<std::string_view, 4>& cells, double height) {
-    indexes_.clear();
-    positions_.clear();
     for (std::size_t i = 0; i < 4; ++i) {
       std::size_t start = 0;
       double baseline = y_ + padY_ + glyphs_.Font().ascent();
       for (const std::size_t end : ends_[i]) {
-        double x = static_cast<double>(i) * column_ + padX_;
-        for (std::size_t k = start; k < end; ++k) {
-          const char c = cells[i][k];
-          if (c != ' ') {
-            indexes_.push_back(glyphs_.Glyph(c));
-            positions_.push_back(QPointF(x, baseline));
-          }
-          x += glyphs_.Advance(c);
-        }
+        surface_.Text(static_cast<double>(i) * column_ + padX_, baseline,
+                      cells[i].substr(start, end - start));
         start = end;
         baseline += line_;
       }
     }
-    if (!indexes_.isEmpty()) {
-      QGlyphRun run;
-      run.setRawFont(glyphs_.Font());
-      run.setGlyphIndexes(indexes_);
-      run.setPositions(positions_);
-      painter_.drawGlyphRun(QPointF(0, 0), run);
-    }
+    surface_.EndRow();
     y_ += height;
   }
 
   // The column lines of the page's rows, then a new page with the heading.
   bool NextPage(const std::array<std::string_view, 4>& names) {
     EndPage();
-    if (!device_.newPage()) return false;
+    if (!surface_.NewPage()) return false;
     y_ = 0;
     Heading(names);
     return true;
   }
 
   void EndPage() {
-    painter_.setPen(QPen(kTableColour, std::max(1.0, device_.logicalDpiX() / 96.0)));
     for (int i = 1; i < 4; ++i) {
-      painter_.drawLine(QPointF(i * column_, top_), QPointF(i * column_, y_));
+      surface_.Line(QPointF(i * column_, top_), QPointF(i * column_, y_), std::max(1.0, dpi_ / 96));
     }
-    painter_.setPen(Qt::black);
   }
 
  private:
-  QPainter& painter_;
-  QPagedPaintDevice& device_;
+  Surface& surface_;
   const Glyphs& glyphs_;
   QRectF page_;
+  double dpi_;
   double padX_ = 0;
   double padY_ = 0;
   double column_ = 0;
@@ -165,20 +171,12 @@ class PageWriter {
   double y_ = 0;
   double top_ = 0;
   std::array<std::vector<std::size_t>, 4> ends_;
-  QList<quint32> indexes_;
-  QList<QPointF> positions_;
 };
 
-} // namespace
-
-bool DrawResultsDocument(QPagedPaintDevice& device, const ExportTable& table) {
-  QPainter painter;
-  if (!painter.begin(&device)) return false;
-  QFont font = QApplication::font();
-  font.setPixelSize(static_cast<int>(std::lround(kPoints * device.logicalDpiY() / 72.0)));
-  const Glyphs glyphs(QRawFont::fromFont(font));
-  painter.setPen(Qt::black);
-  PageWriter pages(painter, device, glyphs);
+// Lays table out on surface; false when a page cannot start.
+bool LayOut(Surface& surface, QSizeF page, double dpi, const Glyphs& glyphs,
+            const ExportTable& table) {
+  PageWriter pages(surface, page, dpi, glyphs);
   std::array<std::string_view, 4> names;
   for (std::size_t i = 0; i < 4; ++i) names[i] = table.ColumnNames()[i];
   pages.Heading(names);
@@ -186,16 +184,175 @@ bool DrawResultsDocument(QPagedPaintDevice& device, const ExportTable& table) {
     const std::array<std::string_view, 4> cells = table.Row(row);
     const double height = pages.Layout(cells);
     if (!pages.Fits(height)) {
-      if (!pages.NextPage(names)) {
-        painter.end();
-        return false;
-      }
+      if (!pages.NextPage(names)) return false;
       pages.Layout(cells); // the heading laid out its own
     }
     pages.Row(cells, height);
   }
   pages.EndPage();
+  return true;
+}
+
+// A row's glyphs in one glyph run; blanks only advance.
+class PainterSurface : public Surface {
+ public:
+  PainterSurface(QPainter& painter, QPagedPaintDevice& device, const Glyphs& glyphs)
+      : painter_(painter), device_(device), glyphs_(glyphs) {}
+
+  void Fill(const QRectF& rect) override { painter_.fillRect(rect, kTableColour); }
+
+  void Text(double x, double baseline, std::string_view bytes) override {
+    for (const char c : bytes) {
+      if (c != ' ') {
+        indexes_.push_back(glyphs_.Glyph(c));
+        positions_.push_back(QPointF(x, baseline));
+      }
+      x += glyphs_.Advance(c);
+    }
+  }
+
+  void EndRow() override {
+    if (!indexes_.isEmpty()) {
+      QGlyphRun run;
+      run.setRawFont(glyphs_.Font());
+      run.setGlyphIndexes(indexes_);
+      run.setPositions(positions_);
+      painter_.drawGlyphRun(QPointF(0, 0), run);
+    }
+    indexes_.clear();
+    positions_.clear();
+  }
+
+  void Line(QPointF from, QPointF to, double width) override {
+    painter_.setPen(QPen(kTableColour, width));
+    painter_.drawLine(from, to);
+    painter_.setPen(Qt::black);
+  }
+
+  bool NewPage() override { return device_.newPage(); }
+
+ private:
+  QPainter& painter_;
+  QPagedPaintDevice& device_;
+  const Glyphs& glyphs_;
+  QList<quint32> indexes_;
+  QList<QPointF> positions_;
+};
+
+// Lines of text as one show operator each, in the embedded font at the layout's pixel size: the
+// font's widths are the layout's advances, so the PDF places each glyph where the layout did.
+class PdfSurface : public Surface {
+ public:
+  PdfSurface(platform::pdf::Writer& writer, const platform::PdfTarget& target,
+             const Glyphs& glyphs)
+      : writer_(writer), glyphs_(glyphs), size_(glyphs.Font().pixelSize()) {
+    const QPageLayout& layout = target.layout;
+    const QRectF full = layout.fullRectPoints();
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    pageWidth_ = full.width();
+    pageHeight_ = full.height();
+    scale_ = 72.0 / target.resolution;
+    height_ = layout.paintRectPixels(target.resolution).height();
+    left_ = paint.left();
+    bottom_ = full.height() - paint.top() - height_ * scale_;
+    for (int byte = 0x20; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      const QString character = platform::ToQt({&c, 1});
+      writer.DefineGlyph(static_cast<std::uint16_t>(glyphs.Glyph(c)),
+                         glyphs.Advance(c) / size_ * 1000,
+                         character.isEmpty() ? 0 : character[0].unicode());
+    }
+    Start();
+  }
+
+  void Fill(const QRectF& rect) override {
+    writer_.FillRectangle(rect.left(), height_ - rect.bottom(), rect.width(), rect.height(),
+                          kPdfTableColour);
+  }
+
+  void Text(double x, double baseline, std::string_view bytes) override {
+    run_.clear();
+    for (const char c : bytes) run_.push_back(static_cast<std::uint16_t>(glyphs_.Glyph(c)));
+    writer_.Text(x, height_ - baseline, size_, run_);
+  }
+
+  void Line(QPointF from, QPointF to, double width) override {
+    writer_.Line(from.x(), height_ - from.y(), to.x(), height_ - to.y(), width, kPdfTableColour);
+  }
+
+  bool NewPage() override {
+    if (!writer_.EndPage()) return false;
+    Start();
+    return true;
+  }
+
+ private:
+  void Start() {
+    writer_.BeginPage(pageWidth_, pageHeight_);
+    writer_.Transform(scale_, 0, 0, scale_, left_, bottom_);
+  }
+
+  platform::pdf::Writer& writer_;
+  const Glyphs& glyphs_;
+  double size_;
+  double pageWidth_ = 0;
+  double pageHeight_ = 0;
+  double scale_ = 1;
+  double height_ = 0;
+  double left_ = 0;
+  double bottom_ = 0;
+  std::vector<std::uint16_t> run_;
+};
+
+} // namespace
+
+bool DrawResultsDocument(QPagedPaintDevice& device, const ExportTable& table) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const Glyphs glyphs(ListFont(device.logicalDpiY()));
+  painter.setPen(Qt::black);
+  PainterSurface surface(painter, device, glyphs);
+  const QSizeF page = device.pageLayout().paintRectPixels(device.logicalDpiX()).size().toSizeF();
+  if (!LayOut(surface, page, device.logicalDpiX(), glyphs, table)) {
+    painter.end();
+    return false;
+  }
   return painter.end();
+}
+
+bool WriteResultsPdf(const platform::PdfTarget& target, const ExportTable& table,
+                     const platform::pdf::FontFile& font, platform::pdf::Output& out) {
+  const Glyphs glyphs(ListFont(target.resolution));
+  platform::pdf::Writer writer(out, target.grayscale);
+  if (!writer.Begin(font)) return false;
+  PdfSurface surface(writer, target, glyphs);
+  const QSizeF page = target.layout.paintRectPixels(target.resolution).size().toSizeF();
+  if (!LayOut(surface, page, target.resolution, glyphs, table)) return false;
+  if (!writer.EndPage()) return false;
+  return writer.Finish({platform::ToQt(target.title).toStdString(),
+                        platform::ToQt(target.author).toStdString(), "Tallyra"});
+}
+
+std::optional<platform::pdf::FontFile> ResultsFontFile(const QRawFont& font) {
+  return platform::pdf::TrueTypeFont(
+      [&font](std::string_view tag) {
+        const std::string name(tag);
+        return font.fontTable(name.c_str()).toStdString();
+      },
+      font.familyName().toStdString());
+}
+
+platform::Document ResultsDocument(const ExportTable& table) {
+  platform::DocumentPainter draw = [&table](QPagedPaintDevice& device) {
+    return DrawResultsDocument(device, table);
+  };
+  std::optional<platform::pdf::FontFile> font = ResultsFontFile(ListFont(300));
+  if (!font) return draw;
+  auto file = std::make_shared<const platform::pdf::FontFile>(std::move(*font));
+  return {std::move(draw), [&table, file](const platform::PdfTarget& target,
+                                          platform::pdf::Output& out) {
+            return WriteResultsPdf(target, table, *file, out);
+          }};
 }
 
 } // namespace tallyra

@@ -193,7 +193,7 @@ QString Words(const QString& text) { return text.simplified(); }
 // A print dialog whose printer does not take the document.
 class RefusingPrinter : public platform::RecordingPrinter {
  public:
-  platform::DialogPrint PrintWithDialog(const std::string&, const platform::DocumentPainter&,
+  platform::DialogPrint PrintWithDialog(const std::string&, const platform::Document&,
                                         QWidget*) override {
     ++dialogsShown;
     return platform::DialogPrint::Failed;

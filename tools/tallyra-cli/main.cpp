@@ -327,10 +327,7 @@ int ExportPdf(const std::string& path, const std::string& out, const ViewOptions
   const ExportTable table(path, options.sortOrder, options.unit);
   const std::string file = platform::WithPdfExtension(out);
   std::string error;
-  if (!platform::WritePdfFile(
-          file, {"R\xE9sultats", "Tallyra"},
-          [&table](QPagedPaintDevice& device) { return DrawResultsDocument(device, table); },
-          &error)) {
+  if (!platform::WritePdfFile(file, {"R\xE9sultats", "Tallyra"}, ResultsDocument(table), &error)) {
     return Fail("impossible d'écrire " + file + " : " + error);
   }
   return 0;

@@ -24,7 +24,9 @@ int S16(std::string_view data, std::size_t at) {
   return value >= 0x8000 ? static_cast<int>(value) - 0x10000 : static_cast<int>(value);
 }
 
-std::uint32_t U32(std::string_view data, std::size_t at) { return U16(data, at) << 16 | U16(data, at + 2); }
+std::uint32_t U32(std::string_view data, std::size_t at) {
+  return U16(data, at) << 16 | U16(data, at + 2);
+}
 
 void Put16(std::string& out, std::uint32_t value) {
   out += static_cast<char>(value >> 8 & 0xFF);
@@ -99,7 +101,8 @@ std::optional<FontFile> TrueTypeFont(const TableReader& table, std::string_view 
   }
   std::sort(tables.begin(), tables.end());
   const auto find = [&tables](std::string_view tag) -> std::string& {
-    return std::find_if(tables.begin(), tables.end(), [tag](const auto& t) { return t.first == tag; })
+    return std::find_if(tables.begin(), tables.end(),
+                        [tag](const auto& t) { return t.first == tag; })
         ->second;
   };
   std::string& head = find("head");
@@ -115,18 +118,18 @@ std::optional<FontFile> TrueTypeFont(const TableReader& table, std::string_view 
   font.descent = S16(hhea, 6);
   font.glyphCount = static_cast<int>(U16(maxp, 4));
   font.capHeight = font.ascent;
-  const auto os2 = std::find_if(tables.begin(), tables.end(),
-                                [](const auto& t) { return t.first == "OS/2"; });
+  const auto os2 =
+      std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "OS/2"; });
   if (os2 != tables.end() && U16(os2->second, 0) >= 2 && os2->second.size() >= 90) {
     font.capHeight = S16(os2->second, 88);
   }
-  const auto post = std::find_if(tables.begin(), tables.end(),
-                                 [](const auto& t) { return t.first == "post"; });
+  const auto post =
+      std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "post"; });
   if (post != tables.end() && post->second.size() >= 8) {
     font.italicAngle = static_cast<std::int32_t>(U32(post->second, 4)) / 65536.0;
   }
-  const auto name = std::find_if(tables.begin(), tables.end(),
-                                 [](const auto& t) { return t.first == "name"; });
+  const auto name =
+      std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "name"; });
   if (name != tables.end()) font.postScriptName = PostScriptName(name->second);
   if (font.postScriptName.empty()) font.postScriptName = PdfName(fallbackName);
   if (font.postScriptName.empty()) font.postScriptName = "Font";

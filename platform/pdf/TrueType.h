@@ -15,9 +15,9 @@ struct FontFile {
   std::string data;           // the sfnt file
   std::string postScriptName; // letters, digits and '-' only (a PDF name)
   int unitsPerEm = 1000;
-  std::array<int, 4> box{};   // xMin, yMin, xMax, yMax in font units
-  int ascent = 0;             // font units, above the baseline
-  int descent = 0;            // font units, negative below it
+  std::array<int, 4> box{}; // xMin, yMin, xMax, yMax in font units
+  int ascent = 0;           // font units, above the baseline
+  int descent = 0;          // font units, negative below it
   int capHeight = 0;
   double italicAngle = 0;
   int glyphCount = 0;

@@ -1,6 +1,6 @@
 #include "platform/pdf/Writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -10,24 +10,24 @@
 namespace platform::pdf {
 namespace {
 
-// Measured on the results table: level 1 deflates a page about as small as the default level
-// (within a tenth) in a fifth of the time.
-constexpr int kDeflateLevel = Z_BEST_SPEED;
+// Measured on the pages of a long table: libdeflate's level 1 is three times as fast as zlib's
+// fastest level and a little smaller; zlib's default level would take seven times as long for a
+// file a third smaller.
+constexpr int kDeflateLevel = 1;
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendHex16(std::string& out, std::uint32_t value) {
-  out += kHex[value >> 12 & 0xF];
-  out += kHex[value >> 8 & 0xF];
-  out += kHex[value >> 4 & 0xF];
-  out += kHex[value & 0xF];
+  const char digits[4] = {kHex[value >> 12 & 0xF], kHex[value >> 8 & 0xF], kHex[value >> 4 & 0xF],
+                          kHex[value & 0xF]};
+  out.append(digits, 4);
 }
 
 // A number with at most three decimals and no trailing zeros ("12.5", "-3", "0").
 void AppendNumber(std::string& out, double value, int decimals = 2) {
   char digits[32];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
-                                 decimals);
+  auto [end, ec] =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) {
     out += '0';
     return;
@@ -67,18 +67,22 @@ std::string TextString(std::string_view utf8) {
   return hex + ">";
 }
 
-bool Deflate(std::string_view data, std::string& out) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  out.resize(size);
-  const int result =
-      compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                kDeflateLevel);
-  out.resize(result == Z_OK ? size : 0);
-  return result == Z_OK;
+} // namespace
+
+void Writer::CompressorDeleter::operator()(libdeflate_compressor* compressor) const {
+  libdeflate_free_compressor(compressor);
 }
 
-} // namespace
+// FlateDecode reads the zlib format.
+bool Writer::Deflate(std::string_view data, std::string& out) {
+  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(kDeflateLevel));
+  if (!compressor_) return false;
+  out.resize(libdeflate_zlib_compress_bound(compressor_.get(), data.size()));
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
+  out.resize(size);
+  return size != 0;
+}
 
 Writer::Writer(Output& out, bool grayscale) : out_(out), grayscale_(grayscale) {
   offsets_.resize(kPageTree + 1, 0);
@@ -105,7 +109,7 @@ bool Writer::StartObject(int id) {
 }
 
 bool Writer::Stream(int id, std::string_view dictionary, std::string_view data) {
-  std::string packed;
+  std::string& packed = packed_;
   if (!Deflate(data, packed)) {
     failed_ = true;
     return false;
@@ -278,8 +282,7 @@ std::string Writer::ToUnicode() const {
     for (std::size_t k = first; k < first + count; ++k) cmap += entries[k];
     cmap += "endbfchar\n";
   }
-  return cmap +
-         "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 bool Writer::Finish(const DocumentInfo& info) {

@@ -3,7 +3,7 @@
 // content stream when the page ends), so a document of any number of pages is held one page at a
 // time. One embedded TrueType font (Type0 / CIDFontType2, Identity-H, glyph ids as character
 // codes) carries the text; the widths and the text mapping of the glyphs drawn are written at
-// the end. Streams are deflated (zlib, fast level).
+// the end. Streams are deflated (libdeflate, fastest level).
 //
 // Drawing uses PDF user space (points, origin at the page's bottom-left corner) after any
 // Transform the page sets.
@@ -11,10 +11,13 @@
 #include "platform/pdf/TrueType.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct libdeflate_compressor;
 
 namespace platform::pdf {
 
@@ -86,7 +89,12 @@ class Writer {
     bool used = false;
   };
 
+  struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const;
+  };
+
   int NewObject();
+  bool Deflate(std::string_view data, std::string& out);
   bool StartObject(int id);
   bool Put(std::string_view bytes);
   bool Stream(int id, std::string_view dictionary, std::string_view data);
@@ -103,6 +111,8 @@ class Writer {
   std::vector<Glyph> glyphs_;
   std::string content_;
   std::string buffer_;
+  std::string packed_;
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor_;
   double pageWidth_ = 0;
   double pageHeight_ = 0;
   double fontSize_ = -1;

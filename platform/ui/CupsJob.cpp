@@ -47,8 +47,11 @@ std::string Sides(const QPrinter& printer) {
 } // namespace
 
 PdfTarget TargetOf(const QPrinter& printer, const std::string& title) {
-  return {printer.pageLayout(), printer.resolution(), printer.colorMode() == QPrinter::GrayScale,
-          title, {}};
+  return {printer.pageLayout(),
+          printer.resolution(),
+          printer.colorMode() == QPrinter::GrayScale,
+          title,
+          {}};
 }
 
 std::vector<std::pair<std::string, std::string>> CupsJobOptions(QPrinter& printer) {
@@ -105,7 +108,8 @@ bool PrintPdfOnQueue(QPrinter& printer, const PdfDocumentWriter& document,
       count = cupsAddOption(option.c_str(), value.c_str(), count, &options);
     }
     // cupsPrintFile sends the whole file before it returns: the scratch file can go then.
-    job = cupsPrintFile(name.c_str(), path.c_str(), ToQt(title).toStdString().c_str(), count, options);
+    job = cupsPrintFile(name.c_str(), path.c_str(), ToQt(title).toStdString().c_str(), count,
+                        options);
     cupsFreeOptions(count, options);
   }
   (void)RemoveFile(path);

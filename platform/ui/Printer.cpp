@@ -46,8 +46,7 @@ bool PrintOn(QPrinter& printer, const std::string& documentName, const Document&
   if (document.pdf) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
       const std::string path = printer.outputFileName().toStdString();
-      return !path.empty() &&
-             WriteOwnPdfFile(path, TargetOf(printer, documentName), document.pdf);
+      return !path.empty() && WriteOwnPdfFile(path, TargetOf(printer, documentName), document.pdf);
     }
     return PrintPdfOnQueue(printer, document.pdf, documentName);
   }

@@ -50,9 +50,9 @@ using PdfDocumentWriter = std::function<bool(const PdfTarget& target, pdf::Outpu
 // document written as a PDF directly. Made implicitly from a drawing alone.
 struct Document {
   template <typename Draw>
-    requires std::invocable<const Draw&, QPagedPaintDevice&> &&
-                 (!std::same_as<std::remove_cvref_t<Draw>, Document>)
-  Document(Draw drawing) : draw(std::move(drawing)) {}
+  requires std::invocable<const Draw&, QPagedPaintDevice&> &&
+      (!std::same_as<std::remove_cvref_t<Draw>, Document>)Document(Draw drawing)
+      : draw(std::move(drawing)) {}
   Document(DocumentPainter drawing, PdfDocumentWriter writer)
       : draw(std::move(drawing)), pdf(std::move(writer)) {}
 
@@ -102,7 +102,7 @@ class RecordingPrinter : public Printer {
   struct Document {
     std::string name;
     std::vector<QImage> pages;
-    std::string pdf; // PrintDocument's
+    std::string pdf;     // PrintDocument's
     bool direct = false; // pdf is the document's own
   };
   [[nodiscard]] bool Print(const std::string& documentName, int pageCount,

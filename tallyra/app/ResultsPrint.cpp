@@ -243,8 +243,7 @@ class PainterSurface : public Surface {
 // font's widths are the layout's advances, so the PDF places each glyph where the layout did.
 class PdfSurface : public Surface {
  public:
-  PdfSurface(platform::pdf::Writer& writer, const platform::PdfTarget& target,
-             const Glyphs& glyphs)
+  PdfSurface(platform::pdf::Writer& writer, const platform::PdfTarget& target, const Glyphs& glyphs)
       : writer_(writer), glyphs_(glyphs), size_(glyphs.Font().pixelSize()) {
     const QPageLayout& layout = target.layout;
     const QRectF full = layout.fullRectPoints();
@@ -349,8 +348,8 @@ platform::Document ResultsDocument(const ExportTable& table) {
   std::optional<platform::pdf::FontFile> font = ResultsFontFile(ListFont(300));
   if (!font) return draw;
   auto file = std::make_shared<const platform::pdf::FontFile>(std::move(*font));
-  return {std::move(draw), [&table, file](const platform::PdfTarget& target,
-                                          platform::pdf::Output& out) {
+  return {std::move(draw),
+          [&table, file](const platform::PdfTarget& target, platform::pdf::Output& out) {
             return WriteResultsPdf(target, table, *file, out);
           }};
 }

@@ -18,7 +18,9 @@
 #include "tallyra/app/Graphique.h"
 #include "tallyra/app/Options.h"
 #include "tallyra/app/Principale.h"
+#include "tallyra/app/ResultsPrint.h"
 #include "tallyra/app/Statistiques.h"
+#include "tallyra/core/Export.h"
 #include "tests/support/AccessibilityCheck.h"
 #include "tests/support/DarkPalette.h"
 #include "tests/support/FifoWatch.h"
@@ -35,14 +37,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -121,6 +129,17 @@ QString PdfText(const std::string& path) {
   pdftotext.start("pdftotext", {QString::fromStdString(path), "-"});
   pdftotext.waitForFinished(20000);
   return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// How pdfinfo shows a PDF the list wrote itself (Qt's name their producer "Qt").
+const QString kOwnPdf = "Producer:        Tallyra\n";
+
+// What a poppler tool prints, or only its complaints when errors.
+QString Tool(const QString& program, const QStringList& arguments, bool errors = false) {
+  QProcess tool;
+  tool.start(program, arguments);
+  tool.waitForFinished(20000);
+  return QString::fromUtf8(errors ? tool.readAllStandardError() : tool.readAllStandardOutput());
 }
 
 std::string ReadAll(const std::string& path) {
@@ -363,6 +382,9 @@ class WindowsTest : public QObject {
     QCOMPARE(list.count("Martin"), 1);
     WriteFile(Path("papier.pdf"), printer_.documents[0].pdf);
     QCOMPARE(PdfText(Path("papier.pdf")), list);
+    // The list writes its own PDF, on paper and in the file.
+    QVERIFY(printer_.documents[0].direct);
+    QVERIFY(Tool("pdfinfo", {QString::fromStdString(Path("liste.pdf"))}).contains(kOwnPdf));
 
     w->Toolbar1_ButtonClick("Statistiques");
     Statistiques* stats = w->StatistiquesWindow();
@@ -377,6 +399,7 @@ class WindowsTest : public QObject {
     button("Imprimer...")->click();
     QCOMPARE(printer_.dialogsShown, 2);
     QCOMPARE(printer_.documents.size(), std::size_t{2});
+    QVERIFY(!printer_.documents[1].direct);
     files_.answers.push_back(Path("stats.pdf"));
     button("Exporter en PDF...")->click();
     QCOMPARE(messages_.shown.size(), std::size_t{1});
@@ -1178,7 +1201,9 @@ class WindowsTest : public QObject {
   }
 
   // Printing rendered the export's HTML page and sent the heading and two rows, whatever the
-  // number of results, with a warning about the page's colour "#1411111".
+  // number of results, with a warning about the page's colour "#1411111". Now the queue gets the
+  // list's own PDF, well-formed, paged exactly as the list drawn by Qt on the queue's page would
+  // be: every row, accents read back, on its page.
   void printingHeldTheFirstTwoRowsOnly() {
     testing_support::PrintQueue* queue = Queue();
     if (queue == nullptr) QSKIP(("cupsd cannot run here: " + queueError_).c_str());
@@ -1201,10 +1226,10 @@ class WindowsTest : public QObject {
     QVERIFY2(warnings.filter("color").isEmpty(), qPrintable(warnings.join('\n')));
     const std::vector<std::string> jobs = queue->WaitForJobs(before + 1, 20000);
     QCOMPARE(jobs.size(), before + 1);
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {QString::fromStdString(jobs.back()), "-"});
-    QVERIFY(pdftotext.waitForFinished(20000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString job = QString::fromStdString(jobs.back());
+    QVERIFY2(Tool("pdfinfo", {job}).contains(kOwnPdf), qPrintable(Tool("pdfinfo", {job})));
+    QCOMPARE(Tool("pdfinfo", {job}, true), QString());
+    const QString text = PdfText(jobs.back());
     for (int i = 0; i < 150; ++i) {
       const QString name = "Élève" + QString::number(1000 + i);
       QVERIFY2(text.count(name) == 1, qPrintable(name));
@@ -1213,6 +1238,57 @@ class WindowsTest : public QObject {
     const qsizetype pages = text.count('\f');
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
     QCOMPARE(text.count("Questionnaire"), pages);
+
+    const ExportTable table(settings_.dataPath, settings_.sortOrder, settings_.scoreUnit);
+    const QPrinter onQueue(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    {
+      QPdfWriter painted(QString::fromStdString(Path("painted.pdf")));
+      painted.setPageLayout(onQueue.pageLayout());
+      painted.setResolution(onQueue.resolution());
+      QVERIFY(DrawResultsDocument(painted, table));
+    }
+    const QStringList drawnPages = PdfText(Path("painted.pdf")).split('\f');
+    const QStringList printedPages = text.split('\f');
+    QCOMPARE(printedPages.size(), drawnPages.size());
+    const QRegularExpression name("Élève\\d+");
+    for (qsizetype page = 0; page < printedPages.size(); ++page) {
+      QStringList printed;
+      QStringList drawn;
+      for (const auto& m : name.globalMatch(printedPages[page])) printed << m.captured();
+      for (const auto& m : name.globalMatch(drawnPages[page])) drawn << m.captured();
+      QCOMPARE(printed, drawn);
+    }
+  }
+
+  // A font without TrueType outlines cannot be embedded: the list is then drawn through Qt, on
+  // paper and in the PDF file alike, every row in it.
+  void listInAFontWithoutTrueTypeOutlinesIsDrawn() {
+    QString family;
+    for (const QString& candidate : QFontDatabase::families()) {
+      const QRawFont raw = QRawFont::fromFont(QFont(candidate, 9));
+      if (raw.isValid() && raw.familyName() == candidate && raw.fontTable("glyf").isEmpty() &&
+          !raw.fontTable("CFF ").isEmpty()) {
+        family = candidate;
+        break;
+      }
+    }
+    if (family.isEmpty()) QSKIP("no CFF font on this machine");
+    const QFont kept = QApplication::font();
+    QApplication::setFont(QFont(family, 9));
+    auto w = Open();
+    QVERIFY(w);
+    w->Commands().imprimer->trigger();
+    files_.answers.push_back(Path("liste.pdf"));
+    w->Commands().exporterPdf->trigger();
+    QApplication::setFont(kept);
+    QCOMPARE(printer_.documents.size(), std::size_t{1});
+    QVERIFY(!printer_.documents[0].direct);
+    WriteFile(Path("papier.pdf"), printer_.documents[0].pdf);
+    for (const std::string& file : {Path("papier.pdf"), Path("liste.pdf")}) {
+      const QString text = PdfText(file);
+      QVERIFY2(text.count("Dupont") == 2 && text.count("Martin") == 1, qPrintable(text));
+      QVERIFY(!Tool("pdfinfo", {QString::fromStdString(file)}).contains(kOwnPdf));
+    }
   }
 
   void printingThroughARealQueue() {

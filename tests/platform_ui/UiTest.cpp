@@ -1,3 +1,4 @@
+#include "platform/pdf/Writer.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogBuilder.h"
 #include "platform/ui/DialogUnits.h"
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -39,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -74,6 +78,19 @@ DocumentPainter TextDocument(const QString& text, int* drawn, int pages = 1) {
     }
     return painter.end();
   };
+}
+
+// A document that can write its own PDF: bytes, written in two pieces, the second refused when
+// fails; the target it was asked for goes to *target, its drawings are counted in *drawn.
+Document OwnPdfDocument(const std::string& bytes, PdfTarget* target, int* drawn,
+                        bool fails = false) {
+  return {TextDocument("dessiné", drawn),
+          [bytes, target, fails](const PdfTarget& asked, pdf::Output& out) {
+            *target = asked;
+            const std::size_t half = bytes.size() / 2;
+            if (!out.Write(std::string_view(bytes).substr(0, half))) return false;
+            return !fails && out.Write(std::string_view(bytes).substr(half));
+          }};
 }
 
 QString Run(const QString& program, const QStringList& arguments) {
@@ -681,6 +698,58 @@ class UiTest : public QObject {
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("ancien"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.pdf"});
+  }
+
+  // A document's own PDF, written for QPdfWriter's A4 page at 300 dpi, replaces the file (a new
+  // file, not the old one rewritten) or, when it fails, leaves it as it was; the recording printer
+  // keeps it too. The document is never drawn.
+  void documentsOwnPdfReplacesTheFileWholeOrNotAtAll() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.pdf");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("ancien");
+    old.close();
+    const auto inode = [&path] {
+      struct stat status {};
+      return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    const ino_t first = inode();
+    int drawn = 0;
+    PdfTarget target;
+    std::string error;
+    QVERIFY(!WritePdfFile(path.toStdString(), {"Notes", "Tallyra"},
+                          OwnPdfDocument("%PDF-1.4 à moitié", &target, &drawn, true), &error));
+    QVERIFY(!error.empty());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("ancien"));
+    old.close();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.pdf"});
+
+    QVERIFY(WritePdfFile(path.toStdString(), {"R\xE9sultats", "Tallyra"},
+                         OwnPdfDocument("%PDF-1.4 entier", &target, &drawn), &error));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 entier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.pdf"});
+    QVERIFY(inode() != first);
+    QCOMPARE(drawn, 0);
+    QCOMPARE(target.title, std::string("R\xE9sultats"));
+    QCOMPARE(target.author, std::string("Tallyra"));
+    QCOMPARE(target.resolution, 300);
+    QVERIFY(!target.grayscale);
+    QBuffer buffer;
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    QCOMPARE(target.layout.paintRectPixels(300), writer.pageLayout().paintRectPixels(300));
+    QCOMPARE(target.layout.fullRectPoints(), QRectF(0, 0, 595, 842));
+
+    RecordingPrinter printer;
+    QVERIFY(printer.PrintDocument("Notes", OwnPdfDocument("%PDF-1.4 papier", &target, &drawn)));
+    QCOMPARE(printer.documents.size(), std::size_t{1});
+    QVERIFY(printer.documents[0].direct);
+    QCOMPARE(printer.documents[0].pdf, std::string("%PDF-1.4 papier"));
+    QCOMPARE(drawn, 0);
   }
 
   void pdfExtensionIsAddedToANameWithout_data() {

@@ -1213,6 +1213,13 @@ class WindowsTest : public QObject {
       records.push_back(
           Record("Élève" + std::to_string(1000 + i), "Calcul", i % 101, "12/05/2004 14:30:00"));
     }
+    // A questionnaire name that wraps on a few lines, and one taller than a page, which is cut.
+    std::string wraps;
+    std::string tall;
+    for (int i = 0; i < 12; ++i) wraps += "Révision générale ";
+    for (int i = 0; i < 800; ++i) tall += "Très long ";
+    records[40].QuizName = Cp(wraps);
+    records[90].QuizName = Cp(tall);
     WriteFile(settings_.dataPath, DataText(records));
     auto w = Open(true);
     QVERIFY(w);

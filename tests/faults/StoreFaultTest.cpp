@@ -1,7 +1,7 @@
 // The settings store written by several processes at once while one of them is killed with
 // SIGKILL at a random moment: afterwards the store opens clean, every transaction that answered
 // Ok to a writer that lived is there whole, the killed writer's last transaction is all or
-// nothing, no journal outlives the next open, and no writer waits for ever.
+// nothing, no hot journal outlives the next open, and no writer waits for ever.
 //
 // Seeds are printed; SOLVANE_FAULT_SEED replays one, SOLVANE_LONG_FAULTS=1 runs many more rounds.
 
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -174,6 +175,15 @@ std::set<int> LastTwoOf(int committed) {
   return kept;
 }
 
+// Whether a rollback journal that SQLite would play back is still beside the store. A writer
+// killed before the journal's header reached the disk leaves one starting with a zero byte,
+// which SQLite rightly ignores and removes at the next write.
+bool HotJournal(const std::string& path) {
+  std::ifstream journal(path + "-journal", std::ios::binary);
+  char first = 0;
+  return journal && journal.get(first) && first != 0;
+}
+
 std::string IntegrityCheck(const std::string& path) {
   sqlite3* db = nullptr;
   std::string answer;
@@ -227,7 +237,7 @@ TEST(StoreFaults, WritersKilledMidTransactionLeaveWholeTransactionsOnly) {
       ASSERT_TRUE(store.IsUsable()) << store.LastError();
       Snapshot snapshot;
       ASSERT_EQ(ReadAll(store, snapshot), RegResult::Ok);
-      EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+      EXPECT_FALSE(HotJournal(path));
       std::map<std::string, int> tags;
       const std::string whole = WholeTransactions(snapshot, &tags);
       ASSERT_EQ(whole, "");
@@ -294,7 +304,7 @@ TEST(StoreFaults, TallyraSaveKilledMidwayKeepsOneSaveWhole) {
     EXPECT_EQ(read.showToolbar, s) << read.dataPath;
     EXPECT_EQ(read.scoreUnit, i % 2 ? tallyra::ScoreUnit::Percent : tallyra::ScoreUnit::OutOf20);
     EXPECT_EQ(tallyra::RegReadString(store, "Chemin EXE"), "/opt/tallyra/" + std::to_string(i));
-    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    EXPECT_FALSE(HotJournal(path));
     EXPECT_EQ(IntegrityCheck(path), "ok");
     if (HasFailure()) break;
   }

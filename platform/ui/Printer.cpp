@@ -62,6 +62,7 @@ bool QtPrinter::PrintDocument(const std::string& documentName, const Document& d
   if (info.isNull()) return false;
   QPrinter printer(info, QPrinter::HighResolution);
   printer.setDocName(ToQt(documentName));
+  printer.setColorMode(QPrinter::Color); // as Print, whatever the queue's default
   return PrintOn(printer, documentName, document);
 }
 

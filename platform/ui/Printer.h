@@ -84,9 +84,10 @@ class Printer {
                                       QWidget* owner) = 0;
 };
 
-// Asks the queue for colour, whatever its default. A document's own PDF goes to a PDF file chosen
-// in the dialog (replaced whole) or to the chosen queue with libcups, with the options Qt's CUPS
-// engine would pass (media, copies and collation, sides, and those the dialog set).
+// Asks the default queue for colour, whatever its default (the dialog's choice stands). A
+// document's own PDF goes to a PDF file chosen in the dialog (replaced whole) or to the chosen
+// queue with libcups, with the options Qt's CUPS engine would pass (media, copies and collation,
+// sides, and those the dialog set).
 class QtPrinter : public Printer {
  public:
   [[nodiscard]] bool Print(const std::string& documentName, int pageCount,

@@ -211,7 +211,6 @@ class PrintDialogTest : public QObject {
     QFETCH(bool, collate);
     QFETCH(QStringList, dialog);
     QFETCH(QStringList, expected);
-    const std::size_t before = queue_.WaitForJobs(0, 0).size();
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setCopyCount(copies);

@@ -1241,6 +1241,22 @@ class WindowsTest : public QObject {
       const QString name = "Élève" + QString::number(1000 + i);
       QVERIFY2(text.count(name) == 1, qPrintable(name));
     }
+    // The heading's light blue arrives in colour, though the queue's own default is grey.
+    QCOMPARE(Tool("pdftoppm",
+                  {"-png", "-r", "30", "-f", "1", "-l", "1", "-singlefile", job,
+                   QString::fromStdString(Path("page"))},
+                  true),
+             QString());
+    const QImage page(QString::fromStdString(Path("page.png")));
+    QVERIFY(!page.isNull());
+    bool blue = false;
+    for (int y = 0; y < page.height() && !blue; ++y) {
+      for (int x = 0; x < page.width() && !blue; ++x) {
+        const QColor pixel = page.pixelColor(x, y);
+        blue = pixel.blue() - pixel.red() > 16;
+      }
+    }
+    QVERIFY(blue);
     // Every page starts with the column names.
     const qsizetype pages = text.count('\f');
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));

@@ -31,8 +31,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's French texts are read at run time, not linked; xdg-utils opens documents and addresses.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, xdg-utils")
+# Qt's French texts are read at run time, not linked; so is libcups, loaded at the first print;
+# xdg-utils opens documents and addresses.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libcups2, xdg-utils")
 # Colorohm's uninstaller removes the package through pkexec; without it, it tells the user what to
 # type instead.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec")

@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +29,31 @@ class FileOutput : public pdf::Output {
  private:
   int fd_;
 };
+
+// libcups, loaded at the first job rather than with the program: linked in, it and the libraries
+// it needs (TLS, Kerberos, Avahi) would load at every start and add a sixth to a program's memory.
+struct Cups {
+  decltype(&cupsAddOption) addOption = nullptr;
+  decltype(&cupsFreeOptions) freeOptions = nullptr;
+  decltype(&cupsPrintFile) printFile = nullptr;
+};
+
+const Cups& LoadedCups() {
+  static const Cups cups = [] {
+    Cups loaded;
+    void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return loaded;
+    loaded.addOption =
+        reinterpret_cast<decltype(&cupsAddOption)>(::dlsym(library, "cupsAddOption"));
+    loaded.freeOptions =
+        reinterpret_cast<decltype(&cupsFreeOptions)>(::dlsym(library, "cupsFreeOptions"));
+    loaded.printFile =
+        reinterpret_cast<decltype(&cupsPrintFile)>(::dlsym(library, "cupsPrintFile"));
+    if (!loaded.addOption || !loaded.freeOptions || !loaded.printFile) loaded = {};
+    return loaded;
+  }();
+  return cups;
+}
 
 std::string Sides(const QPrinter& printer) {
   switch (printer.duplex()) {
@@ -89,8 +115,9 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(QPrinter& printe
 
 bool PrintPdfOnQueue(QPrinter& printer, const PdfDocumentWriter& document,
                      const std::string& title) {
+  const Cups& cups = LoadedCups();
   const std::string name = printer.printerName().toStdString();
-  if (name.empty()) return false;
+  if (name.empty() || !cups.printFile) return false;
   const std::string path = CreateScratchFile(QDir::tempPath().toStdString(), "solvane-print-");
   if (path.empty()) return false;
   bool written = false;
@@ -105,12 +132,12 @@ bool PrintPdfOnQueue(QPrinter& printer, const PdfDocumentWriter& document,
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [option, value] : CupsJobOptions(printer)) {
-      count = cupsAddOption(option.c_str(), value.c_str(), count, &options);
+      count = cups.addOption(option.c_str(), value.c_str(), count, &options);
     }
     // cupsPrintFile sends the whole file before it returns: the scratch file can go then.
-    job = cupsPrintFile(name.c_str(), path.c_str(), ToQt(title).toStdString().c_str(), count,
-                        options);
-    cupsFreeOptions(count, options);
+    job = cups.printFile(name.c_str(), path.c_str(), ToQt(title).toStdString().c_str(), count,
+                         options);
+    cups.freeOptions(count, options);
   }
   (void)RemoveFile(path);
   return job != 0;

@@ -19,8 +19,8 @@ namespace platform {
 std::vector<std::pair<std::string, std::string>> CupsJobOptions(QPrinter& printer);
 
 // Writes document's PDF for printer's page layout and resolution and submits it to
-// printer.printerName(), titled title (Windows-1252). False when the PDF cannot be written or the
-// queue refuses the job.
+// printer.printerName(), titled title (Windows-1252). False when libcups cannot be loaded, the
+// PDF cannot be written or the queue refuses the job.
 [[nodiscard]] bool PrintPdfOnQueue(QPrinter& printer, const PdfDocumentWriter& document,
                                    const std::string& title);
 

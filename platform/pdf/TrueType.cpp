@@ -100,15 +100,16 @@ std::optional<FontFile> TrueTypeFont(const TableReader& table, std::string_view 
     if (!data.empty()) tables.emplace_back(tag, std::move(data));
   }
   std::sort(tables.begin(), tables.end());
-  const auto find = [&tables](std::string_view tag) -> std::string& {
-    return std::find_if(tables.begin(), tables.end(),
-                        [tag](const auto& t) { return t.first == tag; })
-        ->second;
+  // The table named tag, or nullptr when the font has none.
+  const auto find = [&tables](std::string_view tag) -> std::string* {
+    const auto found =
+        std::find_if(tables.begin(), tables.end(), [tag](const auto& t) { return t.first == tag; });
+    return found != tables.end() ? &found->second : nullptr;
   };
-  std::string& head = find("head");
+  std::string& head = *find("head");
   if (head.size() < 54 || U32(head, 12) != 0x5F0F3CF5) return std::nullopt; // its magic number
-  const std::string& hhea = find("hhea");
-  const std::string& maxp = find("maxp");
+  const std::string& hhea = *find("hhea");
+  const std::string& maxp = *find("maxp");
 
   FontFile font;
   font.unitsPerEm = static_cast<int>(U16(head, 18));
@@ -118,19 +119,13 @@ std::optional<FontFile> TrueTypeFont(const TableReader& table, std::string_view 
   font.descent = S16(hhea, 6);
   font.glyphCount = static_cast<int>(U16(maxp, 4));
   font.capHeight = font.ascent;
-  const auto os2 =
-      std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "OS/2"; });
-  if (os2 != tables.end() && U16(os2->second, 0) >= 2 && os2->second.size() >= 90) {
-    font.capHeight = S16(os2->second, 88);
+  if (const std::string* os2 = find("OS/2"); os2 && U16(*os2, 0) >= 2 && os2->size() >= 90) {
+    font.capHeight = S16(*os2, 88);
   }
-  const auto post =
-      std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "post"; });
-  if (post != tables.end() && post->second.size() >= 8) {
-    font.italicAngle = static_cast<std::int32_t>(U32(post->second, 4)) / 65536.0;
+  if (const std::string* post = find("post"); post && post->size() >= 8) {
+    font.italicAngle = static_cast<std::int32_t>(U32(*post, 4)) / 65536.0;
   }
-  const auto name =
-      std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "name"; });
-  if (name != tables.end()) font.postScriptName = PostScriptName(name->second);
+  if (const std::string* name = find("name")) font.postScriptName = PostScriptName(*name);
   if (font.postScriptName.empty()) font.postScriptName = PdfName(fallbackName);
   if (font.postScriptName.empty()) font.postScriptName = "Font";
 

@@ -23,6 +23,16 @@ void AppendHex16(std::string& out, std::uint32_t value) {
   out.append(digits, 4);
 }
 
+// A character as UTF-16 code units in hexadecimal: a surrogate pair beyond the first plane.
+void AppendUtf16Hex(std::string& out, char32_t c) {
+  if (c >= 0x10000) {
+    AppendHex16(out, 0xD800 + ((c - 0x10000) >> 10));
+    AppendHex16(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    AppendHex16(out, c);
+  }
+}
+
 // A number with at most three decimals and no trailing zeros ("12.5", "-3", "0").
 void AppendNumber(std::string& out, double value, int decimals = 2) {
   char digits[32];
@@ -57,12 +67,7 @@ std::string TextString(std::string_view utf8) {
       c = c << 6 | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
     }
     i += static_cast<std::size_t>(length);
-    if (c >= 0x10000) {
-      AppendHex16(hex, 0xD800 + ((c - 0x10000) >> 10));
-      AppendHex16(hex, 0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      AppendHex16(hex, c);
-    }
+    AppendUtf16Hex(hex, c);
   }
   return hex + ">";
 }
@@ -262,12 +267,7 @@ std::string Writer::ToUnicode() const {
     std::string entry = "<";
     AppendHex16(entry, static_cast<std::uint32_t>(glyph));
     entry += "> <";
-    if (g.character >= 0x10000) {
-      AppendHex16(entry, 0xD800 + ((g.character - 0x10000) >> 10));
-      AppendHex16(entry, 0xDC00 + ((g.character - 0x10000) & 0x3FF));
-    } else {
-      AppendHex16(entry, g.character);
-    }
+    AppendUtf16Hex(entry, g.character);
     entries.push_back(entry + ">\n");
   }
   std::string cmap =

@@ -4,6 +4,7 @@
 #include "platform/pdf/Writer.h"
 #include "platform/ui/CupsJob.h"
 #include "platform/ui/Printer.h"
+#include "tests/platform_ui/Documents.h"
 #include "tests/support/PrintQueue.h"
 
 #include <QApplication>
@@ -25,29 +26,11 @@
 #include <QTimer>
 
 using namespace platform;
+using test_documents::OldFileAt;
+using test_documents::OwnPdfDocument;
+using test_documents::TextDocument;
 
 namespace {
-
-DocumentPainter TextDocument(const QString& text, int& drawn) {
-  return [text, &drawn](QPagedPaintDevice& device) {
-    ++drawn;
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    painter.drawText(200, 200, text);
-    return painter.end();
-  };
-}
-
-// A document that can write its own PDF (bytes, the last piece refused when fails), the target it
-// was asked for going to target; drawing it counts in drawn.
-Document OwnPdfDocument(const std::string& bytes, PdfTarget& target, int& drawn,
-                        bool fails = false) {
-  return {TextDocument("dessiné", drawn),
-          [bytes, &target, fails](const PdfTarget& asked, pdf::Output& out) {
-            target = asked;
-            return out.Write(bytes.substr(0, 8)) && !fails && out.Write(bytes.substr(8));
-          }};
-}
 
 // Chooses the dialog's PDF file, named path, and accepts; says yes to replacing the file.
 void PrintNextDialogToFile(const QString& path, bool& seen) {
@@ -113,7 +96,7 @@ class PrintDialogTest : public QObject {
     int drawn = 0;
     bool seen = false;
     AnswerNextDialog(true, seen);
-    QCOMPARE(printer.PrintWithDialog("Graphique", TextDocument("Sur papier", drawn), nullptr),
+    QCOMPARE(printer.PrintWithDialog("Graphique", TextDocument("Sur papier", &drawn), nullptr),
              DialogPrint::Printed);
     QVERIFY(seen);
     QCOMPARE(drawn, 1);
@@ -126,7 +109,7 @@ class PrintDialogTest : public QObject {
 
     seen = false;
     AnswerNextDialog(false, seen);
-    QCOMPARE(printer.PrintWithDialog("Graphique", TextDocument("Annulé", drawn), nullptr),
+    QCOMPARE(printer.PrintWithDialog("Graphique", TextDocument("Annulé", &drawn), nullptr),
              DialogPrint::Cancelled);
     QVERIFY(seen);
     QCOMPARE(drawn, 1);
@@ -139,18 +122,17 @@ class PrintDialogTest : public QObject {
     const std::size_t before = queue_.WaitForJobs(0, 0).size();
     QTemporaryDir dir;
     const QString path = dir.filePath("liste.pdf");
+    QVERIFY(OldFileAt(path));
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("ancien");
-    file.close();
     QtPrinter printer;
     int drawn = 0;
     PdfTarget target;
     bool seen = false;
     PrintNextDialogToFile(path, seen);
-    QCOMPARE(printer.PrintWithDialog(
-                 "R\xE9sultats", OwnPdfDocument("%PDF-1.4 à moitié", target, drawn, true), nullptr),
-             DialogPrint::Failed);
+    QCOMPARE(
+        printer.PrintWithDialog(
+            "R\xE9sultats", OwnPdfDocument("%PDF-1.4 à moitié", &target, &drawn, true), nullptr),
+        DialogPrint::Failed);
     QVERIFY(seen);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("ancien"));
@@ -159,7 +141,7 @@ class PrintDialogTest : public QObject {
 
     PrintNextDialogToFile(path, seen);
     QCOMPARE(printer.PrintWithDialog("R\xE9sultats",
-                                     OwnPdfDocument("%PDF-1.4 entier", target, drawn), nullptr),
+                                     OwnPdfDocument("%PDF-1.4 entier", &target, &drawn), nullptr),
              DialogPrint::Printed);
     QVERIFY(seen);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -178,7 +160,7 @@ class PrintDialogTest : public QObject {
     int drawn = 0;
     PdfTarget target;
     const std::string pdf = "%PDF-1.4\n% propre\n%%EOF\n";
-    QVERIFY(printer.PrintDocument("R\xE9sultats", OwnPdfDocument(pdf, target, drawn)));
+    QVERIFY(printer.PrintDocument("R\xE9sultats", OwnPdfDocument(pdf, &target, &drawn)));
     const std::vector<std::string> jobs = queue_.WaitForJobs(before + 1, 20000);
     QCOMPARE(jobs.size(), before + 1);
     QFile job(QString::fromStdString(jobs.back()));

@@ -9,6 +9,7 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtResources.h"
 #include "platform/ui/QtText.h"
+#include "tests/platform_ui/Documents.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -47,6 +48,9 @@
 #include <functional>
 
 using namespace platform;
+using test_documents::OldFileAt;
+using test_documents::OwnPdfDocument;
+using test_documents::TextDocument;
 
 namespace {
 
@@ -65,33 +69,6 @@ ControlTemplate Control(int id, const char* className, const char* text, QRect r
 }
 
 } // namespace
-
-// A document of pages pages, each with text; counts its drawings in *drawn.
-DocumentPainter TextDocument(const QString& text, int* drawn, int pages = 1) {
-  return [text, drawn, pages](QPagedPaintDevice& device) {
-    if (drawn != nullptr) ++*drawn;
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    for (int page = 0; page < pages; ++page) {
-      if (page > 0 && !device.newPage()) return false;
-      painter.drawText(200, 200, text);
-    }
-    return painter.end();
-  };
-}
-
-// A document that can write its own PDF: bytes, written in two pieces, the second refused when
-// fails; the target it was asked for goes to *target, its drawings are counted in *drawn.
-Document OwnPdfDocument(const std::string& bytes, PdfTarget* target, int* drawn,
-                        bool fails = false) {
-  return {TextDocument("dessiné", drawn),
-          [bytes, target, fails](const PdfTarget& asked, pdf::Output& out) {
-            *target = asked;
-            const std::size_t half = bytes.size() / 2;
-            if (!out.Write(std::string_view(bytes).substr(0, half))) return false;
-            return !fails && out.Write(std::string_view(bytes).substr(half));
-          }};
-}
 
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -681,10 +658,8 @@ class UiTest : public QObject {
   void pdfFileIsReplacedWholeOrNotAtAll() {
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.pdf");
+    QVERIFY(OldFileAt(path));
     QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("ancien");
-    old.close();
     std::string error;
     const DocumentPainter failing = [](QPagedPaintDevice& device) {
       QPainter painter(&device);
@@ -706,10 +681,8 @@ class UiTest : public QObject {
   void documentsOwnPdfReplacesTheFileWholeOrNotAtAll() {
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.pdf");
+    QVERIFY(OldFileAt(path));
     QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("ancien");
-    old.close();
     const auto inode = [&path] {
       struct stat status {};
       return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? status.st_ino : ino_t{0};

@@ -4,48 +4,23 @@
 
 namespace maintenance {
 
-DigestThread::DigestThread() { held_.reserve(2 * kBufferBytes); }
+DigestThread::DigestThread() = default;
 
 DigestThread::~DigestThread() { Join(); }
 
 void DigestThread::Add(std::string_view bytes) {
   received_ += bytes.size();
-  if (threadless_) {
+  if (threadless_ || received_ <= kLongList) {
     digest_.Update(bytes);
     return;
   }
-  if (received_ <= kLongList) {
-    Hold(bytes);
-    return;
-  }
-  if (!held_.empty()) {
-    // The list turns out long: what was held back goes first, then the thread takes over.
-    digest_.Update(held_);
-    held_ = std::string();
-    filling_.reserve(kBufferBytes);
-  }
+  if (filling_.capacity() < kBufferBytes) filling_.reserve(kBufferBytes);
   while (!bytes.empty()) {
     const std::size_t taken = std::min(bytes.size(), kBufferBytes - filling_.size());
     filling_.append(bytes.substr(0, taken));
     bytes.remove_prefix(taken);
     if (filling_.size() == kBufferBytes) HandOver();
   }
-}
-
-void DigestThread::Hold(std::string_view bytes) {
-  if (held_.size() + bytes.size() > 2 * kBufferBytes) {
-    const std::size_t hashed = held_.size() + bytes.size() - kBufferBytes;
-    if (hashed <= held_.size()) {
-      digest_.Update(std::string_view(held_).substr(0, hashed));
-      held_.erase(0, hashed);
-    } else {
-      digest_.Update(held_);
-      digest_.Update(bytes.substr(0, hashed - held_.size()));
-      bytes.remove_prefix(hashed - held_.size());
-      held_.clear();
-    }
-  }
-  held_.append(bytes);
 }
 
 void DigestThread::Finish() {
@@ -58,7 +33,7 @@ ListDigest::Hash DigestThread::Final() {
 }
 
 void DigestThread::HandOver() {
-  // The thread starts with the first full buffer: a short list is hashed at once by Final.
+  // The thread starts with the first full buffer of a long list.
   if (!threadless_ && !worker_.joinable()) {
     try {
       worker_ = std::thread([this] { Work(); });
@@ -87,8 +62,6 @@ void DigestThread::HandOver() {
 }
 
 void DigestThread::Join() {
-  digest_.Update(held_);
-  held_.clear();
   if (!worker_.joinable()) {
     digest_.Update(filling_);
     filling_.clear();

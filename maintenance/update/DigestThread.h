@@ -1,11 +1,11 @@
 #pragma once
-// A list's hash taken while the list arrives. A short list is hashed on the caller's thread, all
-// but its last part as it comes: handing parts to a thread costs more than hashing them, and the
-// last part is hashed by Final, which the check calls while the signature is on its way. A long
-// list goes to a thread of its own, so that hashing it costs little time beside its transfer:
-// Add gathers the parts into a few large buffers, used again and again, and hands each full one
-// to the thread (waiting when the hash lags far behind, so that memory stays bounded); Final
-// waits for the last. Where no thread can be started the parts are hashed as they come.
+// A list's hash taken while the list arrives. A short list is hashed on the caller's thread as it
+// comes: handing parts to a thread, or keeping its end to hash while the signature is on its way,
+// costs more than hashing them at once. A long list goes to a thread of its own, so that hashing
+// it costs little time beside its transfer: Add gathers the parts into a few large buffers, used
+// again and again, and hands each full one to the thread (waiting when the hash lags far behind,
+// so that memory stays bounded); Final waits for the last. Where no thread can be started the parts
+// are hashed as they come.
 
 #include "maintenance/update/ListSignature.h"
 
@@ -50,7 +50,6 @@ class DigestThread {
 
   ListDigest digest_;
   std::size_t received_ = 0;
-  std::string held_;    // a short list's latest bytes, not hashed yet
   std::string filling_; // the buffer being gathered, this side of the thread
   std::mutex mutex_;
   std::condition_variable changed_;

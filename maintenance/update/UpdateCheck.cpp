@@ -38,6 +38,11 @@ struct ListDates {
   std::optional<std::int64_t> newest;
 };
 
+std::optional<std::int64_t> ListDate(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return ReadTrustedComment("timestamp:" + *text).timestamp;
+}
+
 std::optional<std::int64_t> NewestListDate(platform::RegistryStore& store,
                                            const std::string& listUrl) {
   platform::RegKey key;
@@ -46,7 +51,7 @@ std::optional<std::int64_t> NewestListDate(platform::RegistryStore& store,
           platform::RegResult::Ok ||
       key.QueryValue(ListDateValue(listUrl), text) != platform::RegResult::Ok)
     return std::nullopt;
-  return ReadTrustedComment("timestamp:" + text).timestamp;
+  return ListDate(text);
 }
 
 void RememberListDate(platform::RegistryStore& store, const std::string& listUrl,
@@ -161,8 +166,8 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
                             platform::RegistryStore& store, UpdateList& list,
                             const UpdateTrust& trust) {
   // The list is read as it arrives and never kept whole: on a long list, holding it costs more
-  // than all the rest. With a key it is hashed as it comes, a short one all but its end, which is
-  // hashed while the signature is on its way. The records go to a copy of list that counts only
+  // than all the rest. With a key it is hashed as it comes, a long one on a thread that ends its
+  // work while the signature is on its way. The records go to a copy of list that counts only
   // once the list is believed. Each request starts afresh.
   InstalledVersions installed(store);
   UpdateList read;
@@ -198,11 +203,10 @@ CheckResult CheckForUpdates(HttpClient& http, const UpdateServers& servers, cons
     // to the other server.
     digest->Finish();
     ListDigest::Hash hash{};
-    std::optional<std::int64_t> newest;
-    const FetchResult signature = http.GetMeanwhile(SignatureUrl(listUrl), [&] {
-      hash = digest->Final();
-      newest = NewestListDate(store, listUrl);
-    });
+    const FetchResult signature =
+        http.GetMeanwhile(SignatureUrl(listUrl), [&] { hash = digest->Final(); });
+    // As it stood when the check began, read with the installed versions.
+    const std::optional<std::int64_t> newest = ListDate(installed.OwnValue(ListDateValue(listUrl)));
     if (signature.status == FetchStatus::Stopped)
       return {CheckOutcome::Stopped, "the check was stopped"};
     // A legacy signature is over the list itself, which is then asked for again and kept.

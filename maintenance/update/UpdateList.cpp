@@ -82,7 +82,11 @@ InstalledVersions::InstalledVersions(platform::RegistryStore& store) : store_(st
   std::vector<platform::RegTreeKey> tree;
   if (store.ReadTree(platform::Hive::LocalMachine, kUpdateRootKey, tree) != platform::RegResult::Ok)
     return;
-  for (const platform::RegTreeKey& key : tree) {
+  for (platform::RegTreeKey& key : tree) {
+    if (key.depth == 0) {
+      for (platform::RegValue& value : key.values)
+        ownValues_.emplace_back(std::move(value.name), std::move(value.data));
+    }
     if (key.depth != 1) continue;
     std::optional<std::string>& version = known_[platform::ToUpperCp1252(key.name)];
     for (const platform::RegValue& value : key.values) {
@@ -90,6 +94,13 @@ InstalledVersions::InstalledVersions(platform::RegistryStore& store) : store_(st
     }
   }
   allRead_ = true;
+}
+
+std::optional<std::string> InstalledVersions::OwnValue(std::string_view name) const {
+  for (const auto& [valueName, data] : ownValues_) {
+    if (platform::EqualsNoCase(valueName, name)) return data;
+  }
+  return std::nullopt;
 }
 
 const std::optional<std::string>& InstalledVersions::Of(const std::string& appKey) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class RegistryStore;
@@ -60,9 +62,13 @@ class InstalledVersions {
 
   // Nothing when the key cannot be opened or its "Version" is missing or does not fit.
   const std::optional<std::string>& Of(const std::string& appKey);
+  // A value of KavelUpdate's key itself, read in the same transaction (the check keeps its own
+  // values there); nothing when it is missing or the key could not be read.
+  std::optional<std::string> OwnValue(std::string_view name) const;
 
  private:
   platform::RegistryStore& store_;
+  std::vector<std::pair<std::string, std::string>> ownValues_; // name, data
   bool allRead_ = false; // every plain key name is in known_, under its upper-case form
   std::unordered_map<std::string, std::optional<std::string>> known_;
 };

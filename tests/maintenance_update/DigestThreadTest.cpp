@@ -15,9 +15,8 @@ ListDigest::Hash WholeHash(const std::string& bytes) {
   return digest.Final();
 }
 
-// However a list arrives, in many small parts or a few large ones, short (its end held back) or
-// long enough for the thread, its hash is the hash of its bytes in order, whether its end is
-// announced or not.
+// However a list arrives, in many small parts or a few large ones, short or long enough for the
+// thread, its hash is the hash of its bytes in order, whether its end is announced or not.
 TEST(DigestThread, PartsOfAnySizeGiveTheWholeListsHash) {
   std::mt19937 random(20261213);
   int runs = 0;

@@ -1,11 +1,12 @@
 // kavelupdate-check against a local nginx, beside curl fetching the same list in the same run:
 // the wall time of each (median of several runs, process start included) and the peak memory
 // (maximum resident set), for lists of 2 000 and 50 000 records, the check run without a key and
-// with one (the list signed by minisign with a key pair made for the run). Goals: the signed
-// check at most 5 % slower than the unsigned one on 2 000 records; every check within twice
-// curl's time.
+// with one (the list signed by minisign with a key pair made for the run). What verification
+// adds is the median of each round's ratio of the signed to the unsigned check, run side by
+// side: a drift of the machine's speed between rounds falls on both. Goals: the signed check at
+// most 5 % slower than the unsigned one on 2 000 records; every check within twice curl's time.
 //
-//   bench_kavelupdate [RUNS]     (default 15 runs per measure)
+//   bench_kavelupdate [RUNS]     (default 41 rounds)
 
 #include "maintenance/common/AppRegistry.h"
 #include "platform/registry/Registry.h"
@@ -67,6 +68,12 @@ Run Execute(const std::vector<std::string>& command, const std::string& key = {}
   return run;
 }
 
+// The value at fraction f of the sorted values.
+double Quantile(std::vector<double> values, double f) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(f * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
 Run Median(std::vector<Run> all) {
   std::sort(all.begin(), all.end(),
             [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
@@ -76,16 +83,16 @@ Run Median(std::vector<Run> all) {
 }
 
 // The commands in turn, each with its key, so that a change in the machine's load falls on all
-// alike.
-std::vector<Run> MedianOfEach(
+// alike; each round starts with a different one.
+std::vector<std::vector<Run>> Rounds(
     const std::vector<std::pair<std::vector<std::string>, std::string>>& commands, int runs) {
   std::vector<std::vector<Run>> all(commands.size());
   for (int i = 0; i < runs; ++i)
-    for (std::size_t c = 0; c < commands.size(); ++c)
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      const std::size_t c = (k + static_cast<std::size_t>(i)) % commands.size();
       all[c].push_back(Execute(commands[c].first, commands[c].second));
-  std::vector<Run> medians;
-  for (const std::vector<Run>& each : all) medians.push_back(Median(each));
-  return medians;
+    }
+  return all;
 }
 
 bool Shell(const std::string& command) {
@@ -109,7 +116,7 @@ std::string List(int records) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
   const fs::path folder =
       fs::temp_directory_path() / ("bench-kavelupdate-" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -169,24 +176,30 @@ int main(int argc, char** argv) {
       verdict = 1;
       break;
     }
-    const std::vector<Run> measured =
-        MedianOfEach({{{KAVELUPDATE_CHECK_PATH}, ""},
-                      {{KAVELUPDATE_CHECK_PATH}, key},
-                      {{"/usr/bin/curl", "-s", "-o", "/dev/null", url}, ""}},
-                     runs);
+    const std::vector<std::vector<Run>> rounds =
+        Rounds({{{KAVELUPDATE_CHECK_PATH}, ""},
+                {{KAVELUPDATE_CHECK_PATH}, key},
+                {{"/usr/bin/curl", "-s", "-o", "/dev/null", url}, ""}},
+               runs);
+    std::vector<Run> measured;
+    for (const std::vector<Run>& each : rounds) measured.push_back(Median(each));
+    std::vector<double> added;
+    for (int i = 0; i < runs; ++i) added.push_back(rounds[1][i].seconds / rounds[0][i].seconds - 1);
     const char* names[] = {"kavelupdate-check", "kavelupdate-check (signed)", "curl"};
     for (std::size_t i = 0; i < measured.size(); ++i)
       std::printf("%-8d %9zu  %-26s %10.2f %12ld   exit %d\n", records, body.size(), names[i],
                   measured[i].seconds * 1000, measured[i].maxRssKiB, measured[i].exitCode);
     const double unsignedRatio = measured[0].seconds / measured[2].seconds;
     const double signedRatio = measured[1].seconds / measured[2].seconds;
-    const double verification = measured[1].seconds / measured[0].seconds - 1;
+    const double verification = Quantile(added, 0.5);
     const long peak = std::max(measured[0].maxRssKiB, measured[1].maxRssKiB);
     const double memoryRatio = static_cast<double>(peak) / measured[2].maxRssKiB;
     std::printf(
         "%d records: %.2f and %.2f (signed) times curl's time (goal: 1.5 or less); "
-        "peak memory %.2f times curl's (goal: 1.5 or less); verification adds %.1f %%%s\n",
+        "peak memory %.2f times curl's (goal: 1.5 or less); verification adds %.1f %% "
+        "(rounds' quartiles %.1f to %.1f)%s\n",
         records, unsignedRatio, signedRatio, memoryRatio, verification * 100,
+        Quantile(added, 0.25) * 100, Quantile(added, 0.75) * 100,
         records == 2000 ? " (goal: 5 or less)" : "");
     if (unsignedRatio > 1.5 || signedRatio > 1.5 || memoryRatio > 1.5 || measured[1].exitCode != 0)
       verdict = 1;

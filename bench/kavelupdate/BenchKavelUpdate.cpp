@@ -6,7 +6,7 @@
 // side: a drift of the machine's speed between rounds falls on both. Goals: the signed check at
 // most 5 % slower than the unsigned one on 2 000 records; every check within twice curl's time.
 //
-//   bench_kavelupdate [RUNS]     (default 41 rounds)
+//   bench_kavelupdate [RUNS]     (default 101 rounds)
 
 #include "maintenance/common/AppRegistry.h"
 #include "platform/registry/Registry.h"
@@ -116,7 +116,7 @@ std::string List(int records) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
   const fs::path folder =
       fs::temp_directory_path() / ("bench-kavelupdate-" + std::to_string(::getpid()));
   fs::create_directories(folder);

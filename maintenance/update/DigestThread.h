@@ -41,8 +41,6 @@ class DigestThread {
   // about as much as hashing this much here.
   static constexpr std::size_t kLongList = std::size_t{256} << 10;
 
-  // Keeps bytes back, hashing what was kept back before the last buffer's worth.
-  void Hold(std::string_view bytes);
   void HandOver();
   // Hashes what is left, then ends the thread.
   void Join();

@@ -1,11 +1,14 @@
 #include "maintenance/repair/PackageLookup.h"
 
 #include <dirent.h>
+#include <lz4frame.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "maintenance/common/AppRegistry.h"
@@ -37,35 +40,124 @@ std::vector<std::string> FilesIn(const std::string& folder, std::string_view par
   return files;
 }
 
-// Reads a text file line by line, plain or gzip-compressed; only regular files are opened.
-class LineSource {
+// The bytes of a file, plain or gzip-compressed.
+class GzipBytes {
  public:
-  explicit LineSource(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd >= 0) file_ = ::gzdopen(fd, "rb"); // gzip reads a plain file as it is
+  explicit GzipBytes(int fd) : file_(::gzdopen(fd, "rb")) { // gzip reads a plain file as it is
+    if (!file_) ::close(fd);
   }
-  ~LineSource() {
+  ~GzipBytes() {
     if (file_) ::gzclose(file_);
   }
-  LineSource(const LineSource&) = delete;
-  LineSource& operator=(const LineSource&) = delete;
+  GzipBytes(const GzipBytes&) = delete;
+  GzipBytes& operator=(const GzipBytes&) = delete;
 
-  [[nodiscard]] bool Next(std::string& line) {
-    line.clear();
-    if (!file_) return false;
-    char buffer[4096];
-    while (::gzgets(file_, buffer, sizeof buffer)) {
-      line += buffer;
-      if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-        return true;
-      }
-    }
-    return !line.empty();
+  // Up to size bytes into buffer; 0 at the end or on damage.
+  std::size_t Read(char* buffer, std::size_t size) {
+    const int got = file_ ? ::gzread(file_, buffer, static_cast<unsigned>(size)) : 0;
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
 
  private:
-  gzFile file_ = nullptr;
+  gzFile file_;
+};
+
+// The bytes of an lz4 frame file, as apt stores its indexes by default.
+class Lz4Bytes {
+ public:
+  explicit Lz4Bytes(int fd) : fd_(fd) {
+    if (LZ4F_isError(LZ4F_createDecompressionContext(&context_, LZ4F_VERSION))) context_ = nullptr;
+  }
+  ~Lz4Bytes() {
+    LZ4F_freeDecompressionContext(context_);
+    ::close(fd_);
+  }
+  Lz4Bytes(const Lz4Bytes&) = delete;
+  Lz4Bytes& operator=(const Lz4Bytes&) = delete;
+
+  // Up to size bytes into buffer; 0 at the end or on damage, what came before the damage standing.
+  std::size_t Read(char* buffer, std::size_t size) {
+    while (context_ && !damaged_) {
+      if (at_ == input_.size() && !fileEnded_) {
+        input_.resize(64 << 10);
+        const ssize_t got = ::read(fd_, input_.data(), input_.size());
+        input_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        at_ = 0;
+        fileEnded_ = input_.empty();
+      }
+      std::size_t written = size;
+      std::size_t taken = input_.size() - at_;
+      if (LZ4F_isError(
+              LZ4F_decompress(context_, buffer, &written, input_.data() + at_, &taken, nullptr))) {
+        damaged_ = true;
+        return 0;
+      }
+      at_ += taken;
+      if (written > 0) return written; // a block decoded earlier may still be handed out in parts
+      if (fileEnded_ && at_ == input_.size()) return 0;
+    }
+    return 0;
+  }
+
+ private:
+  int fd_;
+  LZ4F_dctx* context_ = nullptr;
+  std::string input_;
+  std::size_t at_ = 0;
+  bool fileEnded_ = false;
+  bool damaged_ = false;
+};
+
+// Reads a text file line by line, plain, gzip- or lz4-compressed (told by its first bytes); only
+// regular files are opened.
+class LineSource {
+ public:
+  static constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+  explicit LineSource(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return;
+    unsigned char magic[4] = {};
+    const bool lz4 = ::pread(fd, magic, sizeof magic, 0) == sizeof magic && magic[0] == 0x04 &&
+                     magic[1] == 0x22 && magic[2] == 0x4D && magic[3] == 0x18;
+    if (lz4)
+      lz4_.emplace(fd);
+    else
+      gzip_.emplace(fd);
+  }
+
+  [[nodiscard]] bool Next(std::string& line) {
+    line.clear();
+    for (;;) {
+      const std::size_t end = pending_.find('\n', at_);
+      if (end != std::string::npos) {
+        line.assign(pending_, at_, end - at_);
+        at_ = end + 1;
+        return true;
+      }
+      pending_.erase(0, at_);
+      at_ = 0;
+      // No index has lines this long: a file that does is not one, and is read no further.
+      if (pending_.size() > kLongestLine) return false;
+      char buffer[64 << 10];
+      const std::size_t got = lz4_    ? lz4_->Read(buffer, sizeof buffer)
+                              : gzip_ ? gzip_->Read(buffer, sizeof buffer)
+                                      : 0;
+      if (got == 0) {
+        // A last line without its end still counts.
+        line.swap(pending_);
+        pending_.clear();
+        return !line.empty();
+      }
+      pending_.append(buffer, got);
+    }
+  }
+
+ private:
+  std::optional<GzipBytes> gzip_;
+  std::optional<Lz4Bytes> lz4_;
+  std::string pending_; // read, not yet handed out from at_ on
+  std::size_t at_ = 0;
 };
 
 void Add(std::map<std::string, std::vector<std::string>>& found, const std::string& file,
@@ -82,8 +174,7 @@ PackageSources PackageSources::OfThisSystem() {
   sources.dpkgInfo = "/var/lib/dpkg/info";
   for (const char* folder : {"/var/cache/apt/apt-file", "/var/lib/apt/lists"}) {
     for (const std::string& file : FilesIn(folder, "Contents-", ""))
-      if (!file.ends_with(".lz4") && !file.ends_with(".diff_Index"))
-        sources.contents.push_back(file);
+      if (!file.ends_with(".diff_Index")) sources.contents.push_back(file);
   }
   return sources;
 }

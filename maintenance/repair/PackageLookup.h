@@ -16,10 +16,10 @@ struct ErrorList;
 
 struct PackageSources {
   std::string dpkgInfo;              // the folder of the installed packages' <name>.list files
-  std::vector<std::string> contents; // Contents indexes, plain or gzip-compressed (".gz")
+  std::vector<std::string> contents; // Contents indexes, plain, gzip- or lz4-compressed
 
   // This system's: /var/lib/dpkg/info, and the Contents indexes in /var/cache/apt/apt-file and
-  // /var/lib/apt/lists (lz4-compressed ones are not read).
+  // /var/lib/apt/lists.
   static PackageSources OfThisSystem();
 };
 

@@ -4,6 +4,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -18,6 +19,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -268,12 +273,22 @@ void HelpWindow::FillContents() {
 void HelpWindow::FillIndex() {
   auto text = file_->IndexFile().empty() ? std::nullopt : file_->Read(file_->IndexFile());
   if (!text) return;
+  std::vector<std::pair<QString, QString>> keywords; // name, page
   for (const auto& entry : ParseSitemap(*text)) {
     if (entry.local.empty()) continue;
-    auto* item = new QListWidgetItem(QString::fromStdString(entry.name), index_);
-    item->setData(kPageRole, QString::fromStdString(entry.local));
+    keywords.emplace_back(QString::fromStdString(entry.name), QString::fromStdString(entry.local));
   }
-  index_->sortItems();
+  // As a French dictionary orders words: by code units, "Presse-papiers" came before "accueil"
+  // and "écran" after "zéro".
+  QCollator collator{QLocale(QLocale::French, QLocale::France)};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(keywords.begin(), keywords.end(), [&collator](const auto& a, const auto& b) {
+    return collator.compare(a.first, b.first) < 0;
+  });
+  for (const auto& [name, page] : keywords) {
+    auto* item = new QListWidgetItem(name, index_);
+    item->setData(kPageRole, page);
+  }
 }
 
 void HelpWindow::FilterIndex(const QString& text) {

@@ -232,10 +232,12 @@ class HelpViewerTest : public QObject {
     QCOMPARE(contents->topLevelItem(0)->text(0), QString::fromUtf8("Présentation"));
     QCOMPARE(contents->topLevelItem(0)->child(0)->text(0), QString::fromUtf8("Fenêtre & réglages"));
 
+    // In the order of a French dictionary: capitals and accents do not move a word to the end.
     auto* index = window->findChild<QListWidget*>("HelpIndex");
-    QCOMPARE(index->count(), 2);
-    QCOMPARE(index->item(0)->text(), QString("accueil"));
-    QCOMPARE(index->item(1)->text(), QString::fromUtf8("zéro"));
+    QStringList keywords;
+    for (int row = 0; row < index->count(); ++row) keywords << index->item(row)->text();
+    QCOMPARE(keywords, QStringList({"accueil", QString::fromUtf8("écran"), "Presse-papiers",
+                                    QString::fromUtf8("zéro")}));
   }
 
   void OpensAtTopicWithBackslashesAndWindows1252Page() {

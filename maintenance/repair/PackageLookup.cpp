@@ -112,8 +112,6 @@ class Lz4Bytes {
 // regular files are opened.
 class LineSource {
  public:
-  static constexpr std::size_t kLongestLine = std::size_t{1} << 20;
-
   explicit LineSource(const std::string& path) {
     const int fd = OpenRegularFile(path);
     if (fd < 0) return;
@@ -154,6 +152,8 @@ class LineSource {
   }
 
  private:
+  static constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
   std::optional<GzipBytes> gzip_;
   std::optional<Lz4Bytes> lz4_;
   std::string pending_; // read, not yet handed out from at_ on

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "maintenance/repair/ErrorList.h"
@@ -14,11 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TestFolder;
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // A dpkg database with two installed packages and the Contents indexes of a mirror: one plain,
 // one gzip-compressed, one lz4-compressed as apt keeps them.
@@ -82,9 +75,10 @@ TEST_F(PackageLookupTest, DamagedIndexesGiveWhatPrecedesTheDamage) {
     lines += "usr/lib/x86_64-linux-gnu/libn" + std::to_string(i) + ".so.1  libs/libn" +
              std::to_string(i) + "\n";
   // In one 4 MiB block, as the lz4 command and apt write them, handed out in parts.
-  const std::string large = FileBytes(Lz4(folder.Write("Contents-amd64", lines)));
+  const std::string large = TestFolder::Read(Lz4(folder.Write("Contents-amd64", lines)));
   // In 64 KiB blocks, each with its checksum: a damaged block is told from a whole one.
-  const std::string packed = FileBytes(Lz4(folder.Write("Contents-amd64", lines), "-B4 -BX"));
+  const std::string packed =
+      TestFolder::Read(Lz4(folder.Write("Contents-amd64", lines), "-B4 -BX"));
   ASSERT_GT(packed.size(), 100000u);
   std::string flipped = packed;
   for (std::size_t at = packed.size() / 2; at < packed.size() / 2 + 64; ++at) flipped[at] ^= 0x5A;

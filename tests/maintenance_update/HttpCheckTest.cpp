@@ -285,10 +285,6 @@ TEST(FaultCheck, StopDuringTransferEndsAtOnceAndTriesNoOtherServer) {
   EXPECT_LT(elapsed, std::chrono::seconds(3));
 }
 
-} // namespace
-
-namespace {
-
 // Work given to a request is done while its answer is awaited, once, and the request goes on the
 // connection the previous one left open: the server holds the second answer back until that work
 // has run, and would find it not done (after five seconds) were it done only after the answer.
